@@ -1,0 +1,78 @@
+// TProgram: the root group covering the whole screen; it owns the desktop, menu bar and
+// status line, fetches events from the driver, makes idle passes and runs the main loop.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/attributes.h"
+#include "platform/views/desktop.h"
+#include "platform/views/group.h"
+
+class TDriver;
+class TMenuBar;
+class TStatusLine;
+
+class TProgram : public TGroup {
+public:
+    // Sets up the memory reserve, the screen and event sources of driver, AppPalette from its
+    // video mode, and the whole screen as the extent. The views come from InitViews.
+    explicit TProgram(TDriver& driver);
+    // Deletes the desktop, menu bar and status line, then puts the globals back.
+    ~TProgram() override;
+
+    // Builds the desktop over rows 1 to H - 2, then calls InitStatusLine and InitMenuBar, then
+    // inserts the desktop, the status line and the menu bar, each if it exists. A derived
+    // constructor calls it first (virtual calls reach the derived overrides only from there);
+    // later calls do nothing.
+    void InitViews();
+    virtual TDeskTop* InitDeskTop(const TRect& bounds);
+    virtual void InitMenuBar();
+    virtual void InitStatusLine();
+
+    // A put-back event first, then a mouse event, then a key event (offered to the status line
+    // first); when none is waiting: Idle, then wait on the driver, and the empty event.
+    void GetEvent(TEvent& event) override;
+    void PutEvent(const TEvent& event) override;
+    void HandleEvent(TEvent& event) override;
+    // The framework's idle work: the status line follows the help context, and a change of the
+    // enabled commands is broadcast as cmCommandSetChanged.
+    virtual void Idle();
+    // The main loop: until cmQuit has been handled (or the input has ended).
+    virtual void Run();
+
+    // The view, or nullptr: when memory is low the view is deleted and OutOfMemory called;
+    // when its Valid(cmValid) is false it is deleted.
+    TView* ValidView(TView* view);
+    virtual void OutOfMemory();
+
+    const TPalette* GetPalette() const override;
+    // Follows a new screen size: resizes the program and the views that grow with it.
+    virtual void ScreenResized(TPoint size);
+    // Asks for an idle pass no later than this monotonic time (milliseconds).
+    static void RequestWakeUp(int64_t monotonicMs);
+
+    TDriver& Driver() { return driver_; }
+
+private:
+    void HandleResize();
+    int64_t NextWakeUp();
+
+    TDriver& driver_;
+    bool viewsMade_ = false;
+    bool hasPending_ = false;
+    TEvent pending_;
+    static int64_t wakeUp_;
+};
+
+// The program-wide globals.
+extern TProgram* Application;
+extern TMenuBar* MenuBar;
+extern TStatusLine* StatusLine;
+extern int AppPalette;
+
+// Direct polls of the keyboard and mouse, for views that run a loop of their own; neither
+// waits, and neither makes an idle pass. A pending resize of the screen is applied first.
+void GetKeyEvent(TEvent& event);
+void GetMouseEvent(TEvent& event);
+void HideMouse();
+void ShowMouse();

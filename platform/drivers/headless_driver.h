@@ -1,0 +1,98 @@
+// The driver for tests: an in-memory screen of any size and video mode, a script of keys,
+// mouse events, resizes, time steps and checks, and the screen read back as text and
+// attributes. Time comes from the fake runtime services, which the script advances.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/attributes.h"
+#include "platform/drivers/driver.h"
+#include "platform/runtime/fake_services.h"
+
+class THeadlessDriver : public TDriver {
+public:
+    // Installs itself as the wait hook of services, so that waits run the script.
+    THeadlessDriver(TFakeServices& services, int width = 80, int height = 25,
+                    int videoMode = smCO80, bool mouse = true);
+    ~THeadlessDriver() override;
+
+    // TDriver.
+    TScreen& Screen() override { return screen_; }
+    int VideoMode() const override { return videoMode_; }
+    bool MousePresent() const override { return mouse_; }
+    void Flush() override { ++flushes_; }
+    void Repaint() override { ++repaints_; }
+    bool GetKeyEvent(TEvent& event) override;
+    bool GetMouseEvent(TEvent& event) override;
+    // Runs the script until an input step is reached, timeoutMs of time has passed, or the
+    // script is done (which closes the input).
+    void Wait(int64_t timeoutMs) override;
+    bool InputClosed() const override { return closed_; }
+    bool TakeResize(TPoint& newSize) override;
+    void HideMouse() override { ++mouseHidden_; }
+    void ShowMouse() override { --mouseHidden_; }
+
+    // The script, played in order whenever the program waits (on the driver or through the
+    // runtime's microsecond wait).
+    void Key(TKeyCode code, uint16_t shift = 0);
+    // Each character of a text (code page 437) as a key press.
+    void Type(std::string_view text);
+    void Mouse(uint16_t what, TPoint where, uint8_t buttons = mbLeftButton, bool dbl = false);
+    // A press and a release at the same place.
+    void Click(TPoint where, uint8_t buttons = mbLeftButton);
+    void ResizeTo(int width, int height);
+    // Time passes without input.
+    void Advance(int64_t ms);
+    // Runs when the script reaches it, for checks in the middle of a run.
+    void Then(std::function<void()> action);
+    // Ends the input (the end of the script does too).
+    void CloseInput();
+    bool ScriptDone() const { return script_.empty(); }
+
+    // The screen as rows of text (code page 437 shown as UTF-8) and of attributes (two hex
+    // digits a cell).
+    std::string RowText(int y) const;
+    std::string RowAttrs(int y) const;
+    std::vector<std::string> Text() const;
+    // Text of the cells from x, count cells wide, of row y.
+    std::string TextAt(int x, int y, int count) const;
+    uint8_t AttrAt(int x, int y) const { return screen_.At(x, y).Attr; }
+    uint8_t CharAt(int x, int y) const { return screen_.At(x, y).Char; }
+
+    int MouseHideCount() const { return mouseHidden_; }
+    int Flushes() const { return flushes_; }
+    int Repaints() const { return repaints_; }
+    // Number of Wait calls (each one a wait of the main or a modal loop).
+    int Waits() const { return waits_; }
+
+private:
+    struct Step {
+        enum class Kind { Key, Mouse, Resize, Advance, Action, Close } kind;
+        TEvent event;
+        TPoint size;
+        int64_t us = 0;
+        std::function<void()> action;
+    };
+    // Plays steps until input arrives or budgetUs (negative: unlimited) has passed; the time
+    // passed is added to the services' clocks.
+    void Play(int64_t budgetUs);
+
+    TFakeServices& services_;
+    TScreen screen_;
+    int videoMode_;
+    bool mouse_;
+    std::deque<Step> script_;
+    std::deque<TEvent> keys_;
+    std::deque<TEvent> mice_;
+    bool resized_ = false;
+    bool closed_ = false;
+    bool playing_ = false;
+    int mouseHidden_ = 0;
+    int flushes_ = 0;
+    int repaints_ = 0;
+    int waits_ = 0;
+};

@@ -1,0 +1,46 @@
+// TStatusLine: the bottom row; shows the items of the status definition that covers the
+// current help context, and turns their keys and clicks into their commands.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/keys.h"
+#include "platform/views/view.h"
+
+struct TStatusItem {
+    std::string text;  // with "~" around the highlighted part; empty: nothing drawn
+    TKeyCode keyCode = kbNoKey;
+    uint16_t command = 0;
+};
+
+struct TStatusDef {
+    uint16_t min = 0;
+    uint16_t max = 0xFFFF;
+    std::vector<TStatusItem> items;
+};
+
+class TStatusLine : public TView {
+public:
+    TStatusLine(const TRect& bounds, std::vector<TStatusDef> defs);
+
+    void Draw() override;
+    const TPalette* GetPalette() const override;
+    void HandleEvent(TEvent& event) override;
+    // Follows the help context of the top view; redraws when the items change.
+    void Update();
+    // A short hint for a help context, drawn after the items; empty by default.
+    virtual std::string Hint(uint16_t helpCtx);
+
+    const std::vector<TStatusDef>& Defs() const { return defs_; }
+    // The items in force, nullptr when no definition covers the context.
+    const std::vector<TStatusItem>* Items() const { return items_; }
+
+private:
+    void FindItems();
+    const TStatusItem* ItemAt(TPoint local);
+
+    std::vector<TStatusDef> defs_;
+    const std::vector<TStatusItem>* items_ = nullptr;
+    const TStatusItem* pressed_ = nullptr;
+};

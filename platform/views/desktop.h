@@ -1,0 +1,21 @@
+// TDeskTop: the group between the menu bar and the status line, holding the background and
+// the windows.
+#pragma once
+
+#include "platform/views/background.h"
+#include "platform/views/group.h"
+
+class TDeskTop : public TGroup {
+public:
+    static constexpr uint8_t defaultBkgrnd = 0xB0;  // light shade
+
+    explicit TDeskTop(const TRect& bounds);
+    // The background this desktop starts with (the whole extent, the light shade).
+    virtual TBackground* InitBackground(const TRect& bounds);
+    void HandleEvent(TEvent& event) override;
+
+    TBackground* Background = nullptr;
+};
+
+// The desktop of the running program (set by the program), or nullptr.
+extern TDeskTop* DeskTop;

@@ -1,0 +1,137 @@
+// TView: a rectangle of the screen that draws itself and handles events; the base of every
+// visible object.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/core/commands.h"
+#include "platform/core/draw_buffer.h"
+#include "platform/core/event.h"
+#include "platform/core/geometry.h"
+#include "platform/core/palette.h"
+#include "platform/views/view_flags.h"
+
+class TGroup;
+
+class TView {
+public:
+    explicit TView(const TRect& bounds);
+    // Hides the view and removes it from its owner, which redraws what it covered.
+    virtual ~TView();
+    TView(const TView&) = delete;
+    TView& operator=(const TView&) = delete;
+
+    // Drawing. Draw fills the view with blanks in colour 1.
+    virtual void Draw();
+    // Draws the view only while it is exposed, then puts the cursor where it belongs.
+    void DrawView();
+    // Whether any cell of the view can be seen: visible, inserted in the screen's tree and not
+    // wholly covered by views in front of it or of its owners.
+    bool Exposed() const;
+
+    // Writing, clipped to the view, each owner, and the views in front; a view without an
+    // owner, or hidden, writes nothing. Coordinates are the view's own.
+    void WriteBuf(int x, int y, int w, int h, const TScreenCell* cells);
+    void WriteBuf(int x, int y, int w, int h, const TDrawBuffer& buf) { WriteBuf(x, y, w, h, buf.Data()); }
+    // Writes the same line of w cells on each of h rows.
+    void WriteLine(int x, int y, int w, int h, const TScreenCell* cells);
+    void WriteLine(int x, int y, int w, int h, const TDrawBuffer& buf) { WriteLine(x, y, w, h, buf.Data()); }
+    // Writes count copies of ch in the attribute of colour index color.
+    void WriteChar(int x, int y, uint8_t ch, uint8_t color, int count);
+    // Writes the text in the attribute of colour index color.
+    void WriteStr(int x, int y, std::string_view text, uint8_t color);
+
+    // Colours. The view's own palette, or nullptr for none (indices pass on unchanged).
+    virtual const TPalette* GetPalette() const;
+    // Two colour indices (low byte, high byte) resolved to two attributes.
+    uint16_t GetColor(uint16_t colors) const;
+    // One colour index resolved through this view's palette and each owner's.
+    uint8_t MapColor(uint8_t index) const;
+
+    // Events.
+    virtual void HandleEvent(TEvent& event);
+    void ClearEvent(TEvent& event);
+    // The next event, fetched through the owners (the program does the fetching).
+    virtual void GetEvent(TEvent& event);
+    // Puts an event back so that the next fetch returns it.
+    virtual void PutEvent(const TEvent& event);
+    bool EventAvail();
+    // True when the mouse point (screen coordinates) lies in the view.
+    bool MouseInView(TPoint mouse) const;
+    // Keeps reading mouse events until one of the mask (or the button released); false on a
+    // release.
+    bool MouseEvent(TEvent& event, uint16_t mask);
+
+    // Geometry.
+    TRect GetExtent() const { return {0, 0, Size.X, Size.Y}; }
+    TRect GetBounds() const { return {Origin, Origin + Size}; }
+    // The part of the view not clipped by its owners, in the view's coordinates.
+    TRect GetClipRect() const;
+    TPoint MakeGlobal(TPoint local) const;
+    TPoint MakeLocal(TPoint global) const;
+    virtual void ChangeBounds(const TRect& bounds);
+    // The bounds the view takes when its owner's size changes by delta, after GrowMode.
+    virtual void CalcBounds(TRect& bounds, TPoint delta);
+    virtual void SizeLimits(TPoint& min, TPoint& max);
+    void Locate(TRect bounds);
+    void MoveTo(int x, int y);
+    void GrowTo(int x, int y);
+
+    // State.
+    virtual void SetState(uint16_t state, bool enable);
+    bool GetState(uint16_t state) const { return (State & state) == state; }
+    void Show();
+    void Hide();
+    // Makes the view its owner's current view (and the owner its owner's, up the tree).
+    void Select();
+    // Selects the view if its owner's current view lets it go; false when refused.
+    bool Focus();
+    void MakeFirst();
+    void PutInFrontOf(TView* target);
+    virtual bool Valid(uint16_t command);
+    virtual uint16_t GetHelpCtx();
+
+    // Modal execution (TGroup overrides).
+    virtual uint16_t Execute();
+    virtual void EndModal(uint16_t command);
+
+    // The cursor, in the view's coordinates.
+    void SetCursor(int x, int y);
+    void ShowCursor();
+    void HideCursor();
+    void NormalCursor();
+    void BlockCursor();
+    // Puts the screen's cursor where the focused view wants it, or hides it.
+    void ResetCursor();
+
+    // Neighbours in the owner's list (insertion order); nullptr at the ends.
+    TView* NextView() const;
+    TView* PrevView() const;
+    // The innermost modal view among the owners (or the view itself).
+    TView* TopView();
+
+    // The enabled commands, shared by all views.
+    static bool CommandEnabled(uint16_t command);
+    static void EnableCommands(const TCommandSet& commands);
+    static void DisableCommands(const TCommandSet& commands);
+    static void EnableCommand(uint16_t command);
+    static void DisableCommand(uint16_t command);
+    static void GetCommands(TCommandSet& commands);
+    static void SetCommands(const TCommandSet& commands);
+    // Set when the enabled commands change; the program's idle work reports and resets it.
+    static bool CommandSetChanged;
+
+    TGroup* Owner = nullptr;
+    TPoint Origin;
+    TPoint Size;
+    TPoint Cursor;
+    uint8_t GrowMode = 0;
+    uint16_t State = sfVisible;
+    uint16_t Options = 0;
+    uint16_t EventMask = evMouseDown | evKeyDown | evCommand;
+    uint16_t HelpCtx = hcNoContext;
+
+private:
+    static TCommandSet curCommandSet_;
+};
