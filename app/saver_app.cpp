@@ -1,0 +1,166 @@
+#include "app/saver_app.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/app_palettes.h"
+#include "displays/clock_display.h"
+#include "displays/heap_display.h"
+#include "displays/heap_label.h"
+#include "platform/controls/message_box.h"
+#include "platform/menus/menu_bar.h"
+#include "platform/menus/status_line.h"
+#include "platform/runtime/services.h"
+#include "saver/pop_up_time_dialog.h"
+#include "saver/screen_saver.h"
+
+namespace {
+constexpr int secondsPerHour = 3600;
+constexpr char outOfMemoryText[] = "\x03Not enough memory available to complete operation.";
+// The displays sit at the right-hand ends of the top and bottom rows and must stay there when
+// the screen changes size.
+constexpr uint8_t gfKeepTopRight = gfGrowLoX | gfGrowHiX;
+constexpr uint8_t gfKeepBottomRight = gfGrowLoX | gfGrowHiX | gfGrowLoY | gfGrowHiY;
+}  // namespace
+
+TSaverApp::TSaverApp(TDriver& driver) : TApplication(driver) {
+    InitViews();
+
+    TRect r = GetExtent();
+    r.A.X = r.B.X - 9;
+    r.B.Y = r.A.Y + 1;
+    Clock = new TClockDisplay(r);
+    Clock->GrowMode = gfKeepTopRight;
+    Insert(Clock);
+
+    r = GetExtent();
+    r.B.X = r.B.X - 1;
+    r.A.X = r.B.X - 30;
+    r.A.Y = r.B.Y - 1;
+    HeapLabel = new THeapLabel(r, "Available Heap block:");
+    HeapLabel->GrowMode = gfKeepBottomRight;
+    Insert(HeapLabel);
+
+    r = GetExtent();
+    r.B.X = r.B.X - 1;
+    r.A.X = r.B.X - 9;
+    r.A.Y = r.B.Y - 1;
+    HeapDisplay = new THeapDisplay(r);
+    HeapDisplay->GrowMode = gfKeepBottomRight;
+    Insert(HeapDisplay);
+
+    IdleSeconds = 0;
+    PopUpAfter = startPopUpAfter;
+    const TTimeOfDay now = Runtime().GetTime();
+    RememberTime(now.Minute, now.Second, Runtime().MonotonicMs());
+    Busy = false;
+}
+
+TSaverApp::~TSaverApp() {
+    delete Clock;
+    delete HeapDisplay;
+    delete HeapLabel;
+}
+
+void TSaverApp::InitMenuBar() {
+    TRect r = GetExtent();
+    r.B.Y = r.A.Y + 1;
+    TMenu file{{"E~x~it", cmQuit, kbAltX, hcNoContext, "Alt-X"},
+               {"~S~creensaver", cmScreenSaver, kbNoKey, hcNoContext}};
+    MenuBar = new TMenuBar(r, TMenu{TMenuItem::Sub("~F~ile", std::move(file), hcNoContext)});
+    MenuBar->GrowMode = gfGrowHiX;
+}
+
+void TSaverApp::InitStatusLine() {
+    TRect r = GetExtent();
+    r.A.Y = r.B.Y - 1;
+    StatusLine = new TStatusLine(
+        r, {TStatusDef{0, 0xFFFF, {{"~Alt-X~ Exit", kbAltX, cmQuit}, {"", kbF10, cmMenu}}}});
+    StatusLine->GrowMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;
+}
+
+const TPalette* TSaverApp::GetPalette() const {
+    return &AppPalettes[static_cast<std::size_t>(std::clamp(AppPalette, 0, 2))];
+}
+
+void TSaverApp::HandleEvent(TEvent& event) {
+    TApplication::HandleEvent(event);
+    if (event.What != evNothing) IdleSeconds = 0;
+    if (event.What == evCommand) {
+        // Restored rather than cleared: a command handled inside the dialog's own loop must
+        // not let the count run while the dialog is still open.
+        const bool wasBusy = Busy;
+        Busy = true;
+        if (event.Message.Command == cmScreenSaver) {
+            SetPopUpTime();
+            ClearEvent(event);
+        }
+        Busy = wasBusy;
+    }
+}
+
+void TSaverApp::Idle() {
+    TApplication::Idle();
+    Clock->Poll();
+    HeapDisplay->Poll();
+    TTimeOfDay now = Runtime().GetTime();
+    int64_t nowMs = Runtime().MonotonicMs();
+    if (!Busy) {
+        const int count = IdleSeconds + ElapsedSeconds(now.Minute, now.Second, nowMs);
+        IdleSeconds = static_cast<uint16_t>(std::min(count, 0xFFFF));
+        if (IdleSeconds > PopUpAfter) {
+            IdleSeconds = 0;
+            PopUpScreenSaver();
+            // The saver's running time, or the time an out-of-memory box stayed open, is not
+            // idle time to count at the next pass.
+            now = Runtime().GetTime();
+            nowMs = Runtime().MonotonicMs();
+        }
+    }
+    RememberTime(now.Minute, now.Second, nowMs);
+}
+
+uint16_t TSaverApp::ElapsedSeconds(uint16_t minute, uint16_t second, int64_t nowMs) const {
+    int elapsed = (minute - LastMinute) * 60 + (second - LastSecond);
+    // A change of hour makes the minute go back; the count is of seconds within the hour.
+    elapsed = ((elapsed % secondsPerHour) + secondsPerHour) % secondsPerHour;
+    // A clock set back or forward must not count as time gone by: never more than the
+    // monotonic clock saw, allowing for the second boundaries crossed.
+    const int64_t passedMs = std::max<int64_t>(nowMs - lastMonotonicMs_, 0);
+    const int64_t limit = passedMs / 1000 + 1;
+    return static_cast<uint16_t>(std::min<int64_t>(elapsed, limit));
+}
+
+void TSaverApp::RememberTime(uint16_t minute, uint16_t second, int64_t nowMs) {
+    LastMinute = minute;
+    LastSecond = second;
+    lastMonotonicMs_ = nowMs;
+}
+
+void TSaverApp::PopUpScreenSaver() {
+    auto* validated = static_cast<TScreenSaver*>(ValidView(new TScreenSaver));
+    if (validated == nullptr) return;
+    std::unique_ptr<TScreenSaver> saver(validated);
+    ::HideMouse();
+    Insert(saver.get());
+    saver->Animate();
+    saver.reset();
+    ::ShowMouse();
+}
+
+void TSaverApp::SetPopUpTime() {
+    auto* validated = static_cast<TPopUpTimeDialog*>(ValidView(new TPopUpTimeDialog(PopUpAfter)));
+    if (validated == nullptr) return;
+    std::unique_ptr<TPopUpTimeDialog> dialog(validated);
+    // Cancel, Esc and the close icon discard whatever was typed.
+    if (ExecView(dialog.get()) == cmOK) dialog->GetSeconds(PopUpAfter);
+}
+
+void TSaverApp::OutOfMemory() {
+    // While a box is open its own loop keeps making idle passes; a further expiry of the idle
+    // time must not stack a second box on the first.
+    if (outOfMemoryShown_) return;
+    outOfMemoryShown_ = true;
+    MessageBox(outOfMemoryText, nullptr, mfError | mfOKButton);
+    outOfMemoryShown_ = false;
+}

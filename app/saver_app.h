@@ -1,0 +1,53 @@
+// TSaverApp: the application: desktop, File menu, status line, clock and free-memory display,
+// and the idle-time counting that brings up the screensaver.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/app/application.h"
+
+class TClockDisplay;
+class THeapDisplay;
+class THeapLabel;
+
+// The File menu's "Screensaver" item, which opens the pop-up time dialog.
+inline constexpr uint16_t cmScreenSaver = 1010;
+
+class TSaverApp : public TApplication {
+public:
+    static constexpr uint16_t startPopUpAfter = 5;
+
+    explicit TSaverApp(TDriver& driver);
+    ~TSaverApp() override;
+
+    void InitMenuBar() override;
+    void InitStatusLine() override;
+    const TPalette* GetPalette() const override;
+    void HandleEvent(TEvent& event) override;
+    void Idle() override;
+    // Reports low memory in a message box; one box at a time.
+    void OutOfMemory() override;
+
+    // Shows the screensaver until the first key or mouse event.
+    void PopUpScreenSaver();
+    // Runs the pop-up time dialog; Ok with a valid entry changes PopUpAfter.
+    void SetPopUpTime();
+
+    TClockDisplay* Clock = nullptr;
+    THeapDisplay* HeapDisplay = nullptr;
+    THeapLabel* HeapLabel = nullptr;
+    uint16_t IdleSeconds = 0;
+    uint16_t PopUpAfter = startPopUpAfter;
+    uint16_t LastMinute = 0;
+    uint16_t LastSecond = 0;
+    bool Busy = false;
+
+private:
+    // Seconds since the previous idle pass, from the time of day and never more than the
+    // monotonic clock allows.
+    uint16_t ElapsedSeconds(uint16_t minute, uint16_t second, int64_t nowMs) const;
+    void RememberTime(uint16_t minute, uint16_t second, int64_t nowMs);
+
+    int64_t lastMonotonicMs_ = 0;
+    bool outOfMemoryShown_ = false;
+};

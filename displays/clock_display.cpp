@@ -1,0 +1,26 @@
+#include "displays/clock_display.h"
+
+#include "displays/status_row.h"
+#include "displays/two_digits.h"
+#include "platform/runtime/services.h"
+
+TClockDisplay::TClockDisplay(const TRect& bounds) : TView(bounds) {}
+
+void TClockDisplay::Draw() { DrawStatusRow(*this, TimeText); }
+
+std::string TClockDisplay::TimeToText(uint16_t hours, uint16_t minutes, uint16_t seconds) {
+    return TwoDigits(hours) + ":" + TwoDigits(minutes) + ":" + TwoDigits(seconds);
+}
+
+void TClockDisplay::Poll() {
+    const TTimeOfDay now = Runtime().GetTime();
+    // Unsigned 16-bit on purpose: the step from 59 to 0 wraps to a large difference and so
+    // still counts as a change.
+    const auto step = static_cast<uint16_t>(now.Second - ShownTime.Second);
+    if (step < SecondsStep) return;
+    ShownTime.Hour = now.Hour;
+    ShownTime.Minute = now.Minute;
+    ShownTime.Second = now.Second;
+    TimeText = TimeToText(now.Hour, now.Minute, now.Second).substr(0, maxTimeText);
+    DrawView();
+}

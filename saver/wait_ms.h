@@ -1,0 +1,7 @@
+// WaitMs: a blocking pause of a number of milliseconds through the runtime's stand-in for the
+// PC BIOS wait, which paces the screensaver.
+#pragma once
+
+#include <cstdint>
+
+void WaitMs(uint16_t milliseconds);
