@@ -27,4 +27,35 @@ public:
     TMenuView* ParentMenu;
     TMenu* Menu;
     int Current = -1;  // highlighted item index, -1 for none
+
+protected:
+    // The item under a point of the view's own coordinates, -1 for none.
+    int ItemAt(TPoint local);
+    // The two attributes (normal, hot letter) of an item drawn in the given state.
+    uint16_t ItemColors(bool selected, bool disabled) const;
+    // Refreshes an item's disabled flag from the enabled commands.
+    static void UpdateDisabled(TMenuItem& item);
+    // A bar lays its items out in a row, a box in a column.
+    bool Horizontal() const { return Size.Y == 1; }
+
+    // Set when the loop ended by putting its last event back for ParentMenu to handle.
+    bool HandedBack = false;
+
+private:
+    struct TLoop;
+    void TrackKey(TEvent& event, TLoop& loop);
+    void TrackLetter(TEvent& event, TLoop& loop);
+    void TrackMouse(TEvent& event, TLoop& loop);
+    void TrackCommand(TEvent& event, TLoop& loop);
+    void HandBack(const TEvent& event, TLoop& loop);
+    void Choose(TLoop& loop);
+    void RunSubMenu(TLoop& loop);
+    // Runs the menu through the owner and posts the chosen command.
+    void ExecuteAndPost();
+    void SetCurrentItem(int index);
+    void MoveCurrent(int delta);
+    int EdgeItem(bool last) const;
+    int IndexOf(const TMenuItem* item) const;
+    TMenuItem* CurrentItem();
+    TMenuView* TopMenu();
 };

@@ -39,8 +39,11 @@ public:
 private:
     void FindItems();
     const TStatusItem* ItemAt(TPoint local);
+    // Follows a press until the button is released; the item under it at the end, or none.
+    const TStatusItem* TrackPress(TEvent& event);
 
     std::vector<TStatusDef> defs_;
     const std::vector<TStatusItem>* items_ = nullptr;
     const TStatusItem* pressed_ = nullptr;
+    uint16_t helpCtx_ = hcNoContext;
 };

@@ -1,0 +1,360 @@
+#include "platform/menus/menu_view.h"
+
+#include <cctype>
+
+#include "platform/core/hot_key.h"
+#include "platform/menus/menu_box.h"
+#include "platform/views/group.h"
+
+namespace {
+
+// Normal, disabled, shortcut, selected, selected disabled, selected shortcut.
+constexpr uint8_t menuColors[] = {2, 3, 4, 5, 6, 7};
+constexpr TPalette menuPalette{menuColors};
+
+bool InputGone() { return TView::InputEnded != nullptr && TView::InputEnded(); }
+
+TMenuItem* FindKeyIn(TMenu& menu, TKeyCode keyCode) {
+    for (TMenuItem& item : menu.items) {
+        if (item.subMenu) {
+            if (TMenuItem* found = FindKeyIn(*item.subMenu, keyCode)) return found;
+        } else if (!item.IsLine() && item.keyCode == keyCode) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+struct TMenuView::TLoop {
+    enum class TAction { None, Select, Return };
+    // While set, the current item's submenu is open (or opens as soon as the loop sees it).
+    bool autoSelect = false;
+    TAction action = TAction::None;
+    uint16_t result = 0;
+};
+
+TMenuView::TMenuView(const TRect& bounds, TMenu* menu, TMenuView* parentMenu)
+    : TView(bounds), ParentMenu(parentMenu), Menu(menu) {
+    EventMask |= evBroadcast;
+}
+
+const TPalette* TMenuView::GetPalette() const { return &menuPalette; }
+
+uint16_t TMenuView::ItemColors(bool selected, bool disabled) const {
+    if (disabled) return GetColor(selected ? 0x0505 : 0x0202);
+    return GetColor(selected ? 0x0604 : 0x0301);
+}
+
+void TMenuView::UpdateDisabled(TMenuItem& item) {
+    item.disabled = !item.IsLine() && !item.subMenu && !CommandEnabled(item.command);
+}
+
+uint16_t TMenuView::GetHelpCtx() {
+    for (TMenuView* view = this; view != nullptr; view = view->ParentMenu) {
+        const TMenuItem* item = view->CurrentItem();
+        if (item != nullptr && item->helpCtx != hcNoContext) return item->helpCtx;
+    }
+    return HelpCtx;
+}
+
+TMenuItem* TMenuView::FindHotKey(TKeyCode keyCode) {
+    if (Menu == nullptr || keyCode == kbNoKey) return nullptr;
+    return FindKeyIn(*Menu, keyCode);
+}
+
+TMenuItem* TMenuView::FindItem(char ch) {
+    if (Menu == nullptr || ch == 0) return nullptr;
+    const char wanted = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (TMenuItem& item : Menu->items) {
+        if (!item.IsLine() && HotKey(item.name) == wanted) return &item;
+    }
+    return nullptr;
+}
+
+TMenuView* TMenuView::NewSubView(const TRect& bounds, TMenu* menu, TMenuView* parentMenu) {
+    return new TMenuBox(bounds, menu, parentMenu);
+}
+
+int TMenuView::ItemAt(TPoint local) {
+    if (Menu == nullptr) return -1;
+    for (int i = 0; i < static_cast<int>(Menu->items.size()); ++i) {
+        if (!Menu->items[static_cast<std::size_t>(i)].IsLine() && GetItemRect(i).Contains(local))
+            return i;
+    }
+    return -1;
+}
+
+int TMenuView::IndexOf(const TMenuItem* item) const {
+    if (Menu == nullptr || item == nullptr) return -1;
+    return static_cast<int>(item - Menu->items.data());
+}
+
+TMenuItem* TMenuView::CurrentItem() {
+    if (Menu == nullptr || Current < 0 || Current >= static_cast<int>(Menu->items.size()))
+        return nullptr;
+    return &Menu->items[static_cast<std::size_t>(Current)];
+}
+
+TMenuView* TMenuView::TopMenu() {
+    TMenuView* top = this;
+    while (top->ParentMenu != nullptr) top = top->ParentMenu;
+    return top;
+}
+
+void TMenuView::SetCurrentItem(int index) {
+    if (index == Current) return;
+    Current = index;
+    DrawView();
+}
+
+void TMenuView::MoveCurrent(int delta) {
+    const int count = static_cast<int>(Menu->items.size());
+    int index = Current >= 0 ? Current : (delta > 0 ? count - 1 : 0);
+    for (int step = 0; step < count; ++step) {
+        index = (index + delta + count) % count;
+        if (!Menu->items[static_cast<std::size_t>(index)].IsLine()) {
+            SetCurrentItem(index);
+            return;
+        }
+    }
+}
+
+int TMenuView::EdgeItem(bool last) const {
+    const int count = static_cast<int>(Menu->items.size());
+    for (int step = 0; step < count; ++step) {
+        const int index = last ? count - 1 - step : step;
+        if (!Menu->items[static_cast<std::size_t>(index)].IsLine()) return index;
+    }
+    return -1;
+}
+
+uint16_t TMenuView::Execute() {
+    if (Menu == nullptr) return 0;
+    TLoop loop;
+    HandedBack = false;
+    const int count = static_cast<int>(Menu->items.size());
+    Current = Menu->deflt >= 0 && Menu->deflt < count ? Menu->deflt : 0;
+    if (count == 0) {
+        Current = -1;
+    } else if (Menu->items[static_cast<std::size_t>(Current)].IsLine()) {
+        Current = -1;
+        MoveCurrent(1);
+    }
+    DrawView();
+
+    while (loop.action != TLoop::TAction::Return) {
+        if (InputGone()) break;
+        TEvent event;
+        GetEvent(event);
+        if (event.What & evMouse) {
+            TrackMouse(event, loop);
+        } else if (event.What == evKeyDown) {
+            TrackKey(event, loop);
+        } else if (event.What == evCommand) {
+            TrackCommand(event, loop);
+        }
+        if (loop.action == TLoop::TAction::Select) Choose(loop);
+        if (loop.action == TLoop::TAction::None && loop.autoSelect) {
+            const TMenuItem* item = CurrentItem();
+            if (item != nullptr && item->subMenu) RunSubMenu(loop);
+        }
+    }
+
+    if (Current >= 0) Menu->deflt = Current;
+    if (Horizontal()) {
+        Current = -1;
+        DrawView();
+    }
+    return loop.result;
+}
+
+void TMenuView::HandBack(const TEvent& event, TLoop& loop) {
+    loop.action = TLoop::TAction::Return;
+    if (ParentMenu == nullptr) return;
+    PutEvent(event);
+    HandedBack = true;
+}
+
+void TMenuView::Choose(TLoop& loop) {
+    loop.action = TLoop::TAction::None;
+    const TMenuItem* item = CurrentItem();
+    if (item == nullptr) return;
+    if (item->subMenu) {
+        loop.autoSelect = true;
+    } else if (CommandEnabled(item->command)) {
+        loop.result = item->command;
+        loop.action = TLoop::TAction::Return;
+    }
+}
+
+void TMenuView::RunSubMenu(TLoop& loop) {
+    if (Owner == nullptr) return;
+    const TRect item = GetItemRect(Current);
+    // Below a bar entry, or to the right of a box's item, kept inside the owner.
+    TPoint corner = Horizontal() ? TPoint{item.A.X, item.B.Y} : TPoint{item.B.X, item.A.Y};
+    corner += Origin;
+    TMenuView* sub =
+        NewSubView(TRect(corner, Owner->Size), CurrentItem()->subMenu.get(), this);
+    const uint16_t command = Owner->ExecView(sub);
+    const bool handedBack = sub->HandedBack;
+    delete sub;
+    if (command != 0) {
+        loop.result = command;
+        loop.action = TLoop::TAction::Return;
+    } else if (!handedBack) {
+        loop.autoSelect = false;
+    }
+}
+
+void TMenuView::TrackKey(TEvent& event, TLoop& loop) {
+    const bool bar = Horizontal();
+    const bool underBar = ParentMenu != nullptr && ParentMenu->Horizontal();
+    switch (event.KeyDown.KeyCode) {
+    case kbUp:
+    case kbDown:
+        if (bar)
+            loop.autoSelect = true;
+        else
+            MoveCurrent(event.KeyDown.KeyCode == kbDown ? 1 : -1);
+        break;
+    case kbLeft:
+        if (bar)
+            MoveCurrent(-1);
+        else if (underBar)
+            HandBack(event, loop);
+        else if (ParentMenu != nullptr)
+            loop.action = TLoop::TAction::Return;
+        break;
+    case kbRight:
+        if (bar) {
+            MoveCurrent(1);
+        } else if (CurrentItem() != nullptr && CurrentItem()->subMenu) {
+            loop.action = TLoop::TAction::Select;
+        } else if (underBar) {
+            HandBack(event, loop);
+        }
+        break;
+    case kbHome:
+    case kbEnd:
+        SetCurrentItem(EdgeItem(event.KeyDown.KeyCode == kbEnd));
+        break;
+    case kbEnter:
+        loop.action = TLoop::TAction::Select;
+        break;
+    case kbEsc:
+        loop.action = TLoop::TAction::Return;
+        break;
+    default:
+        TrackLetter(event, loop);
+        break;
+    }
+}
+
+void TMenuView::TrackLetter(TEvent& event, TLoop& loop) {
+    const char alt = GetAltChar(event.KeyDown.KeyCode);
+    const char letter = alt != 0 ? alt : static_cast<char>(event.KeyDown.CharCode());
+    if (letter != 0 && std::isprint(static_cast<unsigned char>(letter))) {
+        const int index = IndexOf(FindItem(letter));
+        if (index >= 0) {
+            SetCurrentItem(index);
+            loop.action = TLoop::TAction::Select;
+            return;
+        }
+        // Alt with a letter this box lacks may name another entry of the bar above.
+        if (alt != 0 && ParentMenu != nullptr) {
+            HandBack(event, loop);
+            return;
+        }
+    }
+    const TMenuItem* hot = TopMenu()->FindHotKey(event.KeyDown.KeyCode);
+    if (hot != nullptr && CommandEnabled(hot->command)) {
+        loop.result = hot->command;
+        loop.action = TLoop::TAction::Return;
+    }
+}
+
+void TMenuView::TrackMouse(TEvent& event, TLoop& loop) {
+    const TPoint where = event.Mouse.Where;
+    const bool press = event.What == evMouseDown;
+    const bool release = event.What == evMouseUp;
+    if (!press && !release && event.Mouse.Buttons == 0) return;  // moving without a button
+
+    if (MouseInView(where)) {
+        const int index = ItemAt(MakeLocal(where));
+        if (index < 0) return;
+        SetCurrentItem(index);
+        if (release)
+            loop.action = TLoop::TAction::Select;
+        else
+            loop.autoSelect = true;
+        return;
+    }
+    for (TMenuView* menu = ParentMenu; menu != nullptr; menu = menu->ParentMenu) {
+        if (!menu->MouseInView(where)) continue;
+        // The item that opened this menu keeps it open; anything else of a parent is theirs.
+        if (menu == ParentMenu && menu->ItemAt(menu->MakeLocal(where)) == menu->Current) return;
+        HandBack(event, loop);
+        return;
+    }
+    if (press || release) HandBack(event, loop);
+}
+
+void TMenuView::TrackCommand(TEvent& event, TLoop& loop) {
+    if (event.Message.Command == cmMenu) {
+        if (ParentMenu != nullptr) HandBack(event, loop);
+        return;
+    }
+    // A command from elsewhere (the status line's Alt-X) closes the menus and goes on.
+    if (ParentMenu == nullptr) PutEvent(event);
+    HandBack(event, loop);
+}
+
+void TMenuView::ExecuteAndPost() {
+    if (Owner == nullptr) return;
+    const uint16_t command = Owner->ExecView(this);
+    if (command != 0 && CommandEnabled(command)) PutEvent(TEvent::Command(evCommand, command));
+}
+
+void TMenuView::HandleEvent(TEvent& event) {
+    if (Menu == nullptr) return;
+    switch (event.What) {
+    case evMouseDown: {
+        const TEvent press = event;
+        ClearEvent(event);
+        if (ItemAt(MakeLocal(press.Mouse.Where)) >= 0) {
+            PutEvent(press);
+            ExecuteAndPost();
+        }
+        break;
+    }
+    case evKeyDown: {
+        const TPhase phase = Owner != nullptr ? Owner->Phase : TPhase::Focused;
+        if (phase != TPhase::PostProcess && FindItem(GetAltChar(event.KeyDown.KeyCode))) {
+            const TEvent key = event;
+            ClearEvent(event);
+            PutEvent(key);
+            ExecuteAndPost();
+        } else if (phase != TPhase::PreProcess) {
+            const TMenuItem* hot = FindHotKey(event.KeyDown.KeyCode);
+            if (hot != nullptr && CommandEnabled(hot->command)) {
+                ClearEvent(event);
+                PutEvent(TEvent::Command(evCommand, hot->command));
+            }
+        }
+        break;
+    }
+    case evCommand:
+        if (event.Message.Command == cmMenu) {
+            ClearEvent(event);
+            ExecuteAndPost();
+        }
+        break;
+    case evBroadcast:
+        if (event.Message.Command == cmCommandSetChanged) DrawView();
+        break;
+    default:
+        break;
+    }
+}

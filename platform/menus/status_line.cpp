@@ -1,0 +1,142 @@
+#include "platform/menus/status_line.h"
+
+#include <utility>
+
+#include "platform/core/hot_key.h"
+
+namespace {
+
+// Normal, disabled, shortcut, selected, selected disabled, selected shortcut.
+constexpr uint8_t statusColors[] = {2, 3, 4, 5, 6, 7};
+constexpr TPalette statusPalette{statusColors};
+
+constexpr uint8_t hintBar = 0xB3;
+
+int ItemWidth(const TStatusItem& item) { return CStrLen(item.text) + 2; }
+
+}  // namespace
+
+TStatusLine::TStatusLine(const TRect& bounds, std::vector<TStatusDef> defs)
+    : TView(bounds), defs_(std::move(defs)) {
+    // Keys reach the line from the program's event fetch; pre-processing also catches keys
+    // put back by other views.
+    Options |= ofPreProcess;
+    EventMask |= evBroadcast;
+    GrowMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;
+    FindItems();
+}
+
+const TPalette* TStatusLine::GetPalette() const { return &statusPalette; }
+
+std::string TStatusLine::Hint(uint16_t) { return {}; }
+
+void TStatusLine::FindItems() {
+    items_ = nullptr;
+    for (const TStatusDef& def : defs_) {
+        if (def.min <= helpCtx_ && helpCtx_ <= def.max) {
+            items_ = &def.items;
+            return;
+        }
+    }
+}
+
+void TStatusLine::Update() {
+    TView* top = TopView();
+    const uint16_t helpCtx = top != nullptr ? top->GetHelpCtx() : GetHelpCtx();
+    if (helpCtx == helpCtx_) return;
+    helpCtx_ = helpCtx;
+    FindItems();
+    DrawView();
+}
+
+void TStatusLine::Draw() {
+    const uint16_t normal = GetColor(0x0301);
+    TDrawBuffer line;
+    line.MoveChar(0, ' ', static_cast<uint8_t>(normal & 0xFF), Size.X);
+    int x = 0;
+    if (items_ != nullptr) {
+        for (const TStatusItem& item : *items_) {
+            if (item.text.empty()) continue;
+            const int width = ItemWidth(item);
+            if (x + width > Size.X) break;
+            const bool selected = &item == pressed_;
+            const uint16_t colors = CommandEnabled(item.command)
+                                        ? GetColor(selected ? 0x0604 : 0x0301)
+                                        : GetColor(selected ? 0x0505 : 0x0202);
+            line.MoveChar(x, ' ', static_cast<uint8_t>(colors & 0xFF), width);
+            line.MoveCStr(x + 1, item.text, colors);
+            x += width;
+        }
+    }
+    const std::string hint = Hint(helpCtx_);
+    if (!hint.empty() && x + 2 < Size.X) {
+        line.MoveChar(x, hintBar, static_cast<uint8_t>(normal & 0xFF), 1);
+        line.MoveStr(x + 2, hint.substr(0, static_cast<std::size_t>(Size.X - x - 2)),
+                     static_cast<uint8_t>(normal & 0xFF));
+    }
+    WriteLine(0, 0, Size.X, 1, line);
+}
+
+const TStatusItem* TStatusLine::ItemAt(TPoint local) {
+    if (items_ == nullptr || local.Y != 0) return nullptr;
+    int x = 0;
+    for (const TStatusItem& item : *items_) {
+        if (item.text.empty()) continue;
+        const int width = ItemWidth(item);
+        if (x + width > Size.X) break;
+        if (local.X >= x && local.X < x + width) return &item;
+        x += width;
+    }
+    return nullptr;
+}
+
+const TStatusItem* TStatusLine::TrackPress(TEvent& event) {
+    bool inputGone = false;
+    while (!inputGone) {
+        const TStatusItem* under =
+            MouseInView(event.Mouse.Where) ? ItemAt(MakeLocal(event.Mouse.Where)) : nullptr;
+        if (under != pressed_) {
+            pressed_ = under;
+            DrawView();
+        }
+        if (event.What == evMouseUp) break;
+        do {
+            inputGone = InputEnded != nullptr && InputEnded();
+            if (!inputGone) GetEvent(event);
+        } while (!inputGone && (event.What & (evMouseMove | evMouseAuto | evMouseUp)) == 0);
+    }
+    // A press cut short by the end of the input chooses nothing.
+    const TStatusItem* chosen = inputGone ? nullptr : pressed_;
+    if (pressed_ != nullptr) {
+        pressed_ = nullptr;
+        DrawView();
+    }
+    return chosen;
+}
+
+void TStatusLine::HandleEvent(TEvent& event) {
+    switch (event.What) {
+    case evMouseDown: {
+        const TStatusItem* item = TrackPress(event);
+        if (item != nullptr && CommandEnabled(item->command))
+            event = TEvent::Command(evCommand, item->command);
+        else
+            ClearEvent(event);
+        break;
+    }
+    case evKeyDown:
+        if (items_ == nullptr) break;
+        for (const TStatusItem& item : *items_) {
+            if (item.keyCode == event.KeyDown.KeyCode && CommandEnabled(item.command)) {
+                event = TEvent::Command(evCommand, item.command);
+                break;
+            }
+        }
+        break;
+    case evBroadcast:
+        if (event.Message.Command == cmCommandSetChanged) DrawView();
+        break;
+    default:
+        break;
+    }
+}
