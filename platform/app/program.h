@@ -14,8 +14,8 @@ class TStatusLine;
 
 class TProgram : public TGroup {
 public:
-    // Sets up the memory reserve, the screen and event sources of driver, AppPalette from its
-    // video mode, and the whole screen as the extent. The views come from InitViews.
+    // Takes the screen and event sources of driver, AppPalette from its video mode, and the
+    // whole screen as the extent. The views come from InitViews.
     explicit TProgram(TDriver& driver);
     // Deletes the desktop, menu bar and status line, then puts the globals back.
     ~TProgram() override;

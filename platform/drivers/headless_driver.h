@@ -78,8 +78,10 @@ private:
         std::function<void()> action;
     };
     // Plays steps until input arrives or budgetUs (negative: unlimited) has passed; the time
-    // passed is added to the services' clocks.
-    void Play(int64_t budgetUs);
+    // passed is added to the services' clocks and returned.
+    int64_t Play(int64_t budgetUs);
+    // Follows the buttons held, for the repeats of a held button.
+    void TrackButtons(const TEvent& event);
 
     TFakeServices& services_;
     TScreen screen_;
@@ -91,6 +93,9 @@ private:
     bool resized_ = false;
     bool closed_ = false;
     bool playing_ = false;
+    uint8_t held_ = 0;
+    TPoint heldWhere_;
+    int64_t nextAutoUs_ = 0;
     int mouseHidden_ = 0;
     int flushes_ = 0;
     int repaints_ = 0;

@@ -1,0 +1,7 @@
+#include "platform/app/application.h"
+
+TApplication::TApplication(TDriver& driver) : TProgram(driver) {}
+
+TApplication::~TApplication() = default;
+
+void TApplication::HandleEvent(TEvent& event) { TProgram::HandleEvent(event); }

@@ -1,0 +1,236 @@
+#include "platform/app/program.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/app/app_palettes.h"
+#include "platform/core/commands.h"
+#include "platform/core/keys.h"
+#include "platform/drivers/driver.h"
+#include "platform/menus/menu_bar.h"
+#include "platform/menus/status_line.h"
+#include "platform/runtime/services.h"
+
+TProgram* Application = nullptr;
+TMenuBar* MenuBar = nullptr;
+TStatusLine* StatusLine = nullptr;
+int AppPalette = apColor;
+
+namespace {
+constexpr int64_t noWakeUp = std::numeric_limits<int64_t>::max();
+
+bool ApplicationInputEnded() { return Application != nullptr && Application->Driver().InputClosed(); }
+
+int PaletteOfVideoMode(int videoMode) {
+    switch (videoMode) {
+    case smMono:
+        return apMonochrome;
+    case smBW80:
+        return apBlackWhite;
+    default:
+        return apColor;
+    }
+}
+
+// The innermost view that has the focus: the current view of each group, down from the root.
+TView* FocusedView(TGroup* root) {
+    TView* view = root;
+    while (auto* group = dynamic_cast<TGroup*>(view)) {
+        if (group->Current == nullptr) break;
+        view = group->Current;
+    }
+    return view;
+}
+
+void ApplyResize(TProgram& program) {
+    TPoint size;
+    if (program.Driver().TakeResize(size)) program.ScreenResized(size);
+}
+}  // namespace
+
+int64_t TProgram::wakeUp_ = noWakeUp;
+
+TProgram::TProgram(TDriver& driver)
+    : TGroup(TRect(0, 0, driver.Screen().Width(), driver.Screen().Height())), driver_(driver) {
+    Application = this;
+    Target = &driver.Screen();
+    // The root is modal from the start, so that TopView finds it before Run as well.
+    State |= sfSelected | sfFocused | sfActive | sfExposed | sfModal;
+    Options = 0;
+    AppPalette = PaletteOfVideoMode(driver.VideoMode());
+    TView::InputEnded = &ApplicationInputEnded;
+    wakeUp_ = noWakeUp;
+
+    TScreen& screen = driver.Screen();
+    const TScreenCell blank{};
+    for (int y = 0; y < screen.Height(); ++y)
+        for (int x = 0; x < screen.Width(); ++x) screen.Put(x, y, &blank, 1);
+}
+
+TProgram::~TProgram() {
+    delete DeskTop;
+    delete MenuBar;
+    delete StatusLine;
+    DeskTop = nullptr;
+    MenuBar = nullptr;
+    StatusLine = nullptr;
+    Application = nullptr;
+    TView::InputEnded = nullptr;
+}
+
+void TProgram::InitViews() {
+    if (viewsMade_) return;
+    viewsMade_ = true;
+    DeskTop = InitDeskTop(TRect(0, 1, Size.X, Size.Y - 1));
+    InitStatusLine();
+    InitMenuBar();
+    if (DeskTop != nullptr) Insert(DeskTop);
+    if (StatusLine != nullptr) Insert(StatusLine);
+    if (MenuBar != nullptr) Insert(MenuBar);
+}
+
+TDeskTop* TProgram::InitDeskTop(const TRect& bounds) {
+    auto* desk = new TDeskTop(bounds);
+    desk->GrowMode = gfGrowHiX | gfGrowHiY;
+    return desk;
+}
+
+void TProgram::InitMenuBar() {
+    MenuBar = new TMenuBar(TRect(0, 0, Size.X, 1), TMenu{});
+    MenuBar->GrowMode = gfGrowHiX;
+}
+
+void TProgram::InitStatusLine() {
+    StatusLine = new TStatusLine(
+        TRect(0, Size.Y - 1, Size.X, Size.Y),
+        {TStatusDef{0, 0xFFFF, {{"~Alt-X~ Exit", kbAltX, cmQuit}, {"", kbF10, cmMenu}}}});
+    StatusLine->GrowMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;
+}
+
+void TProgram::GetEvent(TEvent& event) {
+    if (hasPending_) {
+        event = pending_;
+        hasPending_ = false;
+        return;
+    }
+    HandleResize();
+    if (driver_.GetMouseEvent(event) || driver_.GetKeyEvent(event)) {
+        if (StatusLine == nullptr) return;
+        bool toStatusLine = event.What == evKeyDown;
+        if (event.What == evMouseDown) {
+            const TPoint where = event.Mouse.Where;
+            toStatusLine = FirstThat([where](TView* view) {
+                               return view->GetState(sfVisible) && view->GetBounds().Contains(where);
+                           }) == StatusLine;
+        }
+        if (toStatusLine) StatusLine->HandleEvent(event);
+        return;
+    }
+
+    // A wake-up that is due now is served by this idle pass.
+    if (wakeUp_ <= Runtime().MonotonicMs()) wakeUp_ = noWakeUp;
+    Idle();
+    FocusedView(this)->ResetCursor();
+    driver_.Wait(NextWakeUp());
+    event = TEvent{};
+}
+
+void TProgram::PutEvent(const TEvent& event) {
+    pending_ = event;
+    hasPending_ = true;
+}
+
+void TProgram::HandleEvent(TEvent& event) {
+    if (event.What == evKeyDown) {
+        const char digit = GetAltChar(event.KeyDown.KeyCode);
+        if (digit >= '1' && digit <= '9' && DeskTop != nullptr) {
+            TEvent select = TEvent::Command(evBroadcast, cmSelectWindowNum);
+            select.Message.InfoLong = digit - '0';
+            DeskTop->HandleEvent(select);
+            if (select.What == evNothing) ClearEvent(event);
+        }
+    }
+    TGroup::HandleEvent(event);
+    if (event.What == evCommand && event.Message.Command == cmQuit) {
+        EndModal(cmQuit);
+        ClearEvent(event);
+    }
+}
+
+void TProgram::Idle() {
+    if (StatusLine != nullptr) StatusLine->Update();
+    if (TView::CommandSetChanged) {
+        TView::CommandSetChanged = false;
+        TEvent changed = TEvent::Command(evBroadcast, cmCommandSetChanged);
+        HandleEvent(changed);
+    }
+}
+
+void TProgram::Run() {
+    SetState(sfModal, true);
+    Execute();
+}
+
+TView* TProgram::ValidView(TView* view) {
+    if (view == nullptr) return nullptr;
+    if (Runtime().LowMemory()) {
+        delete view;
+        OutOfMemory();
+        return nullptr;
+    }
+    if (!view->Valid(cmValid)) {
+        delete view;
+        return nullptr;
+    }
+    return view;
+}
+
+void TProgram::OutOfMemory() {}
+
+const TPalette* TProgram::GetPalette() const {
+    return &DefaultAppPalettes[std::clamp(AppPalette, apColor, apMonochrome)];
+}
+
+void TProgram::ScreenResized(TPoint size) {
+    ChangeBounds(TRect(0, 0, size.X, size.Y));
+    Redraw();
+    driver_.Repaint();
+}
+
+void TProgram::RequestWakeUp(int64_t monotonicMs) { wakeUp_ = std::min(wakeUp_, monotonicMs); }
+
+void TProgram::HandleResize() { ApplyResize(*this); }
+
+int64_t TProgram::NextWakeUp() {
+    // The clock shows seconds, so the program wakes when the second of the day changes.
+    const int hundredths = Runtime().GetTime().Hundredths;
+    int64_t timeout = std::max<int64_t>(1, (100 - hundredths) * 10);
+    if (wakeUp_ != noWakeUp)
+        timeout = std::min(timeout, std::max<int64_t>(1, wakeUp_ - Runtime().MonotonicMs()));
+    return timeout;
+}
+
+void GetKeyEvent(TEvent& event) {
+    event = TEvent{};
+    if (Application == nullptr) return;
+    ApplyResize(*Application);
+    TDriver& driver = Application->Driver();
+    if (driver.GetKeyEvent(event)) return;
+    // A loop of its own would never end once the input is gone; quitting ends it.
+    if (driver.InputClosed()) event = TEvent::Command(evCommand, cmQuit);
+}
+
+void GetMouseEvent(TEvent& event) {
+    event = TEvent{};
+    if (Application == nullptr) return;
+    ApplyResize(*Application);
+    if (!Application->Driver().GetMouseEvent(event)) event = TEvent{};
+}
+
+void HideMouse() {
+    if (Application != nullptr) Application->Driver().HideMouse();
+}
+
+void ShowMouse() {
+    if (Application != nullptr) Application->Driver().ShowMouse();
+}

@@ -1,0 +1,229 @@
+#include "platform/drivers/headless_driver.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "platform/core/cp437.h"
+#include "platform/core/keys.h"
+
+namespace {
+// A held button repeats as evMouseAuto, after a first delay, as a real mouse driver does.
+constexpr int64_t autoDelayUs = 400000;
+constexpr int64_t autoRepeatUs = 100000;
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+}  // namespace
+
+THeadlessDriver::THeadlessDriver(TFakeServices& services, int width, int height, int videoMode,
+                                 bool mouse)
+    : services_(services), screen_(width, height), videoMode_(videoMode), mouse_(mouse) {
+    services_.SetWaitHook([this](int64_t us) {
+        // A wait from inside the script (a check that polls, say) must not replay it.
+        int64_t used = playing_ ? 0 : Play(us);
+        services_.AdvanceUs(us - used);
+    });
+}
+
+THeadlessDriver::~THeadlessDriver() { services_.SetWaitHook(nullptr); }
+
+bool THeadlessDriver::GetKeyEvent(TEvent& event) {
+    if (keys_.empty()) return false;
+    event = keys_.front();
+    keys_.pop_front();
+    return true;
+}
+
+bool THeadlessDriver::GetMouseEvent(TEvent& event) {
+    if (mice_.empty()) return false;
+    event = mice_.front();
+    mice_.pop_front();
+    return true;
+}
+
+void THeadlessDriver::Wait(int64_t timeoutMs) {
+    ++waits_;
+    Flush();
+    if (playing_ || closed_ || resized_ || !keys_.empty() || !mice_.empty()) return;
+    Play(timeoutMs < 0 ? -1 : timeoutMs * 1000);
+}
+
+bool THeadlessDriver::TakeResize(TPoint& newSize) {
+    if (!resized_) return false;
+    resized_ = false;
+    newSize = screen_.Size();
+    return true;
+}
+
+void THeadlessDriver::Key(TKeyCode code, uint16_t shift) {
+    Step step{};
+    step.kind = Step::Kind::Key;
+    step.event = TEvent::Key(code, shift);
+    script_.push_back(std::move(step));
+}
+
+void THeadlessDriver::Type(std::string_view text) {
+    for (char ch : text) Key(KeyOfChar(static_cast<uint8_t>(ch)));
+}
+
+void THeadlessDriver::Mouse(uint16_t what, TPoint where, uint8_t buttons, bool dbl) {
+    Step step{};
+    step.kind = Step::Kind::Mouse;
+    step.event = TEvent::MouseAt(what, where, buttons, dbl);
+    script_.push_back(std::move(step));
+}
+
+void THeadlessDriver::Click(TPoint where, uint8_t buttons) {
+    Mouse(evMouseDown, where, buttons);
+    Mouse(evMouseUp, where, buttons);
+}
+
+void THeadlessDriver::ResizeTo(int width, int height) {
+    Step step{};
+    step.kind = Step::Kind::Resize;
+    step.size = {width, height};
+    script_.push_back(std::move(step));
+}
+
+void THeadlessDriver::Advance(int64_t ms) {
+    if (ms <= 0) return;
+    Step step{};
+    step.kind = Step::Kind::Advance;
+    step.us = ms * 1000;
+    script_.push_back(std::move(step));
+}
+
+void THeadlessDriver::Then(std::function<void()> action) {
+    Step step{};
+    step.kind = Step::Kind::Action;
+    step.action = std::move(action);
+    script_.push_back(std::move(step));
+}
+
+void THeadlessDriver::CloseInput() {
+    Step step{};
+    step.kind = Step::Kind::Close;
+    script_.push_back(std::move(step));
+}
+
+int64_t THeadlessDriver::Play(int64_t budgetUs) {
+    playing_ = true;
+    int64_t used = 0;
+    bool stop = false;
+    while (!stop && !script_.empty()) {
+        Step& step = script_.front();
+        switch (step.kind) {
+        case Step::Kind::Key:
+            keys_.push_back(step.event);
+            script_.pop_front();
+            stop = true;
+            break;
+        case Step::Kind::Mouse:
+            TrackButtons(step.event);
+            mice_.push_back(step.event);
+            script_.pop_front();
+            stop = true;
+            break;
+        case Step::Kind::Resize:
+            screen_.Resize(step.size.X, step.size.Y);
+            resized_ = true;
+            script_.pop_front();
+            stop = true;
+            break;
+        case Step::Kind::Advance: {
+            if (budgetUs >= 0 && used >= budgetUs) {
+                stop = true;
+                break;
+            }
+            if (held_ != 0 && services_.NowUs() >= nextAutoUs_) {
+                mice_.push_back(TEvent::MouseAt(evMouseAuto, heldWhere_, held_));
+                nextAutoUs_ = services_.NowUs() + autoRepeatUs;
+                stop = true;
+                break;
+            }
+            int64_t take = budgetUs < 0 ? step.us : std::min(step.us, budgetUs - used);
+            if (held_ != 0) take = std::min(take, nextAutoUs_ - services_.NowUs());
+            services_.AdvanceUs(take);
+            used += take;
+            step.us -= take;
+            if (step.us == 0) script_.pop_front();
+            break;
+        }
+        case Step::Kind::Action: {
+            // Taken off first, so that the action may add to the script.
+            std::function<void()> action = std::move(step.action);
+            script_.pop_front();
+            action();
+            break;
+        }
+        case Step::Kind::Close:
+            closed_ = true;
+            script_.pop_front();
+            stop = true;
+            break;
+        }
+    }
+    // The script ends at the time of its last step: a wait that reaches past it ends the input.
+    if (!stop && script_.empty() && (budgetUs < 0 || used < budgetUs)) closed_ = true;
+    playing_ = false;
+    return used;
+}
+
+void THeadlessDriver::TrackButtons(const TEvent& event) {
+    switch (event.What) {
+    case evMouseDown:
+        held_ = event.Mouse.Buttons;
+        heldWhere_ = event.Mouse.Where;
+        nextAutoUs_ = services_.NowUs() + autoDelayUs;
+        break;
+    case evMouseUp:
+        held_ = static_cast<uint8_t>(held_ & ~event.Mouse.Buttons);
+        break;
+    case evMouseMove:
+        heldWhere_ = event.Mouse.Where;
+        break;
+    default:
+        break;
+    }
+}
+
+std::string THeadlessDriver::RowText(int y) const { return TextAt(0, y, screen_.Width()); }
+
+std::string THeadlessDriver::RowAttrs(int y) const {
+    std::string out;
+    for (int x = 0; x < screen_.Width(); ++x) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02X", screen_.At(x, y).Attr);
+        out += hex;
+    }
+    return out;
+}
+
+std::vector<std::string> THeadlessDriver::Text() const {
+    std::vector<std::string> rows;
+    for (int y = 0; y < screen_.Height(); ++y) rows.push_back(RowText(y));
+    return rows;
+}
+
+std::string THeadlessDriver::TextAt(int x, int y, int count) const {
+    std::string out;
+    int end = std::min(x + count, screen_.Width());
+    for (int i = std::max(x, 0); i < end; ++i) AppendUtf8(out, Cp437ToUnicode(screen_.At(i, y).Char));
+    return out;
+}

@@ -1,0 +1,29 @@
+// THarness: the fake runtime services and a headless driver for one test; the test builds its
+// program on Driver, scripts input and time on it, runs the program and reads the screen.
+#pragma once
+
+#include <string>
+
+#include "platform/core/attributes.h"
+#include "platform/drivers/headless_driver.h"
+#include "platform/runtime/fake_services.h"
+
+class THarness {
+public:
+    explicit THarness(int width = 80, int height = 25, int videoMode = smCO80, bool mouse = true);
+    // Puts back the runtime services that were in force before.
+    ~THarness();
+    THarness(const THarness&) = delete;
+    THarness& operator=(const THarness&) = delete;
+
+    // All rows of the screen joined by '\n' (no newline after the last).
+    std::string Screen() const;
+    std::string Row(int y) const { return Driver.RowText(y); }
+    std::string Attrs(int y) const { return Driver.RowAttrs(y); }
+
+    TFakeServices Services;
+    THeadlessDriver Driver;
+
+private:
+    TRuntimeServices* previous_;
+};
