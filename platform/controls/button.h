@@ -25,4 +25,10 @@ public:
     uint16_t Command;
     uint8_t Flags;
     bool AmDefault;
+
+private:
+    // Draws the button up (with its shadow) or down (moved onto its shadow).
+    void DrawState(bool down);
+    // Sends a broadcast to the owner, which passes it to every control.
+    void TellOwner(uint16_t command);
 };

@@ -23,4 +23,13 @@ public:
     int FirstPos = 0;
     int SelStart = 0;
     int SelEnd = 0;
+
+private:
+    // Removes the selected text and puts the cursor where it was.
+    void DeleteSelection();
+    // Puts a typed character at the cursor, over the selection or the next character.
+    void InsertChar(uint8_t ch);
+    // Scrolls so that the cursor stays in view and no room is wasted at the end.
+    void AdjustFirstPos();
+    int Length() const { return static_cast<int>(Data.size()); }
 };

@@ -1,0 +1,70 @@
+#include "platform/controls/dialog.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+// Dialog palette index n is application palette entry 31 + n: frame passive, frame active,
+// frame icon, scroll bar page and controls, static text, label normal, highlighted and
+// shortcut, button normal, default, selected, disabled, shortcut and shadow, cluster normal,
+// selected and shortcut, input line normal, selected and arrows, history arrow and sides,
+// history scroll bar page and controls, list normal, focused, selected and divider,
+// information pane, cluster disabled, reserved.
+constexpr std::array<uint8_t, 32> MakeGreyDialogPalette() {
+    std::array<uint8_t, 32> entries{};
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = static_cast<uint8_t>(32 + i);
+    return entries;
+}
+constexpr std::array<uint8_t, 32> cpGreyDialog = MakeGreyDialogPalette();
+
+}  // namespace
+
+TDialog::TDialog(const TRect& bounds, std::string title) : TWindow(bounds, std::move(title)) {
+    GrowMode = 0;
+    Flags = wfMove | wfClose;
+}
+
+const TPalette* TDialog::GetPalette() const {
+    static constexpr TPalette palette{std::span<const uint8_t>(cpGreyDialog)};
+    return &palette;
+}
+
+void TDialog::HandleEvent(TEvent& event) {
+    TWindow::HandleEvent(event);
+    switch (event.What) {
+        case evKeyDown:
+            // Both keys come back through the loop as messages, so that the controls and
+            // Valid see them like the commands of the buttons.
+            if (event.KeyDown.KeyCode == kbEsc) {
+                ClearEvent(event);
+                PutEvent(TEvent::Command(evCommand, cmCancel));
+            } else if (event.KeyDown.KeyCode == kbEnter) {
+                ClearEvent(event);
+                PutEvent(TEvent::Command(evBroadcast, cmDefault));
+            }
+            break;
+        case evCommand:
+            switch (event.Message.Command) {
+                case cmOK:
+                case cmCancel:
+                case cmYes:
+                case cmNo:
+                    if (GetState(sfModal)) {
+                        EndModal(event.Message.Command);
+                        ClearEvent(event);
+                    }
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+bool TDialog::Valid(uint16_t command) {
+    // Cancelling never asks the controls: whatever they hold is simply left behind.
+    return command == cmCancel || TGroup::Valid(command);
+}

@@ -1,0 +1,1 @@
+target_sources(platform_views PRIVATE frame.cpp window.cpp)
