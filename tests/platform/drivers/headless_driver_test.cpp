@@ -1,0 +1,253 @@
+#include "platform/drivers/headless_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/keys.h"
+
+namespace {
+
+class HeadlessDriverTest : public ::testing::Test {
+protected:
+    int64_t NowMs() const { return services.NowUs() / 1000; }
+    // Pops every queued event, mouse first, as the program's fetch does.
+    std::vector<TEvent> Drain() {
+        std::vector<TEvent> events;
+        TEvent e;
+        while (driver.GetMouseEvent(e) || driver.GetKeyEvent(e)) events.push_back(e);
+        return events;
+    }
+
+    TFakeServices services;
+    THeadlessDriver driver{services, 20, 4};
+};
+
+// How far one wait carries the clock, for scripts that hold only time steps.
+TEST_F(HeadlessDriverTest, WaitSpendsItsBudgetOnTimeStepsAndKeepsTheRest) {
+    struct Case {
+        const char* name;
+        std::vector<int64_t> advances;
+        int64_t timeoutMs;
+        int64_t nowMs;
+        bool scriptDone;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"one step longer than the wait is cut", {1500}, 1000, 1000, false, false},
+        {"several steps add up to exactly the wait", {300, 300, 400}, 1000, 1000, true, false},
+        {"steps beyond the budget stay", {300, 300, 900}, 1000, 1000, false, false},
+        {"a script shorter than the wait ends the input", {300}, 1000, 300, true, true},
+        {"no limit plays every step and ends the input", {300, 5000}, -1, 5300, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeServices fake;
+        THeadlessDriver d(fake);
+        for (int64_t ms : c.advances) d.Advance(ms);
+        d.Wait(c.timeoutMs);
+        EXPECT_EQ(fake.NowUs(), c.nowMs * 1000);
+        EXPECT_EQ(d.ScriptDone(), c.scriptDone);
+        EXPECT_EQ(d.InputClosed(), c.closed);
+    }
+}
+
+TEST_F(HeadlessDriverTest, PartlyUsedAdvanceGoesOnAtTheNextWait) {
+    driver.Advance(2500);
+    driver.Key(kbEnter);
+    driver.Wait(1000);
+    driver.Wait(1000);
+    EXPECT_EQ(NowMs(), 2000);
+    EXPECT_TRUE(Drain().empty());
+    driver.Wait(1000);
+    EXPECT_EQ(NowMs(), 2500);
+    const std::vector<TEvent> events = Drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].KeyDown.KeyCode, kbEnter);
+    EXPECT_FALSE(driver.InputClosed());
+}
+
+TEST_F(HeadlessDriverTest, InputStopsThePlayAndWaitReturnsWhileItIsQueued) {
+    driver.Key(kbAltX);
+    driver.Advance(500);
+    driver.Wait(1000);
+    EXPECT_EQ(NowMs(), 0);
+    // Nothing taken yet: a second wait must not pass time.
+    driver.Wait(1000);
+    EXPECT_EQ(NowMs(), 0);
+    EXPECT_EQ(driver.Waits(), 2);
+    ASSERT_EQ(Drain().size(), 1u);
+    driver.Wait(1000);
+    EXPECT_EQ(NowMs(), 500);
+}
+
+TEST_F(HeadlessDriverTest, ThenRunsInScriptOrderAtItsTime) {
+    std::vector<std::string> log;
+    auto note = [&](const char* what) {
+        return [&log, this, what] { log.push_back(std::string(what) + "@" + std::to_string(NowMs())); };
+    };
+    driver.Then(note("start"));
+    driver.Advance(200);
+    driver.Then(note("before key"));
+    driver.Key('a');
+    driver.Then(note("after key"));
+    driver.Advance(100);
+    driver.Then(note("end"));
+
+    driver.Wait(1000);
+    EXPECT_EQ(log, (std::vector<std::string>{"start@0", "before key@200"}));
+    Drain();
+    driver.Wait(1000);
+    EXPECT_EQ(log, (std::vector<std::string>{"start@0", "before key@200", "after key@200", "end@300"}));
+    EXPECT_TRUE(driver.InputClosed());
+}
+
+TEST_F(HeadlessDriverTest, ThenMayExtendTheScript) {
+    driver.Then([this] { driver.Key(kbEsc); });
+    driver.Wait(1000);
+    EXPECT_FALSE(driver.InputClosed());
+    const std::vector<TEvent> events = Drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].KeyDown.KeyCode, kbEsc);
+}
+
+TEST_F(HeadlessDriverTest, EndOfScriptClosesTheInputOnlyOnceTheQueueIsEmpty) {
+    driver.Key('q');
+    driver.Wait(1000);
+    EXPECT_FALSE(driver.InputClosed());
+    // With a key still queued the wait returns and the script's end is not reached yet.
+    driver.Wait(1000);
+    EXPECT_FALSE(driver.InputClosed());
+    Drain();
+    driver.Wait(1000);
+    EXPECT_TRUE(driver.InputClosed());
+    EXPECT_EQ(NowMs(), 0);
+}
+
+TEST_F(HeadlessDriverTest, CloseEndsTheInputBeforeTheRestOfTheScript) {
+    driver.Advance(100);
+    driver.CloseInput();
+    driver.Key('z');
+    driver.Wait(1000);
+    EXPECT_TRUE(driver.InputClosed());
+    EXPECT_FALSE(driver.ScriptDone());
+    EXPECT_EQ(NowMs(), 100);
+    EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(HeadlessDriverTest, MicroWaitPlaysTheScriptAndPassesExactlyItsTime) {
+    driver.Advance(3);
+    driver.Key('k');
+    driver.Advance(10);
+    services.MicroWait(0, 2000);
+    EXPECT_EQ(services.NowUs(), 2000);
+    EXPECT_TRUE(Drain().empty());
+    // The key arrives after 1 ms of this wait; the wait still lasts its 2 ms.
+    services.MicroWait(0, 2000);
+    EXPECT_EQ(services.NowUs(), 4000);
+    ASSERT_EQ(Drain().size(), 1u);
+    // CX is the high word: 0x0001:0x0000 is 65536 us, more than the 10 ms left.
+    services.MicroWait(1, 0);
+    EXPECT_EQ(services.NowUs(), 4000 + 65536);
+    EXPECT_TRUE(driver.InputClosed());
+}
+
+TEST_F(HeadlessDriverTest, AWaitFromInsideTheScriptDoesNotReplayIt) {
+    int64_t seenUs = -1;
+    driver.Then([this, &seenUs] {
+        services.MicroWait(0, 500);
+        seenUs = services.NowUs();
+    });
+    driver.Key('x');
+    driver.Advance(100);
+    driver.Wait(1000);
+    EXPECT_EQ(seenUs, 500);
+    const std::vector<TEvent> events = Drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].KeyDown.KeyCode, KeyOfChar('x'));
+    EXPECT_FALSE(driver.ScriptDone());
+}
+
+TEST_F(HeadlessDriverTest, ResizeStopsThePlayKeepsTheCellsAndIsTakenOnce) {
+    const TScreenCell cell{'#', 0x1F};
+    driver.Screen().Put(2, 1, &cell, 1);
+    driver.ResizeTo(30, 6);
+    driver.Advance(100);
+    driver.Wait(1000);
+    EXPECT_EQ(NowMs(), 0);
+    EXPECT_EQ(driver.Screen().Size(), (TPoint{30, 6}));
+    EXPECT_EQ(driver.Screen().At(2, 1), cell);
+    TPoint size;
+    ASSERT_TRUE(driver.TakeResize(size));
+    EXPECT_EQ(size, (TPoint{30, 6}));
+    EXPECT_FALSE(driver.TakeResize(size));
+}
+
+TEST_F(HeadlessDriverTest, MouseStepsArriveOneAtATimeAsScripted) {
+    driver.Click({3, 2}, mbRightButton);
+    driver.Mouse(evMouseDown, {4, 1}, mbLeftButton, true);
+    std::vector<TEvent> events;
+    for (int i = 0; i < 3; ++i) {
+        driver.Wait(1000);
+        std::vector<TEvent> got = Drain();
+        ASSERT_EQ(got.size(), 1u) << "wait " << i;
+        events.push_back(got[0]);
+    }
+    EXPECT_EQ(events[0].What, evMouseDown);
+    EXPECT_EQ(events[0].Mouse.Where, (TPoint{3, 2}));
+    EXPECT_EQ(events[0].Mouse.Buttons, mbRightButton);
+    EXPECT_EQ(events[1].What, evMouseUp);
+    EXPECT_FALSE(events[1].Mouse.Double);
+    EXPECT_EQ(events[2].Mouse.Where, (TPoint{4, 1}));
+    EXPECT_TRUE(events[2].Mouse.Double);
+}
+
+TEST_F(HeadlessDriverTest, HeldButtonRepeatsAfterADelay) {
+    driver.Mouse(evMouseDown, {1, 1});
+    driver.Advance(650);
+    driver.Mouse(evMouseUp, {1, 1});
+    driver.Advance(1000);
+    std::vector<int64_t> autoTimes;
+    for (int i = 0; i < 10 && !driver.InputClosed(); ++i) {
+        driver.Wait(1000);
+        for (const TEvent& e : Drain())
+            if (e.What == evMouseAuto) autoTimes.push_back(NowMs());
+    }
+    EXPECT_EQ(autoTimes, (std::vector<int64_t>{400, 500, 600}));
+}
+
+TEST_F(HeadlessDriverTest, TypeQueuesEachCharacterAsAKey) {
+    driver.Type("Ab1");
+    std::vector<TKeyCode> codes;
+    while (!driver.ScriptDone()) {
+        driver.Wait(1000);
+        for (const TEvent& e : Drain()) codes.push_back(e.KeyDown.KeyCode);
+    }
+    EXPECT_EQ(codes, (std::vector<TKeyCode>{KeyOfChar('A'), KeyOfChar('b'), KeyOfChar('1')}));
+}
+
+TEST_F(HeadlessDriverTest, ScreenReadsBackAsUtf8TextAndHexAttributes) {
+    const TScreenCell cells[4] = {{0xB0, 0x71}, {'o', 0x07}, {0xC4, 0x1F}, {0x00, 0xCF}};
+    driver.Screen().Put(16, 3, cells, 4);
+    EXPECT_EQ(driver.RowText(3), std::string(16, ' ') + "\u2591o\u2500 ");
+    EXPECT_EQ(driver.RowAttrs(3).substr(32), "71071FCF");
+    EXPECT_EQ(driver.TextAt(15, 3, 3), " \u2591o");
+    EXPECT_EQ(driver.TextAt(18, 3, 10), "\u2500 ");
+    EXPECT_EQ(driver.Text().size(), 4u);
+    EXPECT_EQ(driver.AttrAt(18, 3), 0x1F);
+    EXPECT_EQ(driver.CharAt(16, 3), 0xB0);
+}
+
+TEST_F(HeadlessDriverTest, WaitFlushesAndMouseHidesPairUp) {
+    driver.Advance(10);
+    driver.Wait(5);
+    EXPECT_EQ(driver.Flushes(), 1);
+    driver.HideMouse();
+    driver.HideMouse();
+    driver.ShowMouse();
+    EXPECT_EQ(driver.MouseHideCount(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#include "platform/drivers/screen.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void Fill(TScreen& screen, uint8_t ch, uint8_t attr) {
+    const TScreenCell cell{ch, attr};
+    for (int y = 0; y < screen.Height(); ++y)
+        for (int x = 0; x < screen.Width(); ++x) screen.Put(x, y, &cell, 1);
+}
+
+TEST(ScreenTest, ResizeKeepsTheCellsThatFitAndBlanksTheNewOnes) {
+    struct Case {
+        const char* name;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"wider and taller", 12, 6},
+        {"narrower and shorter", 3, 2},
+        {"wider, shorter", 15, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScreen screen(8, 4);
+        Fill(screen, 'x', 0x1E);
+        screen.Resize(c.width, c.height);
+        ASSERT_EQ(screen.Size(), (TPoint{c.width, c.height}));
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const bool old = x < 8 && y < 4;
+                const TScreenCell expected = old ? TScreenCell{'x', 0x1E} : TScreenCell{};
+                ASSERT_EQ(screen.At(x, y), expected) << "at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(ScreenTest, PutMarksOnlyItsRowDirty) {
+    TScreen screen(10, 5);
+    screen.ClearDirty();
+    EXPECT_FALSE(screen.AnyDirty());
+
+    const TScreenCell cells[3] = {{'a', 0x07}, {'b', 0x70}, {'c', 0x07}};
+    screen.Put(4, 2, cells, 3);
+    EXPECT_TRUE(screen.AnyDirty());
+    for (int y = 0; y < 5; ++y) EXPECT_EQ(screen.RowDirty(y), y == 2) << "row " << y;
+    EXPECT_EQ(screen.At(5, 2), (TScreenCell{'b', 0x70}));
+    EXPECT_EQ(screen.Row(2)[6].Char, 'c');
+
+    screen.ClearDirty();
+    EXPECT_FALSE(screen.RowDirty(2));
+    screen.MarkAllDirty();
+    for (int y = 0; y < 5; ++y) EXPECT_TRUE(screen.RowDirty(y)) << "row " << y;
+}
+
+}  // namespace
