@@ -1,0 +1,76 @@
+# The base of the end-to-end cases: the real binary started from a shell in its own tmux
+# pane, waited for, and its way out checked; and the entry point that takes the binary's path.
+import os
+import re
+import sys
+import unittest
+
+from saver_screens import IsMainScreen, IsSaverScreen, MainScreenProblems, SaverProblems
+from tmux_pane import TTmuxPane
+
+# The pane's modes that the program changes and must give back.
+PANE_FLAGS = ["alternate_on", "cursor_flag", "mouse_any_flag", "mouse_all_flag",
+              "mouse_sgr_flag", "mouse_button_flag", "mouse_standard_flag", "mouse_utf8_flag",
+              "keypad_flag", "keypad_cursor_flag", "insert_flag", "origin_flag", "wrap_flag"]
+EXIT_RE = re.compile(r"EXIT:(\d+) TTY:(\w+)")
+
+BINARY = None
+
+
+class TSaverCase(unittest.TestCase):
+    # Generous: the machine may be busy running other tests beside these.
+    START_TIMEOUT = 10
+
+    def setUp(self):
+        if not BINARY or not os.access(BINARY, os.X_OK):
+            self.fail(f"the program to test is missing: {BINARY!r}")
+        self.pane = None
+
+    def tearDown(self):
+        if self.pane is not None:
+            self.pane.Kill()
+
+    def StartProgram(self, width=80, height=25):
+        """Starts the program in a new pane; returns its first whole main screen."""
+        self.pane = TTmuxPane(width, height)
+        self.flagsBefore = self.pane.Flags(PANE_FLAGS)
+        self.pane.Run(BINARY)
+        return self.WaitMainScreen(self.START_TIMEOUT, "the main screen")
+
+    def WaitMainScreen(self, timeout, what="the main screen"):
+        try:
+            return self.pane.WaitFor(IsMainScreen, timeout, what)
+        except AssertionError as e:
+            problems = MainScreenProblems(self.pane.Grab())
+            raise AssertionError(f"{e}\nwhat is wrong:\n  " + "\n  ".join(problems)) from None
+
+    def WaitSaver(self, timeout):
+        try:
+            return self.pane.WaitFor(IsSaverScreen, timeout, "the screensaver")
+        except AssertionError as e:
+            problems = SaverProblems(self.pane.Grab())
+            raise AssertionError(f"{e}\nwhat is wrong:\n  " + "\n  ".join(problems)) from None
+
+    def WaitExit(self, timeout=10):
+        """Waits for the program to end; returns its exit code, having checked that the
+        terminal is back as it was: settings, modes, and the prompt on the normal screen."""
+        grab = self.pane.WaitFor(lambda g: any(EXIT_RE.search(r) for r in g.Text()), timeout,
+                                 "the program to end")
+        rows = grab.Text()
+        y = next(i for i, r in enumerate(rows) if EXIT_RE.search(r))
+        code, tty = EXIT_RE.search(rows[y]).groups()
+        self.assertEqual(tty, "same", "the terminal's settings (stty -g) were not restored")
+        self.pane.WaitFor(lambda g: g.Row(y + 1).startswith(TTmuxPane.PROMPT), timeout,
+                          "the shell prompt after the program")
+        self.assertEqual(self.pane.Flags(PANE_FLAGS), self.flagsBefore,
+                         "the pane's modes differ from before the program")
+        return int(code)
+
+
+def Main():
+    """Runs the cases of the calling module: `<script> <binary> [unittest arguments]`."""
+    global BINARY
+    if len(sys.argv) < 2:
+        sys.exit(f"usage: {sys.argv[0]} <path of saver> [test names]")
+    BINARY = os.path.abspath(sys.argv[1])
+    unittest.main(module="__main__", argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
