@@ -1,0 +1,236 @@
+// The program's services to the views: the order of the event fetch, view validation, the
+// direct polls, the broadcasts of its idle work, and the globals it sets and puts back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/views/desktop.h"
+#include "tests/platform/app/test_app.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+// Plays the script up to its next input, as a wait inside a view's own loop would.
+void PlayToNextInput(THarness& h) { h.Services.MicroWait(0, 1); }
+
+TEST(ProgramTest, FetchTakesAPutBackEventThenTheMouseThenTheKeyboard) {
+    THarness h;
+    TTestApp app(h.Driver);
+    h.Driver.Key('k');
+    h.Driver.Mouse(evMouseMove, {5, 5}, 0);
+    PlayToNextInput(h);
+    PlayToNextInput(h);
+    app.PutEvent(TEvent::Command(evCommand, 1000));
+
+    TEvent e;
+    app.GetEvent(e);
+    EXPECT_EQ(e.What, evCommand);
+    EXPECT_EQ(e.Message.Command, 1000);
+    app.GetEvent(e);
+    EXPECT_EQ(e.What, evMouseMove);
+    EXPECT_EQ(e.Mouse.Where, (TPoint{5, 5}));
+    app.GetEvent(e);
+    EXPECT_EQ(e.What, evKeyDown);
+    EXPECT_EQ(e.KeyDown.KeyCode, KeyOfChar('k'));
+    EXPECT_EQ(app.IdlePasses(), 0);
+    // Nothing left: an idle pass, a wait, and the empty event.
+    app.GetEvent(e);
+    EXPECT_EQ(e.What, evNothing);
+    EXPECT_EQ(app.IdlePasses(), 1);
+    EXPECT_EQ(h.Driver.Waits(), 1);
+}
+
+// A view that reports its destruction and answers Valid as told.
+class TProbeView : public TView {
+public:
+    TProbeView(bool valid, bool& deleted) : TView(TRect(0, 0, 4, 1)), valid_(valid), deleted_(deleted) {}
+    ~TProbeView() override { deleted_ = true; }
+    bool Valid(uint16_t command) override { return command != cmValid || valid_; }
+
+private:
+    bool valid_;
+    bool& deleted_;
+};
+
+TEST(ProgramTest, ValidViewRefusesMissingViewsLowMemoryAndInvalidViews) {
+    struct Case {
+        const char* name;
+        bool makeView;
+        bool lowMemory;
+        bool valid;
+        bool returned;
+        bool deleted;
+        int outOfMemoryCalls;
+    };
+    const Case cases[] = {
+        {"no view", false, false, true, false, false, 0},
+        {"memory low", true, true, true, false, true, 1},
+        {"view not valid", true, false, false, false, true, 0},
+        {"valid view", true, false, true, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        THarness h;
+        TTestApp app(h.Driver);
+        h.Services.SetLowMemory(c.lowMemory);
+        bool deleted = false;
+        TView* view = c.makeView ? new TProbeView(c.valid, deleted) : nullptr;
+        TView* result = app.ValidView(view);
+        EXPECT_EQ(result != nullptr, c.returned);
+        if (c.returned) {
+            EXPECT_EQ(result, view);
+        }
+        EXPECT_EQ(deleted, c.deleted);
+        EXPECT_EQ(app.OutOfMemoryCalls, c.outOfMemoryCalls);
+        delete result;
+    }
+}
+
+TEST(ProgramTest, DirectPollsNeitherWaitNorIdleAndReportTheEndOfInputAsQuit) {
+    THarness h;
+    TTestApp app(h.Driver);
+    h.Driver.Key(kbEnter);
+    h.Driver.Mouse(evMouseDown, {1, 2});
+    TEvent e;
+    GetKeyEvent(e);
+    EXPECT_EQ(e.What, evNothing);
+
+    PlayToNextInput(h);
+    GetMouseEvent(e);
+    EXPECT_EQ(e.What, evNothing);
+    GetKeyEvent(e);
+    EXPECT_EQ(e.What, evKeyDown);
+    EXPECT_EQ(e.KeyDown.KeyCode, kbEnter);
+
+    PlayToNextInput(h);
+    GetMouseEvent(e);
+    EXPECT_EQ(e.What, evMouseDown);
+    EXPECT_EQ(e.Mouse.Where, (TPoint{1, 2}));
+
+    PlayToNextInput(h);
+    ASSERT_TRUE(h.Driver.InputClosed());
+    GetMouseEvent(e);
+    EXPECT_EQ(e.What, evNothing);
+    GetKeyEvent(e);
+    EXPECT_EQ(e.What, evCommand);
+    EXPECT_EQ(e.Message.Command, cmQuit);
+
+    EXPECT_EQ(app.IdlePasses(), 0);
+    EXPECT_EQ(h.Driver.Waits(), 0);
+}
+
+TEST(ProgramTest, DirectPollsApplyAResizeFirst) {
+    THarness h;
+    TTestApp app(h.Driver);
+    h.Driver.ResizeTo(60, 20);
+    PlayToNextInput(h);
+    TEvent e;
+    GetKeyEvent(e);
+    EXPECT_EQ(app.GetBounds(), TRect(0, 0, 60, 20));
+    ASSERT_NE(DeskTop, nullptr);
+    EXPECT_EQ(DeskTop->GetBounds(), TRect(0, 1, 60, 19));
+}
+
+TEST(ProgramTest, MouseHidesReachTheDriver) {
+    THarness h;
+    TTestApp app(h.Driver);
+    HideMouse();
+    EXPECT_EQ(h.Driver.MouseHideCount(), 1);
+    ShowMouse();
+    EXPECT_EQ(h.Driver.MouseHideCount(), 0);
+}
+
+// A view on the desktop that counts the broadcasts reaching it, and answers to a window number.
+class TListener : public TView {
+public:
+    explicit TListener(int number) : TView(TRect(0, 0, 1, 1)), number_(number) {
+        EventMask |= evBroadcast;
+    }
+    void HandleEvent(TEvent& event) override {
+        if (event.What != evBroadcast) return;
+        if (event.Message.Command == cmCommandSetChanged) ++CommandSetChanges;
+        if (event.Message.Command == cmSelectWindowNum && event.Message.InfoLong == number_) {
+            ++Selected;
+            ClearEvent(event);
+        }
+    }
+    int CommandSetChanges = 0;
+    int Selected = 0;
+
+private:
+    int number_;
+};
+
+TEST(ProgramTest, IdleWorkBroadcastsAChangeOfTheEnabledCommandsOnce) {
+    THarness h;
+    TTestApp app(h.Driver);
+    auto* listener = new TListener(0);
+    DeskTop->Insert(listener);
+    TView::CommandSetChanged = false;
+    int seenAtCheck = -1;
+    h.Driver.Advance(1000);
+    h.Driver.Then([] { TView::DisableCommand(cmZoom); });
+    h.Driver.Advance(2000);
+    h.Driver.Then([&] {
+        seenAtCheck = listener->CommandSetChanges;
+        // Already disabled: no change, so no second broadcast.
+        TView::DisableCommand(cmZoom);
+    });
+    h.Driver.Advance(2000);
+    app.Run();
+    TView::EnableCommand(cmZoom);
+    TView::CommandSetChanged = false;
+
+    EXPECT_EQ(seenAtCheck, 1);
+    EXPECT_EQ(listener->CommandSetChanges, 1);
+    int atApp = 0;
+    for (uint16_t command : app.Broadcasts) atApp += command == cmCommandSetChanged ? 1 : 0;
+    EXPECT_EQ(atApp, 1) << "the broadcast goes through the program's own HandleEvent";
+}
+
+TEST(ProgramTest, AltDigitSelectsTheWindowOfThatNumber) {
+    THarness h;
+    TTestApp app(h.Driver);
+    auto* third = new TListener(3);
+    auto* none = new TListener(0);
+    DeskTop->Insert(third);
+    DeskTop->Insert(none);
+    h.Driver.Key(kbAlt3);
+    h.Driver.Key(kbAlt5);
+    h.Driver.Key(kbAlt0);
+    h.Driver.Key(kbAlt3);
+    app.Run();
+    EXPECT_EQ(third->Selected, 2);
+    EXPECT_EQ(none->Selected, 0) << "Alt-0 numbers no window";
+}
+
+TEST(ProgramTest, DestructionPutsTheGlobalsBack) {
+    THarness h;
+    {
+        TTestApp app(h.Driver, true);
+        EXPECT_EQ(Application, &app);
+        EXPECT_NE(DeskTop, nullptr);
+        EXPECT_NE(MenuBar, nullptr);
+        EXPECT_NE(StatusLine, nullptr);
+        EXPECT_NE(TView::InputEnded, nullptr);
+        EXPECT_EQ(&h.Driver.Screen(), app.Target);
+    }
+    EXPECT_EQ(Application, nullptr);
+    EXPECT_EQ(DeskTop, nullptr);
+    EXPECT_EQ(MenuBar, nullptr);
+    EXPECT_EQ(StatusLine, nullptr);
+    EXPECT_EQ(TView::InputEnded, nullptr);
+}
+
+TEST(ProgramTest, InitViewsBuildsTheViewsOnlyOnce) {
+    THarness h;
+    TTestApp app(h.Driver, true);
+    const std::size_t views = app.Views().size();
+    TDeskTop* desk = DeskTop;
+    app.InitViews();
+    EXPECT_EQ(app.Views().size(), views);
+    EXPECT_EQ(DeskTop, desk);
+    EXPECT_EQ(views, 3u);
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// TTestApp: a small application for the program tests; it counts its idle passes and the
+// broadcasts it sees, maps a key of the test's choosing to cmQuit, and can run without the
+// menu bar and status line.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/app/application.h"
+#include "platform/core/keys.h"
+#include "platform/runtime/services.h"
+
+class TTestApp : public TApplication {
+public:
+    explicit TTestApp(TDriver& driver, bool bars = false) : TApplication(driver), bars_(bars) {
+        InitViews();
+    }
+
+    void InitMenuBar() override {
+        if (bars_) TApplication::InitMenuBar();
+    }
+    void InitStatusLine() override {
+        if (bars_) TApplication::InitStatusLine();
+    }
+
+    void Idle() override {
+        IdleTimes.push_back(Runtime().MonotonicMs());
+        if (OnIdle) OnIdle();
+        TApplication::Idle();
+    }
+
+    void HandleEvent(TEvent& event) override {
+        if (event.What == evKeyDown && QuitKey != kbNoKey && event.KeyDown.KeyCode == QuitKey)
+            event = TEvent::Command(evCommand, cmQuit);
+        if (event.What == evBroadcast) Broadcasts.push_back(event.Message.Command);
+        if (OnEvent) OnEvent(event);
+        TApplication::HandleEvent(event);
+    }
+
+    void OutOfMemory() override { ++OutOfMemoryCalls; }
+
+    int IdlePasses() const { return static_cast<int>(IdleTimes.size()); }
+
+    // The monotonic time (ms) of each idle pass.
+    std::vector<int64_t> IdleTimes;
+    std::vector<uint16_t> Broadcasts;
+    TKeyCode QuitKey = kbNoKey;
+    int OutOfMemoryCalls = 0;
+    std::function<void()> OnIdle;
+    std::function<void(TEvent&)> OnEvent;
+
+private:
+    bool bars_;
+};
