@@ -1,0 +1,242 @@
+#!/usr/bin/python3
+# What a user of the program feels, measured on the real binary in a pseudo-terminal: CPU,
+# bytes and wake-ups while idle and while the screensaver runs, how far the bytes written are
+# above the least that would show the same changes, the time from a key to the restored screen,
+# the start-up time and peak memory; beside tty-clock (an idle clock) and cmatrix (a terminal
+# screensaver) run the same way. Prints one figure a line, the median of several runs.
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+from concurrent.futures import ProcessPoolExecutor
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pty_program import Rates, TPtyProgram  # noqa: E402
+from vt_screen import Look  # noqa: E402
+
+DESKTOP_CHAR, DOT_CHAR = "\u2591", "\u00b7"
+LABEL = "Available Heap block:"
+CLOCK_RE = re.compile(r"\d\d:\d\d:\d\d")
+ALT_F, DOWN, ENTER, TAB, END, BACKSPACE, ALT_X = (
+    b"\x1bf", b"\x1b[B", b"\r", b"\t", b"\x1b[F", b"\x7f", b"\x1bx")
+
+
+# The program's screens, on the followed terminal.
+def MainScreenWhole(screen):
+    w, h = screen.Width, screen.Height
+    top, bottom = screen.Row(0), screen.Row(h - 1)
+    return (top[:w - 9].strip() == "File" and CLOCK_RE.fullmatch(top[w - 9:w - 1]) is not None
+            and all(screen.Row(y) == DESKTOP_CHAR * w for y in range(1, h - 1))
+            and bottom[:w - 31].strip() == "Alt-X Exit" and bottom[w - 31:w - 10] == LABEL
+            and re.fullmatch(r" *\d+", bottom[w - 10:w - 1]) is not None)
+
+
+def RestoredParts(screen):
+    """The main screen but the clock and the free-memory figure, which may change."""
+    w, h = screen.Width, screen.Height
+    rows = [screen.Rows[y] for y in range(1, h - 1)]
+    rows += [screen.Rows[0][:w - 9], screen.Rows[h - 1][:w - 10], screen.Rows[h - 1][w - 1:]]
+    return [[Look(c) for c in row] for row in rows]
+
+
+def IsSaver(screen):
+    return all(Look(c)[0] in (" ", DOT_CHAR) and Look(c)[2] == 0
+               for row in screen.Rows for c in row)
+
+
+def Shows(screen, text):
+    return any(text in screen.Row(y) for y in range(screen.Height))
+
+
+def Step(p, data, until, what, seconds=5):
+    sent = p.Write(data)
+    if p.Pump(seconds, until) is None:
+        raise RuntimeError(f"no {what} within {seconds} s:\n" +
+                           "\n".join(p.Screen.Row(y) for y in range(p.Screen.Height)))
+    return sent
+
+
+def KeyToRestored(p, main):
+    """Waits for the saver and its first dots, presses a key; seconds until the main screen
+    is whole again."""
+    if p.Pump(20, lambda: IsSaver(p.Screen)) is None:
+        raise RuntimeError("the screensaver did not come")
+    p.Pump(1.0)
+    sent = p.Write(b" ")
+    restored = p.Pump(5, lambda: RestoredParts(p.Screen) == main)
+    if restored is None:
+        raise RuntimeError("the main screen did not come back after a key")
+    return restored - sent
+
+
+def SaverRun(binary, width, height, seconds, latencies):
+    p = TPtyProgram([binary], width, height)
+    try:
+        first = p.Pump(10, lambda: MainScreenWhole(p.Screen))
+        if first is None:
+            raise RuntimeError("no whole main screen within 10 s")
+        figures = {"start": first - p.StartTime}
+        main = RestoredParts(p.Screen)
+
+        # The saver running; its bytes against the least bytes for the same changes.
+        if p.Pump(20, lambda: IsSaver(p.Screen)) is None:
+            raise RuntimeError("the screensaver did not come")
+        p.Pump(1.0)
+        p.Measuring, p.RefBytes, bytesBefore = True, 0, p.Bytes
+        before = p.Sample()
+        p.Pump(seconds)
+        after = p.Sample()
+        p.Measuring = False
+        saver = Rates(before, after)
+        figures.update({f"saver_{k}": v for k, v in saver.items()})
+        figures["saver_ratio"] = (p.Bytes - bytesBefore) / max(p.RefBytes, 1)
+
+        keyLatencies = []
+        sent = p.Write(b" ")
+        restored = p.Pump(5, lambda: RestoredParts(p.Screen) == main)
+        if restored is None:
+            raise RuntimeError("the main screen did not come back after a key")
+        keyLatencies.append(restored - sent)
+        for _ in range(latencies - 1):
+            keyLatencies.append(KeyToRestored(p, main))
+        figures["key"] = statistics.median(keyLatencies)
+
+        # Keep the saver away for the idle measurement: pop-up time 900 s.
+        Step(p, ALT_F, lambda: Shows(p.Screen, "Screensaver"), "File menu")
+        Step(p, DOWN + ENTER, lambda: Shows(p.Screen, "Screensaver Pop up time"), "dialog")
+        for key in (TAB, END, BACKSPACE, BACKSPACE, BACKSPACE):
+            p.Write(key)
+            p.Pump(0.05)
+        Step(p, b"900", lambda: Shows(p.Screen, " 900 "), "900 typed")
+        Step(p, TAB + ENTER, lambda: RestoredParts(p.Screen) == main, "main screen after Ok")
+        p.Pump(1.5)
+        before = p.Sample()
+        p.Pump(seconds)
+        after = p.Sample()
+        figures.update({f"idle_{k}": v for k, v in Rates(before, after).items()})
+        figures["rss"] = p.PeakRssKb() / 1024
+        Step(p, ALT_X, lambda: p.Ended is not None, "end after Alt-X")
+        figures["exit"] = p.Process.wait(timeout=5)
+        return figures
+    finally:
+        p.Stop()
+
+
+def OtherRun(argv, width, height, seconds):
+    """An other program: CPU, bytes and wake-ups over seconds, then a key to end it."""
+    p = TPtyProgram(argv, width, height)
+    try:
+        p.Pump(1.5)
+        before = p.Sample()
+        p.Pump(seconds)
+        figures = Rates(before, p.Sample())
+        sent = p.Write(b"q")
+        ended = p.Pump(5, lambda: p.Ended is not None)
+        figures["key"] = None if ended is None else ended - sent
+        return figures
+    finally:
+        p.Stop()
+
+
+def Run(task):
+    kind, args = task
+    return task, (SaverRun(*args) if kind == "saver" else OtherRun(*args))
+
+
+def EnsureInstalled(programs):
+    missing = [p for p in programs if shutil.which(p) is None]
+    if missing and os.geteuid() == 0 and shutil.which("apt-get"):
+        subprocess.run(["apt-get", "install", "-y", "-q", *missing], capture_output=True)
+    return [p for p in programs if shutil.which(p) is not None]
+
+
+def Figure(label, value, unit, target=None, met=None):
+    line = f"{label}: {value:.3f} {unit}" if isinstance(value, float) else f"{label}: {value} {unit}"
+    if target:
+        line += f"  (target {target}: {'met' if met else 'MISSED'})"
+    print(line, flush=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("binary", help="the saver program")
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--seconds", type=float, default=20.0)
+    parser.add_argument("--latencies", type=int, default=2, help="key presses a run")
+    parser.add_argument("--sizes", default="80x25,200x60")
+    parser.add_argument("--jobs", type=int, default=1,
+                        help="runs at once (more finish sooner, but share the machine)")
+    args = parser.parse_args()
+
+    sizes = [tuple(int(n) for n in s.split("x")) for s in args.sizes.split(",")]
+    others = EnsureInstalled(["tty-clock", "cmatrix"])
+    tasks = []
+    for w, h in sizes:
+        for _ in range(args.runs):
+            tasks.append(("saver", (os.path.abspath(args.binary), w, h, args.seconds,
+                                    args.latencies)))
+            for name in others:
+                argv = [name, "-s"]
+                tasks.append((name, (argv, w, h, args.seconds)))
+    results = {}
+    with ProcessPoolExecutor(max_workers=args.jobs) as pool:
+        for (kind, targs), figures in pool.map(Run, tasks):
+            results.setdefault((kind, targs[1], targs[2]), []).append(figures)
+
+    def Median(kind, w, h, key):
+        values = [r[key] for r in results.get((kind, w, h), []) if r.get(key) is not None]
+        return statistics.median(values) if values else None
+
+    print(f"# medians of {args.runs} runs, {args.seconds:g} s windows, TERM=xterm-256color")
+    for w, h in sizes:
+        s = lambda key: Median("saver", w, h, key)  # noqa: E731
+        size = f"{w}x{h}"
+        Figure(f"saver {size} idle CPU", s("idle_cpu"), "% of a core", "< 0.2",
+               s("idle_cpu") < 0.2)
+        Figure(f"saver {size} idle written", s("idle_bytes"), "bytes/s", "< 60",
+               s("idle_bytes") < 60)
+        Figure(f"saver {size} idle wake-ups", s("idle_wakeups"), "/s", "<= 2",
+               s("idle_wakeups") <= 2)
+        Figure(f"saver {size} screensaver CPU", s("saver_cpu"), "% of a core", "< 2",
+               s("saver_cpu") < 2)
+        Figure(f"saver {size} screensaver written", s("saver_bytes"), "bytes/s")
+        Figure(f"saver {size} screensaver wake-ups", s("saver_wakeups"), "/s")
+        Figure(f"saver {size} screensaver overhead ratio", s("saver_ratio"), "x", "<= 1.3",
+               s("saver_ratio") <= 1.3)
+        Figure(f"saver {size} key to restored screen", 1000 * s("key"), "ms", "< 10",
+               s("key") < 0.010)
+        Figure(f"saver {size} start to first screen", 1000 * s("start"), "ms", "< 20",
+               s("start") < 0.020)
+        Figure(f"saver {size} peak RSS", s("rss"), "MB", "< 8", s("rss") < 8)
+        Figure(f"saver {size} exit code", int(s("exit")), "")
+        if "tty-clock" in others:
+            t = lambda key: Median("tty-clock", w, h, key)  # noqa: E731
+            Figure(f"tty-clock {size} idle CPU", t("cpu"), "% of a core")
+            Figure(f"tty-clock {size} idle written", t("bytes"), "bytes/s")
+            Figure(f"tty-clock {size} idle wake-ups", t("wakeups"), "/s")
+            Figure(f"ratio {size} idle CPU saver/tty-clock", s("idle_cpu") / max(t("cpu"), 1e-9),
+                   "x", "<= 1", s("idle_cpu") <= t("cpu"))
+            Figure(f"ratio {size} idle written saver/tty-clock",
+                   s("idle_bytes") / max(t("bytes"), 1e-9), "x")
+        if "cmatrix" in others:
+            c = lambda key: Median("cmatrix", w, h, key)  # noqa: E731
+            Figure(f"cmatrix {size} CPU", c("cpu"), "% of a core")
+            Figure(f"cmatrix {size} written", c("bytes"), "bytes/s")
+            Figure(f"cmatrix {size} wake-ups", c("wakeups"), "/s")
+            if c("key") is not None:
+                Figure(f"cmatrix {size} key to exit", 1000 * c("key"), "ms")
+            Figure(f"ratio {size} screensaver CPU saver/cmatrix",
+                   s("saver_cpu") / max(c("cpu"), 1e-9), "x")
+            Figure(f"ratio {size} screensaver written cmatrix/saver",
+                   c("bytes") / max(s("saver_bytes"), 1e-9), "x", ">= 20",
+                   s("saver_bytes") <= c("bytes") / 20)
+    for name in ("tty-clock", "cmatrix"):
+        if name not in others:
+            print(f"# {name} is not installed (apt-get install {name}): not compared")
+
+
+if __name__ == "__main__":
+    main()
