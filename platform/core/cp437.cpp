@@ -7,6 +7,7 @@
 
 namespace {
 
+// clang-format off
 // Code 0 shows as a blank; 1 to 31 and 127 are the PC's glyphs, not control characters.
 constexpr char32_t lowGlyphs[32] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
@@ -47,6 +48,7 @@ constexpr std::string_view highAscii =
     "+++++++++++#####"
     "aBGpSsutFTOd8fen"
     "=+><()/~o..vn2# ";
+// clang-format on
 static_assert(lowAscii.size() == 32 && highAscii.size() == 128);
 
 // Characters that have the same shape under another code point, accepted when reading.
@@ -78,6 +80,7 @@ constexpr std::array<TReverseEntry, 256 + std::size(aliases)> MakeReverse() {
     return r;
 }
 
+// clang-format off
 // Single lines, double lines and the mixed corners and tees, each with its VT100 letter.
 constexpr std::pair<uint8_t, char> acsTable[] = {
     {0xC4, 'q'}, {0xCD, 'q'},
@@ -102,10 +105,13 @@ constexpr std::pair<uint8_t, char> acsTable[] = {
     {0xE3, '{'},  // pi
     {0x9C, '}'},  // pound sterling
 };
+// clang-format on
 
 }  // namespace
 
-char32_t Cp437ToUnicode(uint8_t ch) { return UnicodeOf(ch); }
+char32_t Cp437ToUnicode(uint8_t ch) {
+    return UnicodeOf(ch);
+}
 
 bool UnicodeToCp437(char32_t cp, uint8_t& ch) {
     if (cp >= 0x20 && cp <= 0x7E) {

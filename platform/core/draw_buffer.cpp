@@ -4,7 +4,9 @@
 
 namespace {
 
-constexpr bool InRange(int i) { return i >= 0 && i < TDrawBuffer::maxWidth; }
+constexpr bool InRange(int i) {
+    return i >= 0 && i < TDrawBuffer::maxWidth;
+}
 
 }  // namespace
 

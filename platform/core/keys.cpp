@@ -49,7 +49,9 @@ constexpr std::array<uint8_t, 128> scanTable = MakeScanTable();
 constexpr TKeyCode altDigits[10] = {kbAlt0, kbAlt1, kbAlt2, kbAlt3, kbAlt4,
                                     kbAlt5, kbAlt6, kbAlt7, kbAlt8, kbAlt9};
 
-char ToUpper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
+char ToUpper(char ch) {
+    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
 
 }  // namespace
 
