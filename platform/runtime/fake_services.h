@@ -18,7 +18,7 @@ public:
     uint32_t Random(uint32_t below) override;
     void MicroWait(uint16_t cx, uint16_t dx) override;
 
-    // The time of day at monotonic time 0, in milliseconds since midnight.
+    // Sets the time of day now; from here it follows the monotonic clock.
     void SetTimeOfDay(int hour, int minute, int second, int hundredths = 0);
     // Moves both clocks forward; the time of day wraps at midnight.
     void Advance(int64_t ms) { AdvanceUs(ms * 1000); }

@@ -1,0 +1,65 @@
+#include "platform/runtime/memory.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Taken with malloc, not new, so that taking it back never re-enters the new handler.
+void* reserve = nullptr;
+void (*fatalCleanup)() = nullptr;
+std::atomic<bool> cleanupDone{false};
+
+void TakeReserve() {
+    if (reserve == nullptr) reserve = std::malloc(memoryReserveSize);
+}
+
+// Returning lets operator new retry with the reserve given back to the allocator; only a
+// failure with nothing left to give is fatal.
+void OnAllocationFailure() {
+    if (reserve != nullptr) {
+        std::free(reserve);
+        reserve = nullptr;
+        return;
+    }
+    FatalExit("Heap overflow error", heapOverflowExitCode);
+}
+
+void WriteAll(int fd, const char* text, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = write(fd, text, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace
+
+void InitMemory() {
+    TakeReserve();
+    std::set_new_handler(OnAllocationFailure);
+}
+
+bool ReserveMissing() {
+    TakeReserve();
+    return reserve == nullptr;
+}
+
+void SetFatalCleanup(void (*cleanup)()) {
+    fatalCleanup = cleanup;
+}
+
+void FatalExit(const char* message, int code) {
+    // Once only: the cleanup itself may fail and come back here.
+    if (!cleanupDone.exchange(true) && fatalCleanup != nullptr) fatalCleanup();
+    WriteAll(STDERR_FILENO, message, std::strlen(message));
+    WriteAll(STDERR_FILENO, "\n", 1);
+    _exit(code);
+}

@@ -1,0 +1,71 @@
+#include "platform/runtime/system_services.h"
+
+#include <malloc.h>
+
+#include <cerrno>
+#include <climits>
+#include <ctime>
+#include <random>
+
+#include "platform/runtime/memory.h"
+
+namespace {
+
+// Process-wide like the PC's one random source; the services object itself stays stateless.
+std::mt19937& Generator() {
+    static std::mt19937 generator;
+    return generator;
+}
+
+}  // namespace
+
+TTimeOfDay TSystemServices::GetTime() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    TTimeOfDay t;
+    t.Hour = static_cast<uint16_t>(local.tm_hour);
+    t.Minute = static_cast<uint16_t>(local.tm_min);
+    // A leap second reads as 60; the displays know only 0 to 59.
+    t.Second = static_cast<uint16_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
+    t.Hundredths = static_cast<uint16_t>(now.tv_nsec / 10'000'000);
+    return t;
+}
+
+int64_t TSystemServices::MonotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+int32_t TSystemServices::FreeHeap() {
+    // fordblks counts every free chunk, the top chunk included; fsmblks the fastbin chunks.
+    const struct mallinfo2 info = mallinfo2();
+    const std::size_t total = info.fordblks + info.fsmblks;
+    return total > static_cast<std::size_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(total);
+}
+
+bool TSystemServices::LowMemory() {
+    return ReserveMissing();
+}
+
+void TSystemServices::Randomize(const TTimeOfDay& seed) {
+    const uint32_t value = static_cast<uint32_t>(seed.Hour) << 24 ^
+                           static_cast<uint32_t>(seed.Minute) << 16 ^
+                           static_cast<uint32_t>(seed.Second) << 8 ^ seed.Hundredths;
+    Generator().seed(value);
+}
+
+uint32_t TSystemServices::Random(uint32_t below) {
+    if (below <= 1) return 0;
+    std::uniform_int_distribution<uint32_t> pick(0, below - 1);
+    return pick(Generator());
+}
+
+void TSystemServices::MicroWait(uint16_t cx, uint16_t dx) {
+    const uint32_t us = static_cast<uint32_t>(cx) << 16 | dx;
+    timespec want{static_cast<time_t>(us / 1'000'000), static_cast<long>(us % 1'000'000) * 1000};
+    timespec left{};
+    while (nanosleep(&want, &left) != 0 && errno == EINTR) want = left;
+}
