@@ -4,10 +4,15 @@
 // out, signals included.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
 #include "platform/drivers/driver.h"
+#include "platform/drivers/input_decoder.h"
+#include "platform/drivers/screen_writer.h"
+#include "platform/drivers/terminal_info.h"
 
 class TTerminalDriver : public TDriver {
 public:
@@ -15,6 +20,60 @@ public:
     // reason in error, touching nothing, when there is no usable terminal (not a tty, TERM
     // unset or "dumb").
     static std::unique_ptr<TTerminalDriver> Open(std::string& error);
+    // The same on other descriptors (a pseudo-terminal in tests).
+    static std::unique_ptr<TTerminalDriver> OpenOn(int inFd, int outFd, std::string& error);
     // Puts the terminal back as it was found.
     ~TTerminalDriver() override;
+
+    // A held mouse button repeats as evMouseAuto: first after this, then every repeatMs.
+    static constexpr int64_t repeatDelayMs = 400, repeatMs = 100;
+
+    // TDriver.
+    TScreen& Screen() override { return screen_; }
+    int VideoMode() const override { return videoMode_; }
+    bool MousePresent() const override { return mouse_; }
+    void Flush() override;
+    void Repaint() override;
+    bool GetKeyEvent(TEvent& event) override;
+    bool GetMouseEvent(TEvent& event) override;
+    void Wait(int64_t timeoutMs) override;
+    bool InputClosed() const override { return closed_; }
+    bool TakeResize(TPoint& newSize) override;
+    void HideMouse() override { ++mouseHidden_; }
+    void ShowMouse() override { --mouseHidden_; }
+
+    const TTerminalInfo& Info() const { return info_; }
+    bool Utf8() const { return utf8_; }
+
+private:
+    TTerminalDriver(int inFd, int outFd, TTerminalInfo info, bool utf8, int videoMode,
+                    bool mouse, TPoint size, std::string setup);
+
+    // Waits up to timeoutMs (negative: no limit) for the terminal or a signal, then takes in
+    // what came.
+    void Pump(int64_t timeoutMs);
+    void ReadInput(int64_t nowMs);
+    void TakeSignals();
+    void CheckSize();
+    // Settles what is due at nowMs and moves the decoded events to the queues.
+    void Collect(int64_t nowMs);
+    void Send(const std::string& bytes);
+
+    int inFd_, outFd_;
+    TTerminalInfo info_;
+    bool utf8_;
+    int videoMode_;
+    bool mouse_;
+    std::string setup_;  // what takes the terminal, sent again after a stop
+    TScreen screen_;
+    TScreenWriter writer_;
+    TInputDecoder decoder_;
+    std::string frame_;
+    std::deque<TEvent> keys_, mice_;
+    bool closed_ = false;
+    bool resized_ = false;
+    int mouseHidden_ = 0;
+    uint8_t held_ = 0;
+    TPoint mouseWhere_{0, 0};
+    int64_t nextRepeatMs_ = -1;
 };

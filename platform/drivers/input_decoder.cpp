@@ -1,0 +1,388 @@
+#include "platform/drivers/input_decoder.h"
+
+#include "platform/core/cp437.h"
+
+namespace {
+
+constexpr char esc = '\x1b';
+constexpr std::string_view pasteStart = "\x1b[200~";
+constexpr std::string_view pasteEnd = "\x1b[201~";
+// An unfinished sequence longer than this is noise, not a key.
+constexpr std::size_t maxPending = 512;
+
+bool IsControl(uint8_t b) { return b < 0x20 || b == 0x7F; }
+
+// The key of a control character, kbNoKey for those that are no key. 0x0A is Ctrl-J, which
+// on the PC is Ctrl-Enter: terminals send 0x0D for Enter.
+TEvent ControlKey(uint8_t b) {
+    switch (b) {
+        case 0x08:
+        case 0x7F: return TEvent::Key(kbBack);
+        case 0x09: return TEvent::Key(kbTab);
+        case 0x0A: return TEvent::Key(kbCtrlEnter, kbCtrlShift);
+        case 0x0D: return TEvent::Key(kbEnter);
+        case 0x1C: return TEvent::Key(0x2B1C, kbCtrlShift);
+        case 0x1D: return TEvent::Key(0x1B1D, kbCtrlShift);
+        case 0x1E: return TEvent::Key(0x071E, kbCtrlShift);
+        case 0x1F: return TEvent::Key(0x0C1F, kbCtrlShift);
+        default: break;
+    }
+    if (b >= 0x01 && b <= 0x1A) {
+        return TEvent::Key(GetCtrlCode(static_cast<char>('A' + b - 1)), kbCtrlShift);
+    }
+    return {};
+}
+
+// The key that Alt held with key gives, or an event of nothing where the PC has none.
+TEvent AltOf(const TEvent& key) {
+    const TKeyCode code = key.KeyDown.KeyCode;
+    const uint16_t shift = key.KeyDown.ControlKeyState | kbAltShift;
+    switch (code) {
+        case kbBack: return TEvent::Key(kbAltBack, shift);
+        case kbEnter:
+        case kbCtrlEnter: return TEvent::Key(kbAltEnter, shift);
+        case kbTab: return TEvent::Key(kbAltTab, shift);
+        default: break;
+    }
+    const uint8_t ch = key.KeyDown.CharCode();
+    if (ch >= 0x80) return {};
+    if (IsControl(ch)) return TEvent::Key(code, shift);
+    const char c = static_cast<char>(ch);
+    if (c >= 'A' && c <= 'Z') return TEvent::Key(GetAltCode(c), shift | kbShift);
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return TEvent::Key(GetAltCode(c), shift);
+    if (c == '-') return TEvent::Key(kbAltMinus, shift);
+    if (c == '=') return TEvent::Key(kbAltEqual, shift);
+    if (c == ' ') return TEvent::Key(kbAltSpace, shift);
+    const uint8_t scan = ScanCodeOf(c);
+    if (scan == 0) return {};
+    return TEvent::Key(static_cast<TKeyCode>(scan << 8), shift);
+}
+
+// Reads a decimal number from text at i; false when there is none.
+bool ReadNumber(std::string_view text, std::size_t& i, int& value) {
+    const std::size_t start = i;
+    value = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        if (value < 100000) value = value * 10 + (text[i] - '0');
+        ++i;
+    }
+    return i > start;
+}
+
+}  // namespace
+
+TInputDecoder::TInputDecoder(bool utf8) : utf8_(utf8) {
+    for (const TKeySequence& key : BuiltInKeySequences()) trie_.Add(key);
+}
+
+int TInputDecoder::AddKeys(const std::vector<TKeySequence>& keys) {
+    int taken = 0;
+    for (const TKeySequence& key : keys) {
+        // Single bytes (Backspace as DEL, ...) are the control characters' business.
+        if (key.Bytes.size() < 2 || key.Bytes[0] != esc) continue;
+        if (trie_.Add(key) != TKeyTrie::TAdd::Refused) ++taken;
+    }
+    return taken;
+}
+
+void TInputDecoder::Feed(std::string_view bytes, int64_t nowMs) {
+    pending_.append(bytes);
+    Decode(nowMs);
+}
+
+void TInputDecoder::Expire(int64_t nowMs) {
+    const int64_t deadline = Deadline();
+    if (deadline < 0 || nowMs < deadline) return;
+    Settle();
+    Decode(nowMs);
+}
+
+int64_t TInputDecoder::Deadline() const {
+    // A paste ends only with its end marker; a pause inside one settles nothing.
+    if (pasting_ || pending_.empty() || pendingSince_ < 0) return -1;
+    return pendingSince_ + escTimeoutMs;
+}
+
+bool TInputDecoder::Take(TEvent& event) {
+    if (events_.empty()) return false;
+    event = events_.front();
+    events_.pop_front();
+    return true;
+}
+
+void TInputDecoder::Decode(int64_t nowMs) {
+    while (!pending_.empty()) {
+        if (DecodeOne(nowMs) == TStep::NeedMore) {
+            if (pending_.size() > maxPending) {
+                pending_.clear();
+                break;
+            }
+            if (pendingSince_ < 0) pendingSince_ = nowMs;
+            return;
+        }
+        pendingSince_ = -1;
+    }
+    pendingSince_ = -1;
+}
+
+void TInputDecoder::Consume(std::size_t count) { pending_.erase(0, count); }
+
+// Time is up for the unfinished bytes, which are one unit: ESC alone is the Esc key, ESC and a
+// character is Alt with it (ESC [ and ESC O included), anything longer is dropped.
+void TInputDecoder::Settle() {
+    if (pending_.size() == 1 && pending_[0] == esc) {
+        PushKey(kbEsc);
+    } else if (pending_.size() >= 2 && pending_[0] == esc) {
+        std::size_t used = 0;
+        TEvent key;
+        if (DecodeChar(std::string_view(pending_).substr(1), used, key) &&
+            used + 1 == pending_.size()) {
+            const TEvent alt = AltOf(key);
+            if (alt.What == evKeyDown) events_.push_back(alt);
+        }
+    }
+    pending_.clear();
+    pendingSince_ = -1;
+}
+
+TInputDecoder::TStep TInputDecoder::DecodeOne(int64_t nowMs) {
+    if (pasting_) return DecodePaste();
+    if (pending_[0] == esc) return DecodeEscape(nowMs);
+    std::size_t used = 0;
+    TEvent key;
+    const bool isKey = DecodeChar(pending_, used, key);
+    if (used == 0) return TStep::NeedMore;
+    Consume(used);
+    if (isKey) events_.push_back(key);
+    return TStep::Done;
+}
+
+TInputDecoder::TStep TInputDecoder::DecodeEscape(int64_t nowMs) {
+    if (pending_.size() == 1) return TStep::NeedMore;
+    const TKeyTrie::TResult match = trie_.Match(pending_);
+    if (match.Match == TKeyTrie::TMatch::Full) {
+        Consume(match.Length);
+        PushKey(match.Code, match.Shift);
+        return TStep::Done;
+    }
+    if (match.Match == TKeyTrie::TMatch::Partial) return TStep::NeedMore;
+
+    const char second = pending_[1];
+    if (second == '[') return DecodeCsi(nowMs);
+    if (second == esc) {
+        Consume(1);
+        PushKey(kbEsc);
+        return TStep::Done;
+    }
+    if (second == 'O') {
+        // SS3: parameters, then one final character.
+        std::size_t i = 2;
+        while (i < pending_.size() && pending_[i] >= 0x30 && pending_[i] <= 0x3F) ++i;
+        if (i == pending_.size()) return TStep::NeedMore;
+        const auto final = static_cast<uint8_t>(pending_[i]);
+        if (final >= 0x40 && final <= 0x7E) {
+            Consume(i + 1);
+        } else if (i == 2) {
+            Consume(2);
+            PushKey(kbAltO);
+        } else {
+            Consume(i);
+        }
+        return TStep::Done;
+    }
+    std::size_t used = 0;
+    TEvent key;
+    const bool isKey = DecodeChar(std::string_view(pending_).substr(1), used, key);
+    if (used == 0) return TStep::NeedMore;
+    Consume(1 + used);
+    if (isKey) {
+        const TEvent alt = AltOf(key);
+        if (alt.What == evKeyDown) events_.push_back(alt);
+    }
+    return TStep::Done;
+}
+
+TInputDecoder::TStep TInputDecoder::DecodeCsi(int64_t nowMs) {
+    const std::string_view p = pending_;
+    if (p.size() < 3) return TStep::NeedMore;
+    if (p[2] == 'M') {
+        // X10 mouse: three bytes, each 32 more than its value, positions 1-based.
+        if (p.size() < 6) return TStep::NeedMore;
+        const int code = static_cast<uint8_t>(p[3]) - 32;
+        const int x = static_cast<uint8_t>(p[4]) - 33;
+        const int y = static_cast<uint8_t>(p[5]) - 33;
+        Consume(6);
+        Mouse(code, x, y, false, false, nowMs);
+        return TStep::Done;
+    }
+    if (p[2] == '[') {
+        // The Linux console's ESC [ [ <letter>; the known ones are in the table.
+        if (p.size() < 4) return TStep::NeedMore;
+        Consume(4);
+        return TStep::Done;
+    }
+    std::size_t i = 2;
+    while (i < p.size() && p[i] >= 0x30 && p[i] <= 0x3F) ++i;
+    const std::size_t paramsEnd = i;
+    while (i < p.size() && p[i] >= 0x20 && p[i] <= 0x2F) ++i;
+    if (i == p.size()) return TStep::NeedMore;
+    const auto final = static_cast<uint8_t>(p[i]);
+    if (final < 0x40 || final > 0x7E) {
+        // Broken off by something that is no part of a sequence: drop what came before it.
+        Consume(i);
+        return TStep::Done;
+    }
+    const std::string_view params = p.substr(2, paramsEnd - 2);
+    const bool plain = paramsEnd == i;  // no intermediate bytes
+    if (plain && p.substr(0, i + 1) == pasteStart) {
+        pasting_ = true;
+        pasteCr_ = false;
+    } else if (plain && (final == 'M' || final == 'm') && !params.empty() && params[0] == '<') {
+        // SGR mouse: < code ; x ; y, M for a press or motion, m for a release.
+        std::size_t j = 1;
+        int code = 0, x = 0, y = 0;
+        if (ReadNumber(params, j, code) && j < params.size() && params[j++] == ';' &&
+            ReadNumber(params, j, x) && j < params.size() && params[j++] == ';' &&
+            ReadNumber(params, j, y) && j == params.size()) {
+            Mouse(code, x - 1, y - 1, true, final == 'm', nowMs);
+        }
+    }
+    Consume(i + 1);
+    return TStep::Done;
+}
+
+TInputDecoder::TStep TInputDecoder::DecodePaste() {
+    if (pending_[0] == esc) {
+        if (pending_.size() >= pasteEnd.size() && pending_.starts_with(pasteEnd)) {
+            Consume(pasteEnd.size());
+            pasting_ = false;
+            return TStep::Done;
+        }
+        if (pasteEnd.starts_with(pending_)) return TStep::NeedMore;
+        Consume(1);
+        return TStep::Done;
+    }
+    const auto b = static_cast<uint8_t>(pending_[0]);
+    if (IsControl(b)) {
+        // Lines end in CR, LF or CR LF; each end is one Enter.
+        if (b == 0x0D || (b == 0x0A && !pasteCr_)) PushKey(kbEnter, 0, true);
+        pasteCr_ = b == 0x0D;
+        Consume(1);
+        return TStep::Done;
+    }
+    pasteCr_ = false;
+    std::size_t used = 0;
+    TEvent key;
+    const bool isKey = DecodeChar(pending_, used, key);
+    if (used == 0) return TStep::NeedMore;
+    Consume(used);
+    if (isKey) PushKey(key.KeyDown.KeyCode, 0, true);
+    return TStep::Done;
+}
+
+bool TInputDecoder::DecodeChar(std::string_view bytes, std::size_t& used, TEvent& event) const {
+    used = 0;
+    if (bytes.empty()) return false;
+    const auto b = static_cast<uint8_t>(bytes[0]);
+    if (IsControl(b)) {
+        used = 1;
+        event = ControlKey(b);
+        return event.What == evKeyDown;
+    }
+    if (b < 0x80) {
+        used = 1;
+        event = TEvent::Key(KeyOfChar(b));
+        return true;
+    }
+    char32_t cp = b;
+    if (!utf8_) {
+        used = 1;
+    } else {
+        std::size_t length = 0;
+        char32_t min = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2, cp = b & 0x1F, min = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3, cp = b & 0x0F, min = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4, cp = b & 0x07, min = 0x10000;
+        } else {
+            used = 1;  // a stray continuation byte or no lead byte at all
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if (k >= bytes.size()) return false;  // the rest has not come yet
+            const auto c = static_cast<uint8_t>(bytes[k]);
+            if ((c & 0xC0) != 0x80) {
+                used = k;  // broken off: drop what came, decode the rest anew
+                return false;
+            }
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        used = length;
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    }
+    uint8_t ch = 0;
+    if (!UnicodeToCp437(cp, ch)) return false;
+    event = TEvent::Key(KeyOfChar(ch));
+    return true;
+}
+
+void TInputDecoder::PushKey(TKeyCode code, uint16_t shift, bool pasted) {
+    TEvent event = TEvent::Key(code, shift);
+    event.KeyDown.Pasted = pasted;
+    events_.push_back(event);
+}
+
+void TInputDecoder::Mouse(int code, int x, int y, bool sgr, bool release, int64_t nowMs) {
+    TEvent event;
+    event.Mouse.Where = {x < 0 ? 0 : x, y < 0 ? 0 : y};
+    uint16_t shift = 0;
+    if ((code & 4) != 0) shift |= kbShift;
+    if ((code & 8) != 0) shift |= kbAltShift;
+    if ((code & 16) != 0) shift |= kbCtrlShift;
+    event.Mouse.ControlKeyState = shift;
+    if ((code & 128) != 0) return;  // buttons 8 to 11: nothing on the PC
+    mouseWhere_ = event.Mouse.Where;
+
+    const int button = code & 3;
+    if ((code & 64) != 0) {
+        // The wheel: up and down only, as a press without a button.
+        if (release || button > 1) return;
+        event.What = evMouseDown;
+        event.Mouse.Buttons = buttons_;
+        event.Mouse.Wheel = button == 0 ? -1 : 1;
+        events_.push_back(event);
+        return;
+    }
+    constexpr uint8_t masks[4] = {mbLeftButton, mbMiddleButton, mbRightButton, 0};
+    const uint8_t mask = masks[button];
+    if ((code & 32) != 0) {
+        if (mask == 0) buttons_ = 0;  // no button held, whatever was missed
+        event.What = evMouseMove;
+        event.Mouse.Buttons = buttons_;
+        events_.push_back(event);
+        return;
+    }
+    if (release || mask == 0) {
+        // SGR names the released button; X10 says only that all are up.
+        const uint8_t released = sgr ? mask : buttons_;
+        if (released == 0) return;
+        buttons_ = static_cast<uint8_t>(buttons_ & ~released);
+        event.What = evMouseUp;
+        event.Mouse.Buttons = released;
+        events_.push_back(event);
+        return;
+    }
+    buttons_ |= mask;
+    const bool dbl = mask == lastPressButton_ && event.Mouse.Where == lastPressWhere_ &&
+                     nowMs - lastPressMs_ <= doubleClickMs;
+    // After a double click the next press starts anew, so that a third is no second double.
+    lastPressButton_ = dbl ? 0 : mask;
+    lastPressWhere_ = event.Mouse.Where;
+    lastPressMs_ = nowMs;
+    event.What = evMouseDown;
+    event.Mouse.Buttons = buttons_;
+    event.Mouse.Double = dbl;
+    events_.push_back(event);
+}

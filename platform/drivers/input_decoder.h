@@ -1,0 +1,72 @@
+// Turns the bytes a terminal sends into key and mouse events: key sequences through a trie,
+// Alt as an ESC prefix, control characters, UTF-8 text mapped to code page 437, SGR and X10
+// mouse reports, bracketed paste. Pure: time is passed in, nothing is read or written.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/event.h"
+#include "platform/drivers/key_trie.h"
+
+class TInputDecoder {
+public:
+    // How long a lone ESC waits for the rest of a sequence before it is the Esc key.
+    static constexpr int64_t escTimeoutMs = 50;
+    // Two presses of one button on one cell within this time make a double click.
+    static constexpr int64_t doubleClickMs = 400;
+
+    // utf8: the terminal sends UTF-8; otherwise bytes from 0x80 up are Latin-1.
+    explicit TInputDecoder(bool utf8 = true);
+
+    // Adds the terminal's own key strings (from terminfo); they win over the built-in ones.
+    // Returns how many were taken.
+    int AddKeys(const std::vector<TKeySequence>& keys);
+
+    void Feed(std::string_view bytes, int64_t nowMs);
+    // Lets time pass: an unfinished sequence older than the timeout is settled.
+    void Expire(int64_t nowMs);
+    // When Expire next has something to do; -1 when nothing is waiting on time.
+    int64_t Deadline() const;
+
+    bool Take(TEvent& event);
+    bool HasEvents() const { return !events_.empty(); }
+
+    // The mouse buttons held and where the pointer last was, for the driver's repeats.
+    uint8_t ButtonsHeld() const { return buttons_; }
+    TPoint MouseWhere() const { return mouseWhere_; }
+
+private:
+    enum class TStep { Done, NeedMore };
+    void Decode(int64_t nowMs);
+    TStep DecodeOne(int64_t nowMs);
+    TStep DecodeEscape(int64_t nowMs);
+    TStep DecodeCsi(int64_t nowMs);
+    TStep DecodePaste();
+    // One character (ASCII, control or UTF-8) at the start of pending_: its event or nothing;
+    // used is the bytes it took (0: needs more).
+    bool DecodeChar(std::string_view bytes, std::size_t& used, TEvent& event) const;
+    void Consume(std::size_t count);
+    void Settle();
+
+    void PushKey(TKeyCode code, uint16_t shift = 0, bool pasted = false);
+    // A mouse report: its button code, 0-based position; sgr tells the form.
+    void Mouse(int code, int x, int y, bool sgr, bool release, int64_t nowMs);
+
+    TKeyTrie trie_;
+    bool utf8_;
+    std::string pending_;
+    int64_t pendingSince_ = -1;  // when the unfinished bytes in pending_ arrived
+    bool pasting_ = false;
+    bool pasteCr_ = false;  // the pasted text's last character was CR (CR LF is one Enter)
+    std::deque<TEvent> events_;
+
+    uint8_t buttons_ = 0;
+    TPoint mouseWhere_{0, 0};
+    uint8_t lastPressButton_ = 0;
+    TPoint lastPressWhere_{-1, -1};
+    int64_t lastPressMs_ = 0;
+};

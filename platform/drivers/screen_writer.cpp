@@ -1,0 +1,277 @@
+#include "platform/drivers/screen_writer.h"
+
+#include <cstring>
+
+#include "platform/core/attributes.h"
+#include "platform/core/cp437.h"
+
+namespace {
+
+// PC colour order (blue 1, red 4) to ANSI order (red 1, blue 4).
+constexpr int ansiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// How light a PC colour looks, for telling light-on-dark from dark-on-light without colours.
+int Lightness(int colour) {
+    return ((colour & 1) != 0 ? 1 : 0) + ((colour & 2) != 0 ? 6 : 0) + ((colour & 4) != 0 ? 3 : 0);
+}
+
+void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
+
+// ESC [ n <final>, with the 1 left out.
+std::string Relative(int n, char final) {
+    std::string s = "\x1b[";
+    if (n != 1) AppendNumber(s, n);
+    s += final;
+    return s;
+}
+
+std::string Absolute(int x, int y) {
+    std::string s = "\x1b[";
+    if (x != 0 || y != 0) AppendNumber(s, y + 1);
+    if (x != 0) {
+        s += ';';
+        AppendNumber(s, x + 1);
+    }
+    s += 'H';
+    return s;
+}
+
+}  // namespace
+
+TScreenWriter::TScreenWriter(const TTerminalInfo& info, bool utf8, int videoMode, int width,
+                             int height)
+    : utf8_(utf8),
+      videoMode_(videoMode),
+      colors_(info.Colors),
+      lastCellSafe_(!info.AutoMargin || !info.ExitAm.empty()),
+      enterAcs_(info.EnterAcs),
+      exitAcs_(info.ExitAcs),
+      hideCursor_(info.HideCursor),
+      showCursor_(info.ShowCursor),
+      cursorShape_(info.CursorShape) {
+    if (!enterAcs_.empty()) {
+        const std::string& pairs = info.AcsChars;
+        for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+            const auto vt = static_cast<uint8_t>(pairs[i]);
+            if (vt < acsMap_.size()) acsMap_[vt] = pairs[i + 1];
+        }
+    }
+    Resize(width, height);
+}
+
+void TScreenWriter::Invalidate() {
+    frontValid_ = false;
+    cursorX_ = cursorY_ = -1;
+    styleKnown_ = false;
+    // Frames leave the line-drawing set at their end, so only the cursor is in doubt: hide it
+    // before drawing, whatever it was.
+    inAcs_ = false;
+    cursorShown_ = true;
+    cursorShapeShown_ = -1;
+}
+
+void TScreenWriter::Resize(int width, int height) {
+    width_ = width;
+    height_ = height;
+    front_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), {});
+    Invalidate();
+}
+
+TScreenWriter::TStyle TScreenWriter::StyleOf(uint8_t attr) const {
+    TStyle style;
+    const int fore = ForeOf(attr);
+    const int back = BackOf(attr);
+    if (videoMode_ == smCO80 && colors_ >= 16) {
+        // Bit 7 is a bright background, which terminals can show, rather than blinking.
+        style.Fore = (fore < 8 ? 30 : 90) + ansiOfPc[fore & 7];
+        style.Back = (BlinkOf(attr) ? 100 : 40) + ansiOfPc[back];
+    } else if (videoMode_ == smCO80 && colors_ >= 8) {
+        style.Fore = 30 + ansiOfPc[fore & 7];
+        style.Back = 40 + ansiOfPc[back];
+        style.Bold = fore >= 8;
+    } else {
+        // As a monochrome adapter shows them: dark on light is reverse, blue on black
+        // underlined, the bright foregrounds bold.
+        style.Reverse = back != 0 && Lightness(back) > Lightness(fore & 7);
+        style.Underline = back == 0 && (fore & 7) == 1;
+        style.Bold = fore >= 8;
+    }
+    return style;
+}
+
+void TScreenWriter::SetStyle(const TStyle& style, std::string& out) {
+    if (styleKnown_ && style == style_) return;
+    std::string params;
+    auto add = [&params](int n) {
+        if (!params.empty()) params += ';';
+        AppendNumber(params, n);
+    };
+    const bool dropsFlag = (style_.Bold && !style.Bold) ||
+                           (style_.Underline && !style.Underline) ||
+                           (style_.Reverse && !style.Reverse);
+    const bool fresh = !styleKnown_ || dropsFlag;
+    if (fresh) add(0);
+    if (style.Bold && (fresh || !style_.Bold)) add(1);
+    if (style.Underline && (fresh || !style_.Underline)) add(4);
+    if (style.Reverse && (fresh || !style_.Reverse)) add(7);
+    if (style.Fore >= 0 && (fresh || style.Fore != style_.Fore)) add(style.Fore);
+    if (style.Back >= 0 && (fresh || style.Back != style_.Back)) add(style.Back);
+    out += "\x1b[";
+    out += params;
+    out += 'm';
+    style_ = style;
+    styleKnown_ = true;
+}
+
+TScreenWriter::TGlyph TScreenWriter::GlyphOf(uint8_t ch) const {
+    TGlyph glyph;
+    if (utf8_) {
+        char32_t cp = Cp437ToUnicode(ch);
+        if (cp < 0x20 || cp == 0x7F) cp = ' ';
+        auto put = [&glyph](uint32_t byte) { glyph.Bytes[glyph.Length++] = static_cast<char>(byte); };
+        if (cp < 0x80) {
+            put(cp);
+        } else if (cp < 0x800) {
+            put(0xC0 | (cp >> 6));
+            put(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            put(0xE0 | (cp >> 12));
+            put(0x80 | ((cp >> 6) & 0x3F));
+            put(0x80 | (cp & 0x3F));
+        } else {
+            put(0xF0 | (cp >> 18));
+            put(0x80 | ((cp >> 12) & 0x3F));
+            put(0x80 | ((cp >> 6) & 0x3F));
+            put(0x80 | (cp & 0x3F));
+        }
+        return glyph;
+    }
+    glyph.Length = 1;
+    if (ch >= 0x20 && ch < 0x7F) {
+        glyph.Bytes[0] = static_cast<char>(ch);
+        return glyph;
+    }
+    const char vt = Cp437ToAcs(ch);
+    if (vt != 0 && static_cast<uint8_t>(vt) < acsMap_.size() &&
+        acsMap_[static_cast<uint8_t>(vt)] != 0) {
+        glyph.Bytes[0] = acsMap_[static_cast<uint8_t>(vt)];
+        glyph.Acs = true;
+        return glyph;
+    }
+    const char ascii = Cp437ToAscii(ch);
+    glyph.Bytes[0] = ascii >= 0x20 && ascii < 0x7F ? ascii : ' ';
+    return glyph;
+}
+
+void TScreenWriter::PutGlyph(const TGlyph& glyph, std::string& out) {
+    if (glyph.Acs != inAcs_) {
+        out += glyph.Acs ? enterAcs_ : exitAcs_;
+        inAcs_ = glyph.Acs;
+    }
+    out.append(glyph.Bytes.data(), glyph.Length);
+}
+
+void TScreenWriter::MoveTo(int x, int y, const TScreenCell* row, std::string& out) {
+    if (x == cursorX_ && y == cursorY_) return;
+    std::string best = Absolute(x, y);
+    if (cursorX_ >= 0 && cursorY_ >= 0) {
+        std::string vertical;
+        const int dy = y - cursorY_;
+        if (dy == 1) {
+            vertical = "\n";  // output processing is off: a plain line feed
+        } else if (dy > 1) {
+            vertical = Relative(dy, 'B');
+        } else if (dy < 0) {
+            vertical = Relative(-dy, 'A');
+        }
+        std::string horizontal;
+        const int dx = x - cursorX_;
+        if (x == 0 && dx != 0) {
+            horizontal = "\r";
+        } else if (dx > 0) {
+            horizontal = Relative(dx, 'C');
+            // Writing the cells in between again may be shorter, where they need no other
+            // attribute or character set.
+            if (dy == 0 && row != nullptr && styleKnown_) {
+                std::string again;
+                bool usable = true;
+                for (int i = cursorX_; i < x && usable; ++i) {
+                    const TGlyph glyph = GlyphOf(row[i].Char);
+                    usable = glyph.Acs == inAcs_ && StyleOf(row[i].Attr) == style_;
+                    again.append(glyph.Bytes.data(), glyph.Length);
+                }
+                if (usable && again.size() < horizontal.size()) horizontal = again;
+            }
+        } else if (dx < 0) {
+            horizontal = Relative(-dx, 'D');
+            if (static_cast<std::size_t>(-dx) < horizontal.size()) {
+                horizontal.assign(static_cast<std::size_t>(-dx), '\b');
+            }
+            std::string fromStart = "\r" + Relative(x, 'C');
+            if (fromStart.size() < horizontal.size()) horizontal = fromStart;
+        }
+        if (vertical.size() + horizontal.size() < best.size()) best = vertical + horizontal;
+    }
+    out += best;
+    cursorX_ = x;
+    cursorY_ = y;
+}
+
+void TScreenWriter::Frame(TScreen& screen, std::string& out) {
+    if (screen.Width() != width_ || screen.Height() != height_) {
+        Resize(screen.Width(), screen.Height());
+    }
+    std::string body;
+    for (int y = 0; y < height_; ++y) {
+        const TScreenCell* row = screen.Row(y);
+        TScreenCell* front = &front_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
+        if (frontValid_ &&
+            std::memcmp(row, front, sizeof(TScreenCell) * static_cast<std::size_t>(width_)) == 0) {
+            continue;
+        }
+        for (int x = 0; x < width_; ++x) {
+            if (frontValid_ && row[x] == front[x]) continue;
+            front[x] = row[x];
+            if (!lastCellSafe_ && x == width_ - 1 && y == height_ - 1) continue;
+            MoveTo(x, y, row, body);
+            SetStyle(StyleOf(row[x].Attr), body);
+            PutGlyph(GlyphOf(row[x].Char), body);
+            // At the right margin the terminal's cursor position is its own business.
+            if (++cursorX_ >= width_) cursorX_ = cursorY_ = -1;
+        }
+    }
+    frontValid_ = true;
+    screen.ClearDirty();
+
+    const TPoint cursor = screen.CursorPos;
+    const bool showCursor = screen.CursorVisible && cursor.X >= 0 && cursor.X < width_ &&
+                            cursor.Y >= 0 && cursor.Y < height_;
+    if (!body.empty()) {
+        if (cursorShown_) {
+            out += hideCursor_;
+            cursorShown_ = false;
+        }
+        out += body;
+        if (inAcs_) {
+            out += exitAcs_;
+            inAcs_ = false;
+        }
+    }
+    if (showCursor) {
+        MoveTo(cursor.X, cursor.Y, nullptr, out);
+        const int shape = screen.CursorInsert ? 1 : 3;  // blinking block, blinking underline
+        if (cursorShape_ && shape != cursorShapeShown_) {
+            out += "\x1b[";
+            AppendNumber(out, shape);
+            out += " q";
+            cursorShapeShown_ = shape;
+        }
+        if (!cursorShown_) {
+            out += showCursor_;
+            cursorShown_ = true;
+        }
+    } else if (cursorShown_) {
+        out += hideCursor_;
+        cursorShown_ = false;
+    }
+}

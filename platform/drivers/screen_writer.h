@@ -1,0 +1,69 @@
+// Turns the difference between what the terminal shows and what the screen should show into
+// the bytes of one frame: only changed cells, attributes only when they change, the cheapest
+// cursor moves, the cursor hidden while drawing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/drivers/screen.h"
+#include "platform/drivers/terminal_info.h"
+
+class TScreenWriter {
+public:
+    // videoMode: smCO80 draws colours (16 with 16 colours or more, else 8 with bold for the
+    // bright ones); smBW80 and smMono draw with bold, underline and reverse. utf8: characters
+    // as their Unicode equivalents, otherwise line drawing or ASCII.
+    TScreenWriter(const TTerminalInfo& info, bool utf8, int videoMode, int width, int height);
+
+    // Appends to out the bytes that make the terminal show screen; nothing when it already
+    // does. Clears the screen's dirty marks.
+    void Frame(TScreen& screen, std::string& out);
+    // The next frame redraws every cell and sets the attributes and cursor afresh.
+    void Invalidate();
+    void Resize(int width, int height);
+
+private:
+    struct TStyle {
+        int Fore = -1;  // SGR colour parameters; -1 none
+        int Back = -1;
+        bool Bold = false, Underline = false, Reverse = false;
+        friend bool operator==(const TStyle&, const TStyle&) = default;
+    };
+    TStyle StyleOf(uint8_t attr) const;
+    void SetStyle(const TStyle& style, std::string& out);
+
+    // The bytes of a character and whether it needs the line-drawing set.
+    struct TGlyph {
+        std::array<char, 4> Bytes{};
+        uint8_t Length = 0;
+        bool Acs = false;
+    };
+    TGlyph GlyphOf(uint8_t ch) const;
+    void PutGlyph(const TGlyph& glyph, std::string& out);
+
+    // Moves the cursor by the shortest of the possible sequences; row is the screen row, for
+    // writing over the cells in between.
+    void MoveTo(int x, int y, const TScreenCell* row, std::string& out);
+
+    bool utf8_;
+    int videoMode_;
+    int colors_;
+    bool lastCellSafe_;  // the bottom-right cell can be written without scrolling
+    std::string enterAcs_, exitAcs_, hideCursor_, showCursor_;
+    bool cursorShape_;
+    std::array<char, 128> acsMap_{};  // VT100 line-drawing character -> terminal's
+
+    int width_ = 0, height_ = 0;
+    std::vector<TScreenCell> front_;
+    bool frontValid_ = false;
+    // What the terminal is in now; unknown after Invalidate.
+    int cursorX_ = -1, cursorY_ = -1;
+    bool styleKnown_ = false;
+    TStyle style_;
+    bool inAcs_ = false;
+    bool cursorShown_ = false;
+    int cursorShapeShown_ = -1;
+};

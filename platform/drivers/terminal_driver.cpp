@@ -1,0 +1,278 @@
+#include "platform/drivers/terminal_driver.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+#include <string_view>
+
+#include "platform/core/attributes.h"
+#include "platform/drivers/terminal_state.h"
+
+namespace {
+
+constexpr std::string_view pasteOn = "\x1b[?2004h", pasteOff = "\x1b[?2004l";
+// Clicks, any motion, SGR coordinates (columns beyond 223).
+constexpr std::string_view mouseOn = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+constexpr std::string_view mouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
+
+int64_t NowMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+bool LocaleIsUtf8() {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string keep = current != nullptr ? current : "C";
+    bool utf8 = false;
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+        const std::string_view codeset = nl_langinfo(CODESET);
+        utf8 = codeset == "UTF-8" || codeset == "utf8" || codeset == "UTF8";
+    }
+    std::setlocale(LC_CTYPE, keep.c_str());
+    return utf8;
+}
+
+bool MouseTerminal(const TTerminalInfo& info) {
+    const std::string_view name = info.Name;
+    if (name == "linux") return false;  // its mouse needs gpm, which is not ours to drive
+    for (std::string_view prefix : {"xterm", "screen", "tmux", "rxvt"}) {
+        if (name.starts_with(prefix)) return true;
+    }
+    return info.KeyMouse;
+}
+
+TPoint SizeOf(int fd) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        return {size.ws_col, size.ws_row};
+    }
+    return {80, 25};
+}
+
+int PollTimeout(int64_t ms) {
+    if (ms < 0) return -1;
+    return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+}
+
+}  // namespace
+
+std::unique_ptr<TTerminalDriver> TTerminalDriver::Open(std::string& error) {
+    return OpenOn(STDIN_FILENO, STDOUT_FILENO, error);
+}
+
+std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
+                                                         std::string& error) {
+    if (isatty(inFd) == 0 || isatty(outFd) == 0) {
+        error = "standard input and output must be a terminal";
+        return nullptr;
+    }
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') {
+        error = "TERM is not set, so the terminal's kind is unknown";
+        return nullptr;
+    }
+    if (std::string_view(term) == "dumb") {
+        error = "TERM is \"dumb\": this terminal cannot show a full-screen program";
+        return nullptr;
+    }
+    TTerminalInfo info = TTerminalInfo::Load(term, outFd);
+    const bool utf8 = LocaleIsUtf8();
+    const char* noColor = std::getenv("NO_COLOR");
+    int videoMode = smCO80;
+    if (info.Colors < 8) {
+        videoMode = smMono;
+    } else if (noColor != nullptr && *noColor != '\0') {
+        videoMode = smBW80;
+    }
+    const bool mouse = MouseTerminal(info);
+
+    std::string setup = info.EnterCa + info.InitAcs + info.ExitAm + info.HideCursor;
+    setup += pasteOn;
+    if (mouse) setup += mouseOn;
+    std::string restore = "\x1b[0m";
+    if (mouse) restore += mouseOff;
+    restore += pasteOff;
+    restore += info.ExitAcs + info.EnterAm;
+    if (info.CursorShape) restore += "\x1b[0 q";
+    restore += info.ShowCursor + info.ExitCa;
+
+    if (!TTerminalState::Take(inFd, outFd, restore, error)) return nullptr;
+    if (!TTerminalState::EnterRaw()) {
+        error = "cannot put the terminal in raw mode";
+        TTerminalState::Release();
+        return nullptr;
+    }
+    return std::unique_ptr<TTerminalDriver>(new TTerminalDriver(
+        inFd, outFd, std::move(info), utf8, videoMode, mouse, SizeOf(outFd), std::move(setup)));
+}
+
+TTerminalDriver::TTerminalDriver(int inFd, int outFd, TTerminalInfo info, bool utf8,
+                                 int videoMode, bool mouse, TPoint size, std::string setup)
+    : inFd_(inFd),
+      outFd_(outFd),
+      info_(std::move(info)),
+      utf8_(utf8),
+      videoMode_(videoMode),
+      mouse_(mouse),
+      setup_(std::move(setup)),
+      screen_(size.X, size.Y),
+      writer_(info_, utf8, videoMode, size.X, size.Y),
+      decoder_(utf8) {
+    decoder_.AddKeys(info_.Keys);
+    Send(setup_);
+}
+
+TTerminalDriver::~TTerminalDriver() { TTerminalState::Release(); }
+
+void TTerminalDriver::Send(const std::string& bytes) {
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = write(outFd_, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;  // a terminal that takes no output any more ends on the input side
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+void TTerminalDriver::Flush() {
+    frame_.clear();
+    writer_.Frame(screen_, frame_);
+    if (!frame_.empty()) Send(frame_);
+}
+
+void TTerminalDriver::Repaint() { writer_.Invalidate(); }
+
+bool TTerminalDriver::GetKeyEvent(TEvent& event) {
+    if (keys_.empty()) Pump(0);
+    if (keys_.empty()) return false;
+    event = keys_.front();
+    keys_.pop_front();
+    return true;
+}
+
+bool TTerminalDriver::GetMouseEvent(TEvent& event) {
+    if (mice_.empty()) Pump(0);
+    if (mice_.empty()) return false;
+    event = mice_.front();
+    mice_.pop_front();
+    return true;
+}
+
+void TTerminalDriver::Wait(int64_t timeoutMs) {
+    Flush();
+    if (closed_ || !keys_.empty() || !mice_.empty() || resized_) return;
+    const int64_t now = NowMs();
+    int64_t wait = timeoutMs;
+    auto until = [&wait, now](int64_t deadline) {
+        if (deadline < 0) return;
+        const int64_t left = deadline > now ? deadline - now : 0;
+        if (wait < 0 || left < wait) wait = left;
+    };
+    until(decoder_.Deadline());
+    if (held_ != 0) until(nextRepeatMs_);
+    Pump(wait);
+}
+
+bool TTerminalDriver::TakeResize(TPoint& newSize) {
+    if (!resized_) return false;
+    resized_ = false;
+    newSize = screen_.Size();
+    return true;
+}
+
+void TTerminalDriver::Pump(int64_t timeoutMs) {
+    if (closed_) return;
+    pollfd fds[2] = {{inFd_, POLLIN, 0}, {TTerminalState::SignalFd(), POLLIN, 0}};
+    const int ready = poll(fds, 2, PollTimeout(timeoutMs));
+    const int64_t now = NowMs();
+    if (ready > 0) {
+        if ((fds[1].revents & POLLIN) != 0) TakeSignals();
+        if ((fds[0].revents & POLLIN) != 0) {
+            ReadInput(now);
+        } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            closed_ = true;
+        }
+    } else if (ready < 0 && errno != EINTR) {
+        closed_ = true;
+    }
+    Collect(now);
+}
+
+void TTerminalDriver::ReadInput(int64_t nowMs) {
+    char bytes[4096];
+    const ssize_t n = read(inFd_, bytes, sizeof bytes);
+    if (n > 0) {
+        decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), nowMs);
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        closed_ = true;
+    }
+}
+
+void TTerminalDriver::TakeSignals() {
+    char signals[64];
+    ssize_t n = 0;
+    bool resize = false, resume = false;
+    while ((n = read(TTerminalState::SignalFd(), signals, sizeof signals)) > 0) {
+        for (ssize_t i = 0; i < n; ++i) {
+            resize = resize || signals[i] == TTerminalState::resized;
+            resume = resume || signals[i] == TTerminalState::continued;
+        }
+    }
+    if (resume) {
+        // Back from a stop: the terminal was given back, so take it again and draw it all.
+        TTerminalState::EnterRaw();
+        Send(setup_);
+        writer_.Invalidate();
+        resize = true;
+    }
+    if (resize) CheckSize();
+}
+
+void TTerminalDriver::CheckSize() {
+    const TPoint size = SizeOf(outFd_);
+    if (size == screen_.Size()) return;
+    screen_.Resize(size.X, size.Y);
+    writer_.Resize(size.X, size.Y);
+    resized_ = true;
+}
+
+void TTerminalDriver::Collect(int64_t nowMs) {
+    decoder_.Expire(nowMs);
+    TEvent event;
+    while (decoder_.Take(event)) {
+        if (event.What == evKeyDown) {
+            if (event.KeyDown.KeyCode == kbCtrlL) Repaint();
+            keys_.push_back(event);
+            continue;
+        }
+        TPoint& where = event.Mouse.Where;
+        where.X = std::min(where.X, screen_.Width() - 1);
+        where.Y = std::min(where.Y, screen_.Height() - 1);
+        mouseWhere_ = where;
+        if (event.What == evMouseDown && event.Mouse.Wheel == 0) {
+            held_ = event.Mouse.Buttons;
+            nextRepeatMs_ = nowMs + repeatDelayMs;
+        } else if (event.What == evMouseUp) {
+            held_ = static_cast<uint8_t>(held_ & ~event.Mouse.Buttons);
+        } else if (event.What == evMouseMove) {
+            held_ = event.Mouse.Buttons;
+        }
+        mice_.push_back(event);
+    }
+    if (held_ != 0 && nextRepeatMs_ >= 0 && nowMs >= nextRepeatMs_) {
+        mice_.push_back(TEvent::MouseAt(evMouseAuto, mouseWhere_, held_));
+        nextRepeatMs_ = nowMs + repeatMs;
+    }
+}

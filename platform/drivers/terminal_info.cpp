@@ -1,0 +1,96 @@
+#include "platform/drivers/terminal_info.h"
+
+// term.h defines a macro for every capability name; keep it to this file, after our headers.
+#include <term.h>
+
+namespace {
+
+std::string StringCap(const char* name) {
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+    return StripPadding(value);
+}
+
+struct TKeyCap {
+    const char* Name;
+    TKeyCode Code;
+    uint16_t Shift;
+};
+constexpr TKeyCap keyCaps[] = {
+    {"kcuu1", kbUp, 0},       {"kcud1", kbDown, 0},     {"kcub1", kbLeft, 0},
+    {"kcuf1", kbRight, 0},    {"khome", kbHome, 0},     {"kend", kbEnd, 0},
+    {"kpp", kbPgUp, 0},       {"knp", kbPgDn, 0},       {"kich1", kbIns, 0},
+    {"kdch1", kbDel, 0},      {"kf1", kbF1, 0},         {"kf2", kbF2, 0},
+    {"kf3", kbF3, 0},         {"kf4", kbF4, 0},         {"kf5", kbF5, 0},
+    {"kf6", kbF6, 0},         {"kf7", kbF7, 0},         {"kf8", kbF8, 0},
+    {"kf9", kbF9, 0},         {"kf10", kbF10, 0},       {"kf11", kbF11, 0},
+    {"kf12", kbF12, 0},       {"kcbt", kbShiftTab, kbShift},
+    {"kLFT", kbLeft, kbShift}, {"kRIT", kbRight, kbShift}, {"kHOM", kbHome, kbShift},
+    {"kEND", kbEnd, kbShift}, {"kPRV", kbPgUp, kbShift}, {"kNXT", kbPgDn, kbShift},
+    {"kIC", kbShiftIns, kbShift}, {"kDC", kbShiftDel, kbShift},
+};
+
+}  // namespace
+
+std::string StripPadding(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '$' && i + 1 < text.size() && text[i + 1] == '<') {
+            const std::size_t close = text.find('>', i + 2);
+            if (close != std::string::npos) {
+                i = close;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+TTerminalInfo TTerminalInfo::BuiltIn(const std::string& term) {
+    TTerminalInfo info;
+    info.Name = term;
+    info.Colors = term.find("256color") != std::string::npos ? 256 : 8;
+    info.EnterCa = "\x1b[?1049h";
+    info.ExitCa = "\x1b[?1049l";
+    info.HideCursor = "\x1b[?25l";
+    info.ShowCursor = "\x1b[?25h";
+    info.EnterAm = "\x1b[?7h";
+    info.ExitAm = "\x1b[?7l";
+    info.EnterAcs = "\x1b(0";
+    info.ExitAcs = "\x1b(B";
+    info.AcsChars = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+    info.CursorShape = true;
+    info.KeyMouse = true;
+    return info;
+}
+
+TTerminalInfo TTerminalInfo::Load(const std::string& term, int fd) {
+    int status = 0;
+    if (setupterm(term.c_str(), fd, &status) != 0) return BuiltIn(term);
+    TTerminalInfo info;
+    info.Name = term;
+    info.Known = true;
+    const int colors = tigetnum("colors");
+    info.Colors = colors > 0 ? colors : 0;
+    info.AutoMargin = tigetflag("am") > 0;
+    info.EnterCa = StringCap("smcup");
+    info.ExitCa = StringCap("rmcup");
+    info.HideCursor = StringCap("civis");
+    info.ShowCursor = StringCap("cnorm");
+    info.EnterAm = StringCap("smam");
+    info.ExitAm = StringCap("rmam");
+    info.EnterAcs = StringCap("smacs");
+    info.ExitAcs = StringCap("rmacs");
+    info.InitAcs = StringCap("enacs");
+    info.AcsChars = StringCap("acsc");
+    info.CursorShape = !StringCap("Ss").empty();
+    info.KeyMouse = !StringCap("kmous").empty();
+    for (const TKeyCap& cap : keyCaps) {
+        std::string bytes = StringCap(cap.Name);
+        if (!bytes.empty()) info.Keys.push_back({std::move(bytes), cap.Code, cap.Shift});
+    }
+    // Everything is copied out; the database entry is not needed any more.
+    del_curterm(cur_term);
+    return info;
+}

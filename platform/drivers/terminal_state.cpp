@@ -1,0 +1,172 @@
+#include "platform/drivers/terminal_state.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "platform/runtime/memory.h"
+
+namespace {
+
+// Everything the handlers touch lives here, prepared before they are installed.
+constexpr std::size_t maxRestoreBytes = 512;
+char restoreBytes[maxRestoreBytes];
+std::size_t restoreLength = 0;
+int inputFd = -1;
+int outputFd = -1;
+termios saved{};
+volatile sig_atomic_t active = 0;
+int pipeFds[2] = {-1, -1};
+
+constexpr int exitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT,
+                               SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
+constexpr int wakeSignals[] = {SIGWINCH, SIGCONT};
+struct sigaction oldExit[std::size(exitSignals)];
+struct sigaction oldWake[std::size(wakeSignals)];
+struct sigaction oldStop;
+
+void WriteAll(int fd, const char* bytes, std::size_t length) {
+    while (length > 0) {
+        const ssize_t n = write(fd, bytes, length);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        bytes += n;
+        length -= static_cast<std::size_t>(n);
+    }
+}
+
+void Notify(char what) {
+    if (pipeFds[1] >= 0) {
+        // A full pipe already holds a wake-up; losing this one loses nothing.
+        [[maybe_unused]] const ssize_t n = write(pipeFds[1], &what, 1);
+    }
+}
+
+// The terminal back, then the signal's own default action: the process ends as the signal
+// would have ended it.
+void OnExitSignal(int signal) {
+    TTerminalState::Restore();
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+void OnWakeSignal(int signal) {
+    const int savedErrno = errno;
+    Notify(signal == SIGWINCH ? TTerminalState::resized : TTerminalState::continued);
+    errno = savedErrno;
+}
+
+void InstallStop();
+
+// Stop with the terminal given back; SIGCONT then makes the driver take it again.
+void OnStopSignal(int) {
+    const int savedErrno = errno;
+    TTerminalState::Restore();
+    ::signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(SIGTSTP);
+    InstallStop();
+    errno = savedErrno;
+}
+
+void InstallStop() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTSTP, &action, nullptr);
+}
+
+void CleanupForFatalExit() { TTerminalState::Restore(); }
+
+}  // namespace
+
+bool TTerminalState::Take(int inFd, int outFd, const std::string& bytes, std::string& error) {
+    if (active != 0) {
+        error = "the terminal is taken already";
+        return false;
+    }
+    if (bytes.size() > maxRestoreBytes) {
+        error = "the terminal's restore sequence is too long";
+        return false;
+    }
+    termios current{};
+    if (tcgetattr(inFd, &current) != 0) {
+        error = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
+        return false;
+    }
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        error = std::string("cannot make a pipe for signals: ") + std::strerror(errno);
+        return false;
+    }
+    std::memcpy(restoreBytes, bytes.data(), bytes.size());
+    restoreLength = bytes.size();
+    inputFd = inFd;
+    outputFd = outFd;
+    saved = current;
+    pipeFds[0] = fds[0];
+    pipeFds[1] = fds[1];
+    active = 1;
+
+    SetFatalCleanup(CleanupForFatalExit);
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = OnExitSignal;
+    action.sa_flags = 0;
+    for (std::size_t i = 0; i < std::size(exitSignals); ++i) {
+        sigaction(exitSignals[i], &action, &oldExit[i]);
+    }
+    action.sa_handler = OnWakeSignal;
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < std::size(wakeSignals); ++i) {
+        sigaction(wakeSignals[i], &action, &oldWake[i]);
+    }
+    sigaction(SIGTSTP, nullptr, &oldStop);
+    InstallStop();
+    return true;
+}
+
+bool TTerminalState::EnterRaw() {
+    if (active == 0) return false;
+    termios raw = saved;
+    cfmakeraw(&raw);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return tcsetattr(inputFd, TCSAFLUSH, &raw) == 0;
+}
+
+void TTerminalState::Restore() noexcept {
+    if (active == 0) return;
+    WriteAll(outputFd, restoreBytes, restoreLength);
+    tcsetattr(inputFd, TCSAFLUSH, &saved);
+}
+
+void TTerminalState::Release() {
+    if (active == 0) return;
+    Restore();
+    for (std::size_t i = 0; i < std::size(exitSignals); ++i) {
+        sigaction(exitSignals[i], &oldExit[i], nullptr);
+    }
+    for (std::size_t i = 0; i < std::size(wakeSignals); ++i) {
+        sigaction(wakeSignals[i], &oldWake[i], nullptr);
+    }
+    sigaction(SIGTSTP, &oldStop, nullptr);
+    active = 0;
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    pipeFds[0] = pipeFds[1] = -1;
+}
+
+bool TTerminalState::Active() { return active != 0; }
+
+int TTerminalState::SignalFd() { return pipeFds[0]; }

@@ -1,0 +1,28 @@
+// The terminal's state as it was found, and the one function that puts it back, safe to call
+// from a signal handler; the signal handlers themselves, and the self-pipe through which the
+// signals that need no exit (resize, continue) wake the driver.
+#pragma once
+
+#include <string>
+
+class TTerminalState {
+public:
+    // What the self-pipe carries.
+    static constexpr char resized = 'W', continued = 'C';
+
+    // Saves inFd's termios, keeps restoreBytes ready for outFd, installs the signal handlers
+    // and the fatal-exit cleanup and opens the self-pipe. False (touching nothing) when the
+    // termios cannot be read or the bytes do not fit.
+    static bool Take(int inFd, int outFd, const std::string& restoreBytes, std::string& error);
+    // Raw mode: no echo, no line editing, no signals from keys, no output processing.
+    static bool EnterRaw();
+    // Writes the restore bytes and puts the saved termios back; only write() and tcsetattr().
+    // Does nothing once released.
+    static void Restore() noexcept;
+    // Restores, removes the handlers and closes the self-pipe.
+    static void Release();
+    static bool Active();
+
+    // The read end of the self-pipe, -1 when not taken.
+    static int SignalFd();
+};
