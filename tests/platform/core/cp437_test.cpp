@@ -1,0 +1,116 @@
+#include "platform/core/cp437.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+TEST(Cp437Test, EveryCodeComesBackFromItsCodePoint) {
+    for (int c = 1; c < 256; ++c) {
+        const auto ch = static_cast<uint8_t>(c);
+        uint8_t back = 0;
+        ASSERT_TRUE(UnicodeToCp437(Cp437ToUnicode(ch), back)) << "code " << c;
+        EXPECT_EQ(back, ch) << "code " << c;
+    }
+    // Code 0 is drawn as a blank, which reads back as the blank.
+    uint8_t back = 0;
+    EXPECT_EQ(Cp437ToUnicode(0), U' ');
+    ASSERT_TRUE(UnicodeToCp437(Cp437ToUnicode(0), back));
+    EXPECT_EQ(back, ' ');
+}
+
+TEST(Cp437Test, CodePointsAreDistinctAndNeverControlCharacters) {
+    std::set<char32_t> seen;
+    for (int c = 1; c < 256; ++c) {
+        const char32_t cp = Cp437ToUnicode(static_cast<uint8_t>(c));
+        EXPECT_TRUE(seen.insert(cp).second) << "code " << c;
+        EXPECT_GE(cp, U' ') << "code " << c;
+        EXPECT_FALSE(cp >= 0x7F && cp < 0xA0) << "code " << c;
+    }
+}
+
+TEST(Cp437Test, KnownCharacters) {
+    const struct {
+        uint8_t ch;
+        char32_t cp;
+    } cases[] = {
+        {0x01, U'\u263A'}, {0x02, U'\u263B'}, {0x0F, U'\u263C'}, {0x10, U'\u25BA'},
+        {0x1F, U'\u25BC'}, {'A', U'A'},       {'~', U'~'},       {0x7F, U'\u2302'},
+        {0x80, U'\u00C7'}, {0x81, U'\u00FC'}, {0x82, U'\u00E9'}, {0x9E, U'\u20A7'},
+        {0xB0, U'\u2591'}, {0xB1, U'\u2592'}, {0xB2, U'\u2593'}, {0xB3, U'\u2502'},
+        {0xC4, U'\u2500'}, {0xC9, U'\u2554'}, {0xCD, U'\u2550'}, {0xDA, U'\u250C'},
+        {0xDB, U'\u2588'}, {0xE1, U'\u00DF'}, {0xE3, U'\u03C0'}, {0xF9, U'\u2219'},
+        {0xFA, U'\u00B7'}, {0xFE, U'\u25A0'}, {0xFF, U'\u00A0'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << int{c.ch});
+        EXPECT_EQ(Cp437ToUnicode(c.ch), c.cp);
+    }
+}
+
+TEST(Cp437Test, ReadingAcceptsAsciiAndRefusesWhatTheCodePageLacks) {
+    uint8_t ch = 0x55;
+    for (char32_t cp = 0x20; cp <= 0x7E; ++cp) {
+        ASSERT_TRUE(UnicodeToCp437(cp, ch));
+        EXPECT_EQ(ch, cp);
+    }
+    ch = 0x55;
+    for (char32_t cp : {U'\u20AC', U'\u00C0', U'\u4E00', char32_t{0x1F600}, char32_t{0x7F},
+                        char32_t{0x0A}, char32_t{0}}) {
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<uint32_t>(cp));
+        EXPECT_FALSE(UnicodeToCp437(cp, ch));
+        EXPECT_EQ(ch, 0x55);
+    }
+    ASSERT_TRUE(UnicodeToCp437(U'\u03B2', ch));  // beta looks like the sharp s
+    EXPECT_EQ(ch, 0xE1);
+}
+
+TEST(Cp437Test, AsciiStandInsArePrintableAndKeepTheShape) {
+    for (int c = 0; c < 256; ++c) {
+        const char a = Cp437ToAscii(static_cast<uint8_t>(c));
+        EXPECT_TRUE(a >= 0x20 && a <= 0x7E) << "code " << c;
+        if (c >= 0x20 && c < 0x7F) {
+            EXPECT_EQ(a, c);
+        }
+    }
+    const struct {
+        uint8_t ch;
+        char ascii;
+    } cases[] = {
+        {0x00, ' '}, {0xC4, '-'}, {0xCD, '-'}, {0xB3, '|'}, {0xBA, '|'}, {0xDA, '+'},
+        {0xBC, '+'}, {0xC5, '+'}, {0xCE, '+'}, {0xB0, '#'}, {0xB1, '#'}, {0xB2, '#'},
+        {0xDB, '#'}, {0xFA, '.'}, {0x10, '>'}, {0x11, '<'}, {0x18, '^'}, {0x19, 'v'},
+        {0x1A, '>'}, {0x1B, '<'}, {0x1E, '^'}, {0x1F, 'v'}, {0x80, 'C'}, {0x81, 'u'},
+        {0x82, 'e'}, {0x8E, 'A'}, {0x99, 'O'}, {0xA4, 'n'}, {0xA5, 'N'}, {0xFF, ' '},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << int{c.ch});
+        EXPECT_EQ(Cp437ToAscii(c.ch), c.ascii);
+    }
+}
+
+TEST(Cp437Test, LineDrawingLetters) {
+    const struct {
+        uint8_t ch;
+        char acs;
+    } cases[] = {
+        {0xC4, 'q'}, {0xCD, 'q'}, {0xB3, 'x'}, {0xBA, 'x'}, {0xDA, 'l'}, {0xC9, 'l'}, {0xBF, 'k'},
+        {0xBB, 'k'}, {0xC0, 'm'}, {0xC8, 'm'}, {0xD9, 'j'}, {0xBC, 'j'}, {0xC3, 't'}, {0xCC, 't'},
+        {0xB4, 'u'}, {0xB9, 'u'}, {0xC1, 'v'}, {0xCA, 'v'}, {0xC2, 'w'}, {0xCB, 'w'}, {0xC5, 'n'},
+        {0xCE, 'n'}, {0xD5, 'l'}, {0xB7, 'k'}, {0xB0, 'a'}, {0xB1, 'a'}, {0xB2, 'a'}, {0xDB, 'a'},
+        {0xFA, '~'}, {0xF9, '~'}, {'A', 0},    {' ', 0},    {0x00, 0},   {0x82, 0},   {0xE0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << int{c.ch});
+        EXPECT_EQ(Cp437ToAcs(c.ch), c.acs);
+    }
+}
+
+TEST(Cp437Test, EveryBoxDrawingCharacterHasALineDrawingLetter) {
+    for (int c = 0xB3; c <= 0xDA; ++c) {
+        EXPECT_NE(Cp437ToAcs(static_cast<uint8_t>(c)), 0) << "code " << c;
+    }
+}
+
+}  // namespace
