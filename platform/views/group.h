@@ -78,4 +78,8 @@ private:
     friend class TView;
     void RouteTo(TView* view, TEvent& event);
     std::vector<TView*> views_;
+    static constexpr int unclipped = 1 << 28;
+    // Writes through the group are limited to this rectangle (group coordinates) while
+    // DrawUnder redraws a part of it; otherwise it holds everything.
+    TRect clip_{-unclipped, -unclipped, unclipped, unclipped};
 };

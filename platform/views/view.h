@@ -13,6 +13,11 @@
 #include "platform/views/view_flags.h"
 
 class TGroup;
+class TScreen;
+
+// A view with sfShadow darkens the cells this far right and down of it to shadowAttr.
+inline constexpr TPoint shadowSize{2, 1};
+inline constexpr uint8_t shadowAttr = 0x08;
 
 class TView {
 public:
@@ -95,6 +100,9 @@ public:
     // Modal execution (TGroup overrides).
     virtual uint16_t Execute();
     virtual void EndModal(uint16_t command);
+    // Set by the program: true once no more input can come, so that modal loops end (with
+    // cmCancel) instead of waiting forever. nullptr: the input never ends.
+    static bool (*InputEnded)();
 
     // The cursor, in the view's coordinates.
     void SetCursor(int x, int y);
@@ -133,5 +141,10 @@ public:
     uint16_t HelpCtx = hcNoContext;
 
 private:
+    // Leaves in the clipper the parts of row y (cells x1 to x2) that reach the screen.
+    bool ClipRow(const TScreen& screen, int y, int x1, int x2) const;
+    // Cell (c, r) of the block comes from cells[r * rowStep + c * colStep].
+    void WriteCells(int x, int y, int w, int h, const TScreenCell* cells, int rowStep, int colStep);
+
     static TCommandSet curCommandSet_;
 };
