@@ -16,7 +16,7 @@ void PlayToNextInput(THarness& h) { h.Services.MicroWait(0, 1); }
 TEST(ProgramTest, FetchTakesAPutBackEventThenTheMouseThenTheKeyboard) {
     THarness h;
     TTestApp app(h.Driver);
-    h.Driver.Key('k');
+    h.Driver.Type("k");
     h.Driver.Mouse(evMouseMove, {5, 5}, 0);
     PlayToNextInput(h);
     PlayToNextInput(h);

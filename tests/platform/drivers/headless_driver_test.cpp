@@ -91,7 +91,7 @@ TEST_F(HeadlessDriverTest, ThenRunsInScriptOrderAtItsTime) {
     driver.Then(note("start"));
     driver.Advance(200);
     driver.Then(note("before key"));
-    driver.Key('a');
+    driver.Type("a");
     driver.Then(note("after key"));
     driver.Advance(100);
     driver.Then(note("end"));
@@ -114,7 +114,7 @@ TEST_F(HeadlessDriverTest, ThenMayExtendTheScript) {
 }
 
 TEST_F(HeadlessDriverTest, EndOfScriptClosesTheInputOnlyOnceTheQueueIsEmpty) {
-    driver.Key('q');
+    driver.Type("q");
     driver.Wait(1000);
     EXPECT_FALSE(driver.InputClosed());
     // With a key still queued the wait returns and the script's end is not reached yet.
@@ -129,7 +129,7 @@ TEST_F(HeadlessDriverTest, EndOfScriptClosesTheInputOnlyOnceTheQueueIsEmpty) {
 TEST_F(HeadlessDriverTest, CloseEndsTheInputBeforeTheRestOfTheScript) {
     driver.Advance(100);
     driver.CloseInput();
-    driver.Key('z');
+    driver.Type("z");
     driver.Wait(1000);
     EXPECT_TRUE(driver.InputClosed());
     EXPECT_FALSE(driver.ScriptDone());
@@ -139,7 +139,7 @@ TEST_F(HeadlessDriverTest, CloseEndsTheInputBeforeTheRestOfTheScript) {
 
 TEST_F(HeadlessDriverTest, MicroWaitPlaysTheScriptAndPassesExactlyItsTime) {
     driver.Advance(3);
-    driver.Key('k');
+    driver.Type("k");
     driver.Advance(10);
     services.MicroWait(0, 2000);
     EXPECT_EQ(services.NowUs(), 2000);
@@ -160,7 +160,7 @@ TEST_F(HeadlessDriverTest, AWaitFromInsideTheScriptDoesNotReplayIt) {
         services.MicroWait(0, 500);
         seenUs = services.NowUs();
     });
-    driver.Key('x');
+    driver.Type("x");
     driver.Advance(100);
     driver.Wait(1000);
     EXPECT_EQ(seenUs, 500);
