@@ -147,7 +147,7 @@ void TView::Locate(TRect bounds) {
     ChangeBounds(bounds);
     if (Owner == nullptr || !GetState(sfVisible)) return;
     old.Union(bounds);
-    if (GetState(sfShadow)) old.B += shadowSize;
+    if (GetState(sfShadow)) old.B += ShadowSize;
     Owner->DrawUnder(old, this);
 }
 
@@ -160,7 +160,7 @@ namespace {
 // What a view takes of its owner's area: its bounds and, when it casts one, its shadow.
 TRect ShownArea(const TView& view) {
     TRect r = view.GetBounds();
-    if (view.GetState(sfShadow)) r.B += shadowSize;
+    if (view.GetState(sfShadow)) r.B += TView::ShadowSize;
     return r;
 }
 
@@ -195,7 +195,7 @@ void TView::SetState(uint16_t state, bool enable) {
     }
     if ((state & sfShadow) != 0 && GetState(sfVisible)) {
         TRect r = GetBounds();
-        r.B += shadowSize;
+        r.B += ShadowSize;
         Owner->DrawUnder(r, this);
     }
     if ((state & (sfCursorVis | sfCursorIns)) != 0) ResetCursor();

@@ -15,10 +15,6 @@
 class TGroup;
 class TScreen;
 
-// A view with sfShadow darkens the cells this far right and down of it to shadowAttr.
-inline constexpr TPoint shadowSize{2, 1};
-inline constexpr uint8_t shadowAttr = 0x08;
-
 class TView {
 public:
     explicit TView(const TRect& bounds);
@@ -129,6 +125,10 @@ public:
     static void SetCommands(const TCommandSet& commands);
     // Set when the enabled commands change; the program's idle work reports and resets it.
     static bool CommandSetChanged;
+
+    // A view with sfShadow darkens, to ShadowAttr, what lies this far right of and below it.
+    static constexpr TPoint ShadowSize{2, 1};
+    static constexpr uint8_t ShadowAttr = 0x08;
 
     TGroup* Owner = nullptr;
     TPoint Origin;
