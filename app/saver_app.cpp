@@ -124,10 +124,10 @@ uint16_t TSaverApp::ElapsedSeconds(uint16_t minute, uint16_t second, int64_t now
     int elapsed = (minute - LastMinute) * 60 + (second - LastSecond);
     // A change of hour makes the minute go back; the count is of seconds within the hour.
     elapsed = ((elapsed % secondsPerHour) + secondsPerHour) % secondsPerHour;
-    // A clock set back or forward must not count as time gone by: never more than the
-    // monotonic clock saw, allowing for the second boundaries crossed.
+    // A clock set back or forward must not count as time gone by: never more changes of the
+    // second than the monotonic clock allows.
     const int64_t passedMs = std::max<int64_t>(nowMs - lastMonotonicMs_, 0);
-    const int64_t limit = passedMs / 1000 + 1;
+    const int64_t limit = (passedMs + 999) / 1000;
     return static_cast<uint16_t>(std::min<int64_t>(elapsed, limit));
 }
 
