@@ -146,6 +146,9 @@ void TInputLine::HandleEvent(TEvent& event) {
         case kbIns:
             SetState(sfCursorIns, !GetState(sfCursorIns));
             break;
+        case kbCtrlBack:
+            // Its character code is the house glyph's, but it is an editing key, not typing.
+            return;
         default:
             if (ch >= firstTypable && ch <= lastTypable) {
                 InsertChar(ch);
