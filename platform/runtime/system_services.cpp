@@ -4,10 +4,25 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <ctime>
 #include <random>
 
 #include "platform/runtime/memory.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SAVER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SAVER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifdef SAVER_ADDRESS_SANITIZER
+// The sanitizer's allocator replaces glibc's, whose figures then stand still.
+extern "C" std::size_t __sanitizer_get_heap_size();
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
@@ -40,9 +55,15 @@ int64_t TSystemServices::MonotonicMs() {
 }
 
 int32_t TSystemServices::FreeHeap() {
+#ifdef SAVER_ADDRESS_SANITIZER
+    const std::size_t heap = __sanitizer_get_heap_size();
+    const std::size_t used = __sanitizer_get_current_allocated_bytes();
+    const std::size_t total = heap > used ? heap - used : 0;
+#else
     // fordblks counts every free chunk, the top chunk included; fsmblks the fastbin chunks.
     const struct mallinfo2 info = mallinfo2();
     const std::size_t total = info.fordblks + info.fsmblks;
+#endif
     return total > static_cast<std::size_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(total);
 }
 

@@ -1,0 +1,128 @@
+#include "platform/runtime/fake_services.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct TTimeCase {
+    uint16_t hour, minute, second, hundredths;
+};
+
+void ExpectTime(TFakeServices& s, TTimeCase want) {
+    const TTimeOfDay t = s.GetTime();
+    EXPECT_EQ(t.Hour, want.hour);
+    EXPECT_EQ(t.Minute, want.minute);
+    EXPECT_EQ(t.Second, want.second);
+    EXPECT_EQ(t.Hundredths, want.hundredths);
+}
+
+TEST(FakeServicesTest, StartsAtNoonAndFollowsTheClock) {
+    TFakeServices s;
+    ExpectTime(s, {12, 0, 0, 0});
+    EXPECT_EQ(s.MonotonicMs(), 0);
+    s.Advance(61'239);
+    ExpectTime(s, {12, 1, 1, 23});
+    EXPECT_EQ(s.MonotonicMs(), 61'239);
+    s.AdvanceUs(999);
+    EXPECT_EQ(s.NowUs(), 61'239'999);
+    EXPECT_EQ(s.MonotonicMs(), 61'239);
+}
+
+TEST(FakeServicesTest, TimeOfDayWrapsAtMidnight) {
+    const struct {
+        const char* name;
+        TTimeCase start;
+        int64_t advanceMs;
+        TTimeCase after;
+    } cases[] = {
+        {"to the next day", {23, 59, 59, 50}, 600, {0, 0, 0, 10}},
+        {"a whole day", {8, 30, 0, 0}, 24LL * 3600 * 1000, {8, 30, 0, 0}},
+        {"several days", {23, 0, 0, 0}, 3 * 24LL * 3600 * 1000 + 3600 * 1000, {0, 0, 0, 0}},
+        {"within the day", {0, 0, 0, 0}, 3'723'450, {1, 2, 3, 45}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeServices s;
+        s.Advance(5000);  // setting the time later than 0 sets it from now
+        s.SetTimeOfDay(c.start.hour, c.start.minute, c.start.second, c.start.hundredths);
+        ExpectTime(s, c.start);
+        s.Advance(c.advanceMs);
+        ExpectTime(s, c.after);
+        EXPECT_EQ(s.MonotonicMs(), 5000 + c.advanceMs);
+    }
+}
+
+TEST(FakeServicesTest, JumpsMoveOnlyTheTimeOfDay) {
+    TFakeServices s;
+    s.SetTimeOfDay(1, 0, 0);
+    s.Advance(1500);
+    s.JumpTimeOfDay(-2 * 3600 * 1000);
+    ExpectTime(s, {23, 0, 1, 50});
+    EXPECT_EQ(s.MonotonicMs(), 1500);
+    s.JumpTimeOfDay(3600 * 1000 + 30'000);
+    ExpectTime(s, {0, 0, 31, 50});
+    EXPECT_EQ(s.MonotonicMs(), 1500);
+    s.AdvanceUs(-10'000);  // the monotonic clock never goes back
+    EXPECT_EQ(s.MonotonicMs(), 1500);
+}
+
+TEST(FakeServicesTest, RandomTakesQueuedValuesModuloTheBound) {
+    TFakeServices s;
+    s.RecordRandomBounds(true);
+    s.QueueRandom({5, 100, 7, 3, 79});
+    EXPECT_EQ(s.Random(10), 5u);
+    EXPECT_EQ(s.Random(30), 10u);
+    EXPECT_EQ(s.Random(1), 0u);
+    EXPECT_EQ(s.Random(0), 0u);
+    s.RecordRandomBounds(false);
+    EXPECT_EQ(s.Random(80), 79u);
+    EXPECT_EQ(s.RandomCalls(), 5);
+    EXPECT_EQ(s.RandomBounds(), (std::deque<uint32_t>{10, 30, 1, 0}));
+}
+
+TEST(FakeServicesTest, AfterTheQueueAFixedSequenceWithinTheBounds) {
+    TFakeServices a;
+    TFakeServices b;
+    b.Randomize(TTimeOfDay{1, 2, 3, 4});  // the seed does not change the fallback
+    std::vector<uint32_t> fromA, fromB;
+    for (int i = 0; i < 1000; ++i) {
+        const uint32_t bound = static_cast<uint32_t>(i % 90) + 2;
+        fromA.push_back(a.Random(bound));
+        fromB.push_back(b.Random(bound));
+        ASSERT_LT(fromA.back(), bound);
+    }
+    EXPECT_EQ(fromA, fromB);
+    EXPECT_EQ(b.RandomizeCalls(), 1);
+    // Not stuck on one value: every cell of an 80-wide row gets picked.
+    std::vector<bool> hit(80);
+    for (int i = 0; i < 4000; ++i) hit[a.Random(80)] = true;
+    EXPECT_EQ(std::count(hit.begin(), hit.end(), true), 80);
+}
+
+TEST(FakeServicesTest, WaitsAdvanceTheClockOrGoToTheHook) {
+    TFakeServices s;
+    s.MicroWait(0, 500);  // not recorded
+    s.RecordWaits(true);
+    s.MicroWait(0x0001, 0x0000);
+    s.MicroWait(0, 2000);
+    EXPECT_EQ(s.Waits(), (std::deque<uint32_t>{65536, 2000}));
+    EXPECT_EQ(s.NowUs(), 500 + 65536 + 2000);
+
+    std::vector<int64_t> hooked;
+    s.SetWaitHook([&](int64_t us) {
+        hooked.push_back(us);
+        s.AdvanceUs(us / 2);
+    });
+    s.MicroWait(0, 1000);
+    EXPECT_EQ(hooked, (std::vector<int64_t>{1000}));
+    EXPECT_EQ(s.NowUs(), 500 + 65536 + 2000 + 500);
+    EXPECT_EQ(s.Waits().back(), 1000u);
+    s.SetWaitHook(nullptr);
+    s.MicroWait(0, 100);
+    EXPECT_EQ(s.NowUs(), 500 + 65536 + 2000 + 500 + 100);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include "platform/runtime/memory.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "platform/runtime/system_services.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitizedAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sanitizedAllocator = true;
+#else
+constexpr bool sanitizedAllocator = false;
+#endif
+#else
+constexpr bool sanitizedAllocator = false;
+#endif
+
+// The address space in use now, so that a limit just above it runs out soon.
+rlim_t AddressSpaceInUse() {
+    unsigned long pages = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm != nullptr) {
+        if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+void LimitAddressSpace(rlim_t extra) {
+    const rlim_t limit = AddressSpaceInUse() + extra;
+    const rlimit lim{limit, limit};
+    setrlimit(RLIMIT_AS, &lim);
+}
+
+// Allocates 64 KiB blocks until the program stops; the blocks are chained so none is freed.
+void ExhaustWithNew() {
+    struct TBlock {
+        TBlock* next;
+        char bytes[65536];
+    };
+    TBlock* head = nullptr;
+    for (;;) {
+        auto* b = new TBlock;
+        b->next = head;
+        head = b;
+    }
+}
+
+void MarkRestored() {
+    (void)!write(STDERR_FILENO, "restored ", 9);
+}
+
+TEST(MemoryDeathTest, ExhaustedMemoryEndsTheProgramWithTheHeapOverflowError) {
+    if (sanitizedAllocator) GTEST_SKIP() << "the sanitizer's allocator reports exhaustion itself";
+    EXPECT_EXIT(
+        {
+            InitMemory();
+            SetFatalCleanup(MarkRestored);
+            LimitAddressSpace(64 << 20);
+            ExhaustWithNew();
+        },
+        testing::ExitedWithCode(heapOverflowExitCode), "restored Heap overflow error");
+}
+
+TEST(MemoryDeathTest, TheFirstFailureReleasesTheReserveAndOnlyTheSecondIsFatal) {
+    EXPECT_EXIT(
+        {
+            InitMemory();
+            const std::new_handler onFailure = std::get_new_handler();
+            if (onFailure == nullptr) _exit(1);
+            onFailure();  // gives the reserve back and returns, so the allocation is retried
+            if (ReserveMissing()) _exit(2);  // ample memory: the reserve is taken back
+            onFailure();
+            onFailure();
+            _exit(3);
+        },
+        testing::ExitedWithCode(heapOverflowExitCode), "^Heap overflow error\n$");
+}
+
+TEST(MemoryDeathTest, TheReserveIsMissingWhileNothingIsLeftToTakeItBack) {
+    if (sanitizedAllocator) GTEST_SKIP() << "the sanitizer's allocator reports exhaustion itself";
+    EXPECT_EXIT(
+        {
+            InitMemory();
+            LimitAddressSpace(16 << 20);
+            for (std::size_t size = 1 << 20; size >= 16; size /= 2) {
+                while (std::malloc(size) != nullptr) {
+                }
+            }
+            std::get_new_handler()();
+            // Something else takes the space the reserve left.
+            if (std::malloc(memoryReserveSize - 64) == nullptr) _exit(1);
+            _exit(ReserveMissing() && TSystemServices().LowMemory() ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(MemoryDeathTest, FatalExitCleansUpOnceEvenWhenTheCleanupFailsAgain) {
+    EXPECT_EXIT(
+        {
+            SetFatalCleanup([] {
+                MarkRestored();
+                FatalExit("cleanup failed", 9);
+            });
+            FatalExit("first", 4);
+        },
+        testing::ExitedWithCode(9), "^restored cleanup failed\n$");
+}
+
+}  // namespace
