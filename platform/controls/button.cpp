@@ -39,7 +39,9 @@ const TPalette* TButton::GetPalette() const {
     return &palette;
 }
 
-void TButton::Draw() { DrawState(false); }
+void TButton::Draw() {
+    DrawState(false);
+}
 
 void TButton::DrawState(bool down) {
     uint16_t colors = colNormal;
@@ -108,9 +110,9 @@ void TButton::HandleEvent(TEvent& event) {
             const TKeyCode key = event.KeyDown.KeyCode;
             const char hot = HotKey(Title);
             const bool altHot = hot != 0 && key == GetAltCode(hot);
-            const bool plainHot = hot != 0 && Owner != nullptr &&
-                                  Owner->Phase == TPhase::PostProcess && event.KeyDown.CharCode() != 0 &&
-                                  std::toupper(event.KeyDown.CharCode()) == hot;
+            const bool plainHot =
+                hot != 0 && Owner != nullptr && Owner->Phase == TPhase::PostProcess &&
+                event.KeyDown.CharCode() != 0 && std::toupper(event.KeyDown.CharCode()) == hot;
             const bool ownKey = GetState(sfFocused) && (key == kbSpace || key == kbEnter);
             if ((altHot || plainHot || ownKey) && !GetState(sfDisabled)) {
                 Press();

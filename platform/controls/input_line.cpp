@@ -13,7 +13,8 @@ constexpr uint8_t firstTypable = 0x20, lastTypable = 0xFE;
 
 }  // namespace
 
-TInputLine::TInputLine(const TRect& bounds, int maxLen) : TView(bounds), MaxLen(std::max(0, maxLen)) {
+TInputLine::TInputLine(const TRect& bounds, int maxLen)
+    : TView(bounds), MaxLen(std::max(0, maxLen)) {
     State |= sfCursorVis;
     Options |= ofSelectable | ofFirstClick;
 }
@@ -30,18 +31,20 @@ void TInputLine::Draw() {
     const uint8_t textAttr = static_cast<uint8_t>(GetColor(focused ? colActive : colPassive));
     TDrawBuffer buf;
     buf.MoveChar(0, ' ', textAttr, Size.X);
-    const std::string_view visible =
-        std::string_view(Data).substr(std::min<std::size_t>(Data.size(), static_cast<std::size_t>(FirstPos)));
+    const std::string_view visible = std::string_view(Data).substr(
+        std::min<std::size_t>(Data.size(), static_cast<std::size_t>(FirstPos)));
     buf.MoveStr(1, visible.substr(0, static_cast<std::size_t>(shown)), 0);
     if (focused && SelStart < SelEnd) {
         const int from = std::max(SelStart, FirstPos);
         const int to = std::min(SelEnd, FirstPos + shown);
         if (from < to)
-            buf.MoveChar(1 + from - FirstPos, 0, static_cast<uint8_t>(GetColor(colSelected)), to - from);
+            buf.MoveChar(1 + from - FirstPos, 0, static_cast<uint8_t>(GetColor(colSelected)),
+                         to - from);
     }
     const uint8_t arrowAttr = static_cast<uint8_t>(GetColor(colArrows));
     if (FirstPos > 0) buf.MoveChar(0, leftArrow, arrowAttr, 1);
-    if (Length() - FirstPos > shown && Size.X > 1) buf.MoveChar(Size.X - 1, rightArrow, arrowAttr, 1);
+    if (Length() - FirstPos > shown && Size.X > 1)
+        buf.MoveChar(Size.X - 1, rightArrow, arrowAttr, 1);
     WriteLine(0, 0, Size.X, Size.Y, buf);
     SetCursor(CurPos - FirstPos + 1, 0);
 }

@@ -51,9 +51,8 @@ void TLabel::HandleEvent(TEvent& event) {
             if ((Link->Options & ofSelectable) != 0 && !Link->GetState(sfDisabled)) Link->Focus();
             ClearEvent(event);
         }
-    } else if (event.What == evBroadcast &&
-               (event.Message.Command == cmReceivedFocus ||
-                event.Message.Command == cmReleasedFocus)) {
+    } else if (event.What == evBroadcast && (event.Message.Command == cmReceivedFocus ||
+                                             event.Message.Command == cmReleasedFocus)) {
         const bool light = Link != nullptr && Link->GetState(sfFocused);
         if (light != Light) {
             Light = light;

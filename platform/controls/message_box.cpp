@@ -46,8 +46,9 @@ uint16_t MessageBox(std::string_view text, const void* /*params*/, uint16_t opti
     int x = (boxWidth - rowWidth) / 2;
     TButton* first = nullptr;
     for (const TButtonKind* kind : kinds) {
-        auto* button = new TButton(TRect(x, buttonRow, x + buttonWidth, buttonRow + buttonHeight),
-                                   kind->Title, kind->Command, first == nullptr ? bfDefault : bfNormal);
+        auto* button =
+            new TButton(TRect(x, buttonRow, x + buttonWidth, buttonRow + buttonHeight), kind->Title,
+                        kind->Command, first == nullptr ? bfDefault : bfNormal);
         box->Insert(button);
         if (first == nullptr) first = button;
         x += buttonWidth + buttonGap;

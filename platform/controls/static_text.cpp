@@ -62,7 +62,8 @@ std::vector<TTextLine> WrapText(std::string_view text, int width, int maxLines) 
 
 }  // namespace
 
-TStaticText::TStaticText(const TRect& bounds, std::string text) : TView(bounds), Text(std::move(text)) {}
+TStaticText::TStaticText(const TRect& bounds, std::string text)
+    : TView(bounds), Text(std::move(text)) {}
 
 const TPalette* TStaticText::GetPalette() const {
     static constexpr TPalette palette(cpStaticText);

@@ -9,8 +9,8 @@ namespace {
 
 // Frame palette roles.
 constexpr uint8_t cpFrame[] = {1, 1, 2, 2, 3};
-constexpr uint8_t colPassiveFrame = 1, colPassiveTitle = 2, colActiveFrame = 3,
-                  colActiveTitle = 4, colIcon = 5;
+constexpr uint8_t colPassiveFrame = 1, colPassiveTitle = 2, colActiveFrame = 3, colActiveTitle = 4,
+                  colIcon = 5;
 
 struct TLineSet {
     uint8_t TopLeft, TopRight, BottomLeft, BottomRight, Horizontal, Vertical;
@@ -22,7 +22,9 @@ constexpr TLineSet doubleLines{0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};
 constexpr int closeIconX = 2, closeIconWidth = 3;
 constexpr uint8_t closeIconChar = 0xFE;
 
-const TWindow* WindowOf(const TView& frame) { return dynamic_cast<const TWindow*>(frame.Owner); }
+const TWindow* WindowOf(const TView& frame) {
+    return dynamic_cast<const TWindow*>(frame.Owner);
+}
 
 bool HasCloseIcon(const TView& frame) {
     const TWindow* window = WindowOf(frame);
@@ -32,7 +34,9 @@ bool HasCloseIcon(const TView& frame) {
 
 }  // namespace
 
-TFrame::TFrame(const TRect& bounds) : TView(bounds) { GrowMode = gfGrowHiX | gfGrowHiY; }
+TFrame::TFrame(const TRect& bounds) : TView(bounds) {
+    GrowMode = gfGrowHiX | gfGrowHiY;
+}
 
 const TPalette* TFrame::GetPalette() const {
     static constexpr TPalette palette(cpFrame);
@@ -43,8 +47,10 @@ void TFrame::Draw() {
     const TWindow* window = WindowOf(*this);
     const bool active = window != nullptr && window->GetState(sfActive);
     const TLineSet& lines = active ? doubleLines : singleLines;
-    const uint8_t frameAttr = static_cast<uint8_t>(GetColor(active ? colActiveFrame : colPassiveFrame));
-    const uint8_t titleAttr = static_cast<uint8_t>(GetColor(active ? colActiveTitle : colPassiveTitle));
+    const uint8_t frameAttr =
+        static_cast<uint8_t>(GetColor(active ? colActiveFrame : colPassiveFrame));
+    const uint8_t titleAttr =
+        static_cast<uint8_t>(GetColor(active ? colActiveTitle : colPassiveTitle));
     const int width = Size.X;
     if (width <= 0 || Size.Y <= 0) return;
 

@@ -28,7 +28,9 @@ TWindow::TWindow(const TRect& bounds, std::string title, short number)
     if (Frame != nullptr) Insert(Frame);
 }
 
-TFrame* TWindow::InitFrame(const TRect& bounds) { return new TFrame(bounds); }
+TFrame* TWindow::InitFrame(const TRect& bounds) {
+    return new TFrame(bounds);
+}
 
 void TWindow::Close() {
     if (Valid(cmClose)) delete this;

@@ -59,7 +59,7 @@ TEST(ButtonTest, ReleasingOutsideTakesThePressBack) {
 
 // Commands 0 to 255 can be disabled; the set is shared by all views, so each test puts it back.
 class DisabledOkTest : public testing::Test {
-protected:
+  protected:
     DisabledOkTest() { TView::DisableCommand(cmOK); }
     ~DisabledOkTest() override { TView::EnableCommand(cmOK); }
 };
@@ -95,7 +95,7 @@ TEST_F(DisabledOkTest, FollowsTheEnabledCommands) {
 
 // Records the broadcasts that reach it.
 class TBroadcastRecorder : public TView {
-public:
+  public:
     TBroadcastRecorder() : TView(TRect(1, 1, 2, 2)) { EventMask |= evBroadcast; }
     void HandleEvent(TEvent& event) override {
         if (event.What == evBroadcast) Heard.push_back(event.Message.Command);
@@ -119,7 +119,8 @@ TEST(ButtonBroadcastTest, TellsTheOwnerInsteadOfPuttingACommand) {
     app.PutEvent(TEvent::Command(evCommand, cmRunModal));
     app.Run();
     EXPECT_TRUE(open);
-    EXPECT_NE(std::find(recorder->Heard.begin(), recorder->Heard.end(), cmGo), recorder->Heard.end());
+    EXPECT_NE(std::find(recorder->Heard.begin(), recorder->Heard.end(), cmGo),
+              recorder->Heard.end());
     EXPECT_EQ(app.Commands, std::vector<uint16_t>{cmRunModal});
 }
 

@@ -4,7 +4,9 @@ void Paste(THeadlessDriver& driver, std::string_view text) {
     for (char c : text) driver.Key(KeyOfChar(static_cast<uint8_t>(c)), pastedMark);
 }
 
-TControlsTestApp::TControlsTestApp(TDriver& driver) : TApplication(driver) { InitViews(); }
+TControlsTestApp::TControlsTestApp(TDriver& driver) : TApplication(driver) {
+    InitViews();
+}
 
 void TControlsTestApp::GetEvent(TEvent& event) {
     TApplication::GetEvent(event);

@@ -14,9 +14,15 @@ struct TInput {
     TKeyCode Key = kbNoKey;
     TPoint Click{};
 };
-TInput K(TKeyCode key) { return {key, {}}; }
-TInput C(int x, int y) { return {kbNoKey, {x, y}}; }
-TInput Ch(char c) { return K(KeyOfChar(static_cast<uint8_t>(c))); }
+TInput K(TKeyCode key) {
+    return {key, {}};
+}
+TInput C(int x, int y) {
+    return {kbNoKey, {x, y}};
+}
+TInput Ch(char c) {
+    return K(KeyOfChar(static_cast<uint8_t>(c)));
+}
 
 // The dialog lies at (22, 8) on an 80 x 25 screen: these are cells of its parts.
 constexpr TPoint closeIcon{25, 8}, titleCell{35, 8}, okFace{30, 14}, labelCell{28, 10};
@@ -30,12 +36,14 @@ struct TKeyCase {
     const char* Text = "5";
 };
 
+// clang-format off
 const TKeyCase keyCases[] = {
     {"opens on the last inserted button", {}, true, 0, TWho::Help},
     {"Tab reaches the input line", {K(kbTab)}, true, 0, TWho::Input},
     {"Tab twice reaches Ok", {K(kbTab), K(kbTab)}, true, 0, TWho::Ok},
     {"Tab three times reaches Cancel", {K(kbTab), K(kbTab), K(kbTab)}, true, 0, TWho::Cancel},
-    {"Tab four times is back on Help", {K(kbTab), K(kbTab), K(kbTab), K(kbTab)}, true, 0, TWho::Help},
+    {"Tab four times is back on Help",
+     {K(kbTab), K(kbTab), K(kbTab), K(kbTab)}, true, 0, TWho::Help},
     {"Tab five times wraps to the input line",
      {K(kbTab), K(kbTab), K(kbTab), K(kbTab), K(kbTab)}, true, 0, TWho::Input},
     {"Shift-Tab goes back to Cancel", {K(kbShiftTab)}, true, 0, TWho::Cancel},
@@ -45,7 +53,8 @@ const TKeyCase keyCases[] = {
     {"Shift-Tab undoes Tab", {K(kbTab), K(kbTab), K(kbShiftTab)}, true, 0, TWho::Input},
 
     {"Enter at opening presses Help, which changes nothing", {K(kbEnter)}, true, 0, TWho::Help},
-    {"Enter in the input line presses the default Cancel", {K(kbTab), K(kbEnter)}, false, cmCancel, TWho::Input},
+    {"Enter in the input line presses the default Cancel",
+     {K(kbTab), K(kbEnter)}, false, cmCancel, TWho::Input},
     {"Enter on Ok presses Ok", {K(kbTab), K(kbTab), K(kbEnter)}, false, cmOK, TWho::Ok},
     {"Enter on Cancel presses Cancel", {K(kbShiftTab), K(kbEnter)}, false, cmCancel, TWho::Cancel},
     {"Space on Ok presses Ok", {K(kbTab), K(kbTab), K(kbSpace)}, false, cmOK, TWho::Ok},
@@ -56,7 +65,8 @@ const TKeyCase keyCases[] = {
     {"Alt-H presses Help, which changes nothing", {K(kbAltH)}, true, 0, TWho::Help},
     {"Alt-P focuses the input line", {K(kbAltP)}, true, 0, TWho::Input},
     {"Alt-O works from the input line", {K(kbTab), K(kbAltO)}, false, cmOK, TWho::Input},
-    {"Alt-H from the input line leaves the focus there", {K(kbTab), K(kbAltH)}, true, 0, TWho::Input},
+    {"Alt-H from the input line leaves the focus there",
+     {K(kbTab), K(kbAltH)}, true, 0, TWho::Input},
 
     {"o on a button presses Ok", {Ch('o')}, false, cmOK, TWho::Help},
     {"O on a button presses Ok", {Ch('O')}, false, cmOK, TWho::Help},
@@ -65,19 +75,24 @@ const TKeyCase keyCases[] = {
     {"p on a button focuses the input line", {Ch('p')}, true, 0, TWho::Input},
     {"p from Ok focuses the input line", {K(kbTab), K(kbTab), Ch('p')}, true, 0, TWho::Input},
     {"o in the input line is typed", {K(kbTab), Ch('o')}, true, 0, TWho::Input, "o"},
-    {"c and p in the input line are typed", {K(kbTab), Ch('c'), Ch('p')}, true, 0, TWho::Input, "cp"},
+    {"c and p in the input line are typed",
+     {K(kbTab), Ch('c'), Ch('p')}, true, 0, TWho::Input, "cp"},
 
     {"Esc cancels", {K(kbEsc)}, false, cmCancel, TWho::Help},
-    {"Esc cancels from the input line", {K(kbTab), Ch('7'), K(kbEsc)}, false, cmCancel, TWho::Input, "7"},
+    {"Esc cancels from the input line",
+     {K(kbTab), Ch('7'), K(kbEsc)}, false, cmCancel, TWho::Input, "7"},
     {"the close icon cancels", {C(closeIcon.X, closeIcon.Y)}, false, cmCancel, TWho::Help},
     {"a click on the title changes nothing", {C(titleCell.X, titleCell.Y)}, true, 0, TWho::Help},
     {"a click on Ok presses it", {C(okFace.X, okFace.Y)}, false, cmOK, TWho::Ok},
-    {"a click on the label focuses the input line", {C(labelCell.X, labelCell.Y)}, true, 0, TWho::Input},
+    {"a click on the label focuses the input line",
+     {C(labelCell.X, labelCell.Y)}, true, 0, TWho::Input},
 
     {"Alt-X does not close it", {K(kbAltX)}, true, 0, TWho::Help},
     {"F10 does not close it", {K(kbF10)}, true, 0, TWho::Help},
-    {"Alt-X and F10 from the input line change nothing", {K(kbTab), K(kbAltX), K(kbF10)}, true, 0, TWho::Input},
+    {"Alt-X and F10 from the input line change nothing",
+     {K(kbTab), K(kbAltX), K(kbF10)}, true, 0, TWho::Input},
 };
+// clang-format on
 
 class DialogKeysTest : public testing::TestWithParam<TKeyCase> {};
 

@@ -62,6 +62,7 @@ struct TCellCase {
     uint8_t Attr[3];
 };
 
+// clang-format off
 const TCellCase cellCases[] = {
     {"active frame line", TState::Opened, {1, 0}, {0x7F, 0x7F, 0x70}},
     {"frame title", TState::Opened, {10, 0}, {0x7F, 0x7F, 0x70}},
@@ -86,6 +87,7 @@ const TCellCase cellCases[] = {
     {"default Cancel", TState::InputFocused, {22, 6}, {0x2B, 0x0F, 0x07}},
     {"Help, no longer focused", TState::InputFocused, {23, 3}, {0x20, 0x07, 0x07}},
 };
+// clang-format on
 
 TEST(DialogLookTest, GivesEachPartItsColourInEveryPalette) {
     const int modes[] = {smCO80, smBW80, smMono};

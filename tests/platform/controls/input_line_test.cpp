@@ -14,9 +14,15 @@ struct TStep {
     const char* Text = nullptr;
     bool Pasted = false;
 };
-TStep K(TKeyCode key) { return {key, nullptr, false}; }
-TStep T(const char* text) { return {kbNoKey, text, false}; }
-TStep P(const char* text) { return {kbNoKey, text, true}; }
+TStep K(TKeyCode key) {
+    return {key, nullptr, false};
+}
+TStep T(const char* text) {
+    return {kbNoKey, text, false};
+}
+TStep P(const char* text) {
+    return {kbNoKey, text, true};
+}
 
 struct TEditCase {
     const char* Name;
@@ -26,6 +32,7 @@ struct TEditCase {
     const char* Shown = nullptr;  // the line's five cells on the screen, when it matters
 };
 
+// clang-format off
 const TEditCase editCases[] = {
     {"typing replaces the text selected on coming in", "5", {T("30")}, "30", " 30  "},
     {"Home then typing inserts in front", "900", {K(kbHome), T("1")}, "1900", " 190►"},
@@ -46,6 +53,7 @@ const TEditCase editCases[] = {
     {"a paste longer than the line keeps what fits", "5", {P("123456789012345")}, "1234567890"},
     {"a pasted line break presses no button", "5", {P("4\r2")}, "42"},
 };
+// clang-format on
 
 class InputLineEditTest : public testing::TestWithParam<TEditCase> {};
 

@@ -13,7 +13,7 @@ const char* const outOfMemoryText = "\x03Not enough memory available to complete
 
 // Runs MessageBox inside the program's main loop with whatever input the test scripted.
 class MessageBoxTest : public testing::Test {
-protected:
+  protected:
     uint16_t Run(std::string_view text, uint16_t options) {
         uint16_t result = 0;
         App.Modal = [&] { result = MessageBox(text, nullptr, options); };
@@ -80,6 +80,7 @@ struct TBoxCase {
 
 const char* const okRow = "║                 OK    ▄              ║";
 
+// clang-format off
 const TBoxCase boxCases[] = {
     {"error, Enter", mfError | mfOKButton, {kbEnter}, cmOK,
      "╔═[■]═══════════ Error ════════════════╗", okRow},
@@ -91,13 +92,15 @@ const TBoxCase boxCases[] = {
      "╔═[■]══════════ Confirm ═══════════════╗", "║     Yes   ▄     No    ▄   Cancel  ▄  ║"},
     {"confirm, Tab to No", mfConfirmation | mfYesNoCancel, {kbTab, kbEnter}, cmNo,
      "╔═[■]══════════ Confirm ═══════════════╗", "║     Yes   ▄     No    ▄   Cancel  ▄  ║"},
-    {"confirm, Shift-Tab to Cancel", mfConfirmation | mfYesNoCancel, {kbShiftTab, kbSpace}, cmCancel,
+    {"confirm, Shift-Tab to Cancel", mfConfirmation | mfYesNoCancel, {kbShiftTab, kbSpace},
+     cmCancel,
      "╔═[■]══════════ Confirm ═══════════════╗", "║     Yes   ▄     No    ▄   Cancel  ▄  ║"},
     {"confirm, plain n", mfConfirmation | mfYesNoCancel, {KeyOfChar('n')}, cmNo,
      "╔═[■]══════════ Confirm ═══════════════╗", "║     Yes   ▄     No    ▄   Cancel  ▄  ║"},
     {"OK and Cancel, Alt-X then Esc", mfConfirmation | mfOKCancel, {kbAltX, kbEsc}, cmCancel,
      "╔═[■]══════════ Confirm ═══════════════╗", "║           OK    ▄   Cancel  ▄        ║"},
 };
+// clang-format on
 
 TEST(MessageBoxKindsTest, TitlesByKindAndReturnsTheClosingCommand) {
     for (const TBoxCase& c : boxCases) {

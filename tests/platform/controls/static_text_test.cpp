@@ -16,6 +16,7 @@ struct TWrapCase {
     std::vector<std::string> Rows;
 };
 
+// clang-format off
 const TWrapCase wrapCases[] = {
     {"breaks after the last blank that fits", "The quick brown fox jumps", 10, 3,
      {"The quick ", "brown fox ", "jumps     "}},
@@ -27,11 +28,13 @@ const TWrapCase wrapCases[] = {
     {"drops what does not fit in the rows", "a b c", 1, 2, {"a", "b"}},
     {"centres each line after a code 3", "\x03" "Centre me please", 12, 2,
      {" Centre me  ", "   please   "}},
-    {"centres the out-of-memory report", "\x03Not enough memory available to complete operation.", 34, 3,
+    {"centres the out-of-memory report",
+     "\x03Not enough memory available to complete operation.", 34, 3,
      {"  Not enough memory available to  ", "       complete operation.        ",
       "                                  "}},
     {"shows nothing for an empty text", "", 4, 1, {"    "}},
 };
+// clang-format on
 
 TEST(StaticTextTest, WrapsAndCentres) {
     for (const TWrapCase& c : wrapCases) {
