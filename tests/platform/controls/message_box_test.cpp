@@ -35,7 +35,9 @@ class MessageBoxTest : public testing::Test {
 TEST_F(MessageBoxTest, ShowsTheOutOfMemoryReportCentredOnTheDesktop) {
     std::string block;
     uint8_t title = 0, text = 0, buttonText = 0, buttonHot = 0;
+    bool onDesktop = false;
     Check([&] {
+        onDesktop = dynamic_cast<TDialog*>(DeskTop->Current) != nullptr;
         for (int y = 7; y <= 18; ++y) block += H.Driver.TextAt(18, y, 44) + "\n";
         title = H.Driver.AttrAt(20 + 18, 8);
         text = H.Driver.AttrAt(20 + 6, 8 + 2);
@@ -57,6 +59,7 @@ TEST_F(MessageBoxTest, ShowsTheOutOfMemoryReportCentredOnTheDesktop) {
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
 )");
+    EXPECT_TRUE(onDesktop);
     EXPECT_EQ(title, 0x7F);
     EXPECT_EQ(text, 0x70);
     // The only button has the focus.
