@@ -35,11 +35,15 @@ rlim_t AddressSpaceInUse() {
     return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
 }
 
+// Only ever called in a death test's child; without the limit it would take the machine's memory.
 void LimitAddressSpace(rlim_t extra) {
     const rlim_t limit = AddressSpaceInUse() + extra;
     const rlimit lim{limit, limit};
-    setrlimit(RLIMIT_AS, &lim);
+    if (AddressSpaceInUse() == 0 || setrlimit(RLIMIT_AS, &lim) != 0) _exit(100);
 }
+
+// A volatile store keeps the optimiser from dropping allocations nobody reads.
+void* volatile lastBlock = nullptr;
 
 // Allocates 64 KiB blocks until the program stops; the blocks are chained so none is freed.
 void ExhaustWithNew() {
@@ -52,6 +56,7 @@ void ExhaustWithNew() {
         auto* b = new TBlock;
         b->next = head;
         head = b;
+        lastBlock = b;
     }
 }
 
@@ -93,12 +98,15 @@ TEST(MemoryDeathTest, TheReserveIsMissingWhileNothingIsLeftToTakeItBack) {
             InitMemory();
             LimitAddressSpace(16 << 20);
             for (std::size_t size = 1 << 20; size >= 16; size /= 2) {
-                while (std::malloc(size) != nullptr) {
+                for (void* p = std::malloc(size); p != nullptr; p = std::malloc(size)) {
+                    lastBlock = p;
                 }
             }
             std::get_new_handler()();
             // Something else takes the space the reserve left.
-            if (std::malloc(memoryReserveSize - 64) == nullptr) _exit(1);
+            void* taker = std::malloc(memoryReserveSize - 64);
+            if (taker == nullptr) _exit(1);
+            lastBlock = taker;
             _exit(ReserveMissing() && TSystemServices().LowMemory() ? 0 : 2);
         },
         testing::ExitedWithCode(0), "");
