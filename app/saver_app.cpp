@@ -21,6 +21,14 @@ constexpr char outOfMemoryText[] = "\x03Not enough memory available to complete 
 // the screen changes size.
 constexpr uint8_t gfKeepTopRight = gfGrowLoX | gfGrowHiX;
 constexpr uint8_t gfKeepBottomRight = gfGrowLoX | gfGrowHiX | gfGrowLoY | gfGrowHiY;
+
+// The framework tells a group when one of its views takes or gives up the focus, as when a
+// menu opens in front of the application. That is no sign of the user, whose key has already
+// been taken by the menu.
+bool IsFocusNotice(const TEvent& event) {
+    return event.What == evBroadcast && (event.Message.Command == cmReceivedFocus ||
+                                         event.Message.Command == cmReleasedFocus);
+}
 }  // namespace
 
 TSaverApp::TSaverApp(TDriver& driver) : TApplication(driver) {
@@ -85,7 +93,7 @@ const TPalette* TSaverApp::GetPalette() const {
 
 void TSaverApp::HandleEvent(TEvent& event) {
     TApplication::HandleEvent(event);
-    if (event.What != evNothing) IdleSeconds = 0;
+    if (event.What != evNothing && !IsFocusNotice(event)) IdleSeconds = 0;
     if (event.What == evCommand) {
         // Restored rather than cleared: a command handled inside the dialog's own loop must
         // not let the count run while the dialog is still open.
@@ -112,9 +120,12 @@ void TSaverApp::Idle() {
             IdleSeconds = 0;
             PopUpScreenSaver();
             // The saver's running time, or the time an out-of-memory box stayed open, is not
-            // idle time to count at the next pass.
+            // idle time to count at the next pass; and the screen it uncovers shows the time
+            // it is now.
             now = Runtime().GetTime();
             nowMs = Runtime().MonotonicMs();
+            Clock->Poll();
+            HeapDisplay->Poll();
         }
     }
     RememberTime(now.Minute, now.Second, nowMs);

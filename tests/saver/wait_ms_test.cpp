@@ -1,0 +1,60 @@
+#include "saver/wait_ms.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "platform/runtime/fake_services.h"
+
+namespace {
+
+// Records the two registers of each wait as the BIOS would receive them.
+class TRegisterServices : public TFakeServices {
+public:
+    void MicroWait(uint16_t cx, uint16_t dx) override {
+        Registers.emplace_back(cx, dx);
+        TFakeServices::MicroWait(cx, dx);
+    }
+    std::vector<std::pair<uint16_t, uint16_t>> Registers;
+};
+
+class WaitMsTest : public ::testing::Test {
+protected:
+    void SetUp() override { previous_ = SetRuntime(&services); }
+    void TearDown() override { SetRuntime(previous_); }
+
+    TRegisterServices services;
+
+private:
+    TRuntimeServices* previous_ = nullptr;
+};
+
+TEST_F(WaitMsTest, SplitsTheMicrosecondsIntoCxAndDx) {
+    const struct {
+        uint16_t ms;
+        uint16_t cx, dx;
+    } cases[] = {{0, 0, 0},           {1, 0, 1000},        {2, 0, 2000},
+                 {65, 0, 65000},      {66, 1, 464},        {1000, 15, 16960},
+                 {65535, 999, 64536}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ms);
+        services.Registers.clear();
+        const int64_t before = services.NowUs();
+        WaitMs(c.ms);
+        ASSERT_EQ(services.Registers.size(), 1u);
+        EXPECT_EQ(services.Registers[0].first, c.cx);
+        EXPECT_EQ(services.Registers[0].second, c.dx);
+        // The wait blocks for the whole time asked for.
+        EXPECT_EQ(services.NowUs() - before, int64_t{c.ms} * 1000);
+    }
+}
+
+TEST_F(WaitMsTest, TwoMillisecondsAskForTwoThousandMicroseconds) {
+    services.RecordWaits(true);
+    WaitMs(2);
+    ASSERT_EQ(services.Waits().size(), 1u);
+    EXPECT_EQ(services.Waits()[0], 2000u);
+}
+
+}  // namespace
