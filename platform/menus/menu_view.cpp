@@ -30,9 +30,9 @@ TMenuItem* FindKeyIn(TMenu& menu, TKeyCode keyCode) {
 struct TMenuView::TLoop {
     enum class TAction { None, Select, Return };
     // While set, the current item's submenu is open (or opens as soon as the loop sees it).
-    bool autoSelect = false;
-    TAction action = TAction::None;
-    uint16_t result = 0;
+    bool AutoSelect = false;
+    TAction Action = TAction::None;
+    uint16_t Result = 0;
 };
 
 TMenuView::TMenuView(const TRect& bounds, TMenu* menu, TMenuView* parentMenu)
@@ -144,7 +144,7 @@ uint16_t TMenuView::Execute() {
     }
     DrawView();
 
-    while (loop.action != TLoop::TAction::Return) {
+    while (loop.Action != TLoop::TAction::Return) {
         if (InputGone()) break;
         TEvent event;
         GetEvent(event);
@@ -155,8 +155,8 @@ uint16_t TMenuView::Execute() {
         } else if (event.What == evCommand) {
             TrackCommand(event, loop);
         }
-        if (loop.action == TLoop::TAction::Select) Choose(loop);
-        if (loop.action == TLoop::TAction::None && loop.autoSelect) {
+        if (loop.Action == TLoop::TAction::Select) Choose(loop);
+        if (loop.Action == TLoop::TAction::None && loop.AutoSelect) {
             const TMenuItem* item = CurrentItem();
             if (item != nullptr && item->subMenu) RunSubMenu(loop);
         }
@@ -167,25 +167,25 @@ uint16_t TMenuView::Execute() {
         Current = -1;
         DrawView();
     }
-    return loop.result;
+    return loop.Result;
 }
 
 void TMenuView::HandBack(const TEvent& event, TLoop& loop) {
-    loop.action = TLoop::TAction::Return;
+    loop.Action = TLoop::TAction::Return;
     if (ParentMenu == nullptr) return;
     PutEvent(event);
     HandedBack = true;
 }
 
 void TMenuView::Choose(TLoop& loop) {
-    loop.action = TLoop::TAction::None;
+    loop.Action = TLoop::TAction::None;
     const TMenuItem* item = CurrentItem();
     if (item == nullptr) return;
     if (item->subMenu) {
-        loop.autoSelect = true;
+        loop.AutoSelect = true;
     } else if (CommandEnabled(item->command)) {
-        loop.result = item->command;
-        loop.action = TLoop::TAction::Return;
+        loop.Result = item->command;
+        loop.Action = TLoop::TAction::Return;
     }
 }
 
@@ -201,10 +201,10 @@ void TMenuView::RunSubMenu(TLoop& loop) {
     const bool handedBack = sub->HandedBack;
     delete sub;
     if (command != 0) {
-        loop.result = command;
-        loop.action = TLoop::TAction::Return;
+        loop.Result = command;
+        loop.Action = TLoop::TAction::Return;
     } else if (!handedBack) {
-        loop.autoSelect = false;
+        loop.AutoSelect = false;
     }
 }
 
@@ -215,7 +215,7 @@ void TMenuView::TrackKey(TEvent& event, TLoop& loop) {
     case kbUp:
     case kbDown:
         if (bar)
-            loop.autoSelect = true;
+            loop.AutoSelect = true;
         else
             MoveCurrent(event.KeyDown.KeyCode == kbDown ? 1 : -1);
         break;
@@ -225,13 +225,13 @@ void TMenuView::TrackKey(TEvent& event, TLoop& loop) {
         else if (underBar)
             HandBack(event, loop);
         else if (ParentMenu != nullptr)
-            loop.action = TLoop::TAction::Return;
+            loop.Action = TLoop::TAction::Return;
         break;
     case kbRight:
         if (bar) {
             MoveCurrent(1);
         } else if (CurrentItem() != nullptr && CurrentItem()->subMenu) {
-            loop.action = TLoop::TAction::Select;
+            loop.Action = TLoop::TAction::Select;
         } else if (underBar) {
             HandBack(event, loop);
         }
@@ -241,10 +241,10 @@ void TMenuView::TrackKey(TEvent& event, TLoop& loop) {
         SetCurrentItem(EdgeItem(event.KeyDown.KeyCode == kbEnd));
         break;
     case kbEnter:
-        loop.action = TLoop::TAction::Select;
+        loop.Action = TLoop::TAction::Select;
         break;
     case kbEsc:
-        loop.action = TLoop::TAction::Return;
+        loop.Action = TLoop::TAction::Return;
         break;
     default:
         TrackLetter(event, loop);
@@ -259,7 +259,7 @@ void TMenuView::TrackLetter(TEvent& event, TLoop& loop) {
         const int index = IndexOf(FindItem(letter));
         if (index >= 0) {
             SetCurrentItem(index);
-            loop.action = TLoop::TAction::Select;
+            loop.Action = TLoop::TAction::Select;
             return;
         }
         // Alt with a letter this box lacks may name another entry of the bar above.
@@ -270,8 +270,8 @@ void TMenuView::TrackLetter(TEvent& event, TLoop& loop) {
     }
     const TMenuItem* hot = TopMenu()->FindHotKey(event.KeyDown.KeyCode);
     if (hot != nullptr && CommandEnabled(hot->command)) {
-        loop.result = hot->command;
-        loop.action = TLoop::TAction::Return;
+        loop.Result = hot->command;
+        loop.Action = TLoop::TAction::Return;
     }
 }
 
@@ -286,9 +286,9 @@ void TMenuView::TrackMouse(TEvent& event, TLoop& loop) {
         if (index < 0) return;
         SetCurrentItem(index);
         if (release)
-            loop.action = TLoop::TAction::Select;
+            loop.Action = TLoop::TAction::Select;
         else
-            loop.autoSelect = true;
+            loop.AutoSelect = true;
         return;
     }
     for (TMenuView* menu = ParentMenu; menu != nullptr; menu = menu->ParentMenu) {
@@ -302,8 +302,12 @@ void TMenuView::TrackMouse(TEvent& event, TLoop& loop) {
 }
 
 void TMenuView::TrackCommand(TEvent& event, TLoop& loop) {
+    // cmMenu (F10) inside a menu goes back to the bar with no menu open.
     if (event.Message.Command == cmMenu) {
-        if (ParentMenu != nullptr) HandBack(event, loop);
+        if (ParentMenu != nullptr)
+            HandBack(event, loop);
+        else
+            loop.AutoSelect = false;
         return;
     }
     // A command from elsewhere (the status line's Alt-X) closes the menus and goes on.

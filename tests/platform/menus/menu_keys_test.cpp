@@ -1,0 +1,171 @@
+// The keyboard in the menus: scripted keys through the program's real loop, and the commands
+// that reach the program at the end.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "platform/menus/menu_bar.h"
+#include "tests/platform/menus/menu_test_app.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+TKeyCode Char(char ch) { return KeyOfChar(static_cast<uint8_t>(ch)); }
+
+struct TKeyCase {
+    const char* Name;
+    std::vector<TKeyCode> Keys;
+    std::vector<uint16_t> Commands;
+};
+
+const TKeyCase keyCases[] = {
+    {"AltFThenEnterChoosesTheFirstItem", {kbAltF, kbEnter}, {cmQuit}},
+    {"F10HighlightsEnterOpensEnterChooses", {kbF10, kbEnter, kbEnter}, {cmQuit}},
+    {"F10ThenDownOpens", {kbF10, kbDown, kbDown, kbEnter}, {cmScreenSaver}},
+    {"DownWrapsToTheFirst", {kbAltF, kbDown, kbDown, kbEnter}, {cmQuit}},
+    {"UpWrapsToTheLast", {kbAltF, kbUp, kbEnter}, {cmScreenSaver}},
+    {"End", {kbAltF, kbEnd, kbEnter}, {cmScreenSaver}},
+    {"EndThenHome", {kbAltF, kbEnd, kbHome, kbEnter}, {cmQuit}},
+    {"HotLetter", {kbAltF, Char('s')}, {cmScreenSaver}},
+    {"HotLetterUpperCase", {kbAltF, Char('S')}, {cmScreenSaver}},
+    {"AltWithHotLetterInTheBox", {kbAltF, kbAltS}, {cmScreenSaver}},
+    {"EscTwiceChoosesNothing", {kbAltF, kbEsc, kbEsc}, {}},
+    {"EscClosesOnlyTheBox", {kbAltF, kbEsc, kbEnter, kbEnter}, {cmQuit}},
+    {"RightOpensTheNextEntry", {kbAltF, kbRight, kbEnter}, {cmCopy}},
+    {"LeftWrapsToTheLastEntry", {kbAltF, kbLeft, kbEnter}, {cmCopy}},
+    {"RightWrapsToTheFirstEntry", {kbAltE, kbRight, kbEnter}, {cmQuit}},
+    {"RightOnTheBarMovesOnly", {kbF10, kbRight, kbEnter, kbEnter}, {cmCopy}},
+    {"AltWithAnotherEntrysLetter", {kbAltF, kbAltE, kbEnter}, {cmCopy}},
+    {"EnterOnADisabledItemChoosesNothing", {kbAltE, kbDown, kbEnter, kbEsc, kbEsc}, {}},
+    {"HotLetterOfADisabledItem", {kbAltE, Char('u'), kbEsc, kbEsc}, {}},
+    {"DownSkipsTheSeparator", {kbAltE, kbDown, kbDown, kbEnter, kbEnter}, {cmDeep}},
+    {"RightOpensASubmenu", {kbAltE, kbEnd, kbRight, kbEnter}, {cmDeep}},
+    {"EscClosesOnlyTheSubmenu", {kbAltE, kbEnd, kbEnter, kbEsc, kbHome, kbEnter}, {cmCopy}},
+    {"LeftClosesOnlyTheSubmenu", {kbAltE, kbEnd, kbEnter, kbLeft, kbHome, kbEnter}, {cmCopy}},
+    {"F10InABoxGoesBackToTheBar", {kbAltF, kbF10, kbRight, kbEnter, kbEnter}, {cmCopy}},
+    {"ShortcutOnTheMainScreen", {kbF3}, {cmCopy}},
+    {"ShortcutOfASubmenuItem", {kbF4}, {cmDeep}},
+    {"ShortcutInAnOpenMenu", {kbAltF, kbF3}, {cmCopy}},
+    {"ShortcutOfADisabledItem", {kbAltU}, {}},
+    {"AltXInAnOpenMenuQuits", {kbAltF, kbDown, kbAltX}, {cmQuit}},
+    {"AltXInAnOpenSubmenuQuits", {kbAltE, kbEnd, kbEnter, kbAltX}, {cmQuit}},
+    {"ItemRememberedAfterEsc", {kbAltF, kbDown, kbEsc, kbEsc, kbAltF, kbEnter}, {cmScreenSaver}},
+    {"ItemRememberedAfterChoosing",
+     {kbAltF, kbDown, kbEnter, kbAltF, kbEnter},
+     {cmScreenSaver, cmScreenSaver}},
+    {"EntryRemembered", {kbAltE, kbEsc, kbEsc, kbF10, kbEnter, kbEnter}, {cmCopy}},
+};
+
+class MenuKeys : public testing::TestWithParam<TKeyCase> {};
+
+TEST_P(MenuKeys, ScriptEndsWithTheCommands) {
+    const TKeyCase& c = GetParam();
+    THarness h;
+    TMenuTestApp app(h.Driver, true);
+    for (TKeyCode key : c.Keys) h.Driver.Key(key);
+    app.Run();
+    EXPECT_EQ(app.Commands, c.Commands);
+    // Whatever happened, no menu is left open or highlighted.
+    EXPECT_EQ(h.Row(1), h.Row(2));
+    EXPECT_EQ(h.Attrs(0).substr(0, 6), "707074");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MenuKeys, testing::ValuesIn(keyCases),
+                         [](const testing::TestParamInfo<TKeyCase>& param) {
+                             return param.param.Name;
+                         });
+
+// The single program most of the cases below need, with a check in the middle of the script.
+class MenuKeysFixture : public testing::Test {
+protected:
+    void Check(std::function<void()> check) {
+        h.Driver.Then([this, check] {
+            ++checks;
+            check();
+        });
+    }
+    bool BoxOpenAt(int x) const { return h.Driver.CharAt(x, 1) == 0xDA; }
+
+    THarness h;
+    TMenuTestApp app{h.Driver, true};
+    int checks = 0;
+};
+
+TEST_F(MenuKeysFixture, DisabledItemKeepsTheMenuOpen) {
+    h.Driver.Key(kbAltE);
+    h.Driver.Key(kbDown);
+    h.Driver.Key(kbEnter);
+    Check([&] {
+        EXPECT_TRUE(BoxOpenAt(7));
+        EXPECT_EQ(h.Driver.AttrAt(9, 3), 0x28);
+    });
+    app.Run();
+    EXPECT_EQ(checks, 1);
+    EXPECT_TRUE(app.Commands.empty());
+}
+
+TEST_F(MenuKeysFixture, ShortcutKeyOfADisabledItemReachesTheProgramAsAKey) {
+    h.Driver.Key(kbAltU);
+    app.Run();
+    EXPECT_TRUE(app.Commands.empty());
+    EXPECT_EQ(app.Keys, std::vector<TKeyCode>{kbAltU});
+}
+
+TEST_F(MenuKeysFixture, CommandFromAnOpenMenuClosesItFirst) {
+    h.Driver.Key(kbAltF);
+    h.Driver.Key(kbF3);
+    Check([&] {
+        EXPECT_EQ(app.Commands, std::vector<uint16_t>{cmCopy});
+        EXPECT_FALSE(BoxOpenAt(1));
+        EXPECT_EQ(MenuBar->Current, -1);
+    });
+    app.Run();
+    EXPECT_EQ(checks, 1);
+}
+
+TEST_F(MenuKeysFixture, RightAndLeftMoveTheOpenMenu) {
+    h.Driver.Key(kbAltF);
+    h.Driver.Key(kbRight);
+    Check([&] {
+        EXPECT_TRUE(BoxOpenAt(7));
+        EXPECT_FALSE(BoxOpenAt(1));
+        EXPECT_EQ(h.Driver.AttrAt(8, 0), 0x24);
+    });
+    h.Driver.Key(kbLeft);
+    Check([&] {
+        EXPECT_TRUE(BoxOpenAt(1));
+        EXPECT_EQ(h.Driver.AttrAt(2, 0), 0x24);
+        EXPECT_EQ(h.Driver.AttrAt(8, 0), 0x74);
+    });
+    app.Run();
+    EXPECT_EQ(checks, 2);
+}
+
+TEST_F(MenuKeysFixture, IdlePassesGoOnWhileAMenuIsOpen) {
+    int before = 0;
+    h.Driver.Key(kbAltE);
+    h.Driver.Key(kbEnd);
+    h.Driver.Key(kbEnter);
+    Check([&] { before = app.IdlePasses; });
+    h.Driver.Advance(5000);
+    Check([&] {
+        EXPECT_GT(app.IdlePasses, before);
+        EXPECT_EQ(h.Driver.TextAt(21, 6, 8), "│ Deep │");
+    });
+    app.Run();
+    EXPECT_EQ(checks, 2);
+}
+
+TEST_F(MenuKeysFixture, EndOfInputClosesEveryLevel) {
+    h.Driver.Key(kbAltE);
+    h.Driver.Key(kbEnd);
+    h.Driver.Key(kbEnter);
+    Check([&] { EXPECT_EQ(h.Driver.TextAt(21, 6, 8), "│ Deep │"); });
+    app.Run();  // returns although no key closes the menus
+    EXPECT_EQ(checks, 1);
+    EXPECT_TRUE(app.Commands.empty());
+    EXPECT_EQ(h.Row(1), h.Row(2));
+}
+
+}  // namespace

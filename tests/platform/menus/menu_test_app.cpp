@@ -1,0 +1,52 @@
+#include "tests/platform/menus/menu_test_app.h"
+
+#include "platform/menus/menu_bar.h"
+
+std::vector<TStatusDef> SaverStatusDefs() {
+    return {TStatusDef{0, 0xFFFF, {{"~Alt-X~ Exit", kbAltX, cmQuit}, {"", kbF10, cmMenu}}}};
+}
+
+TMenuTestApp::TMenuTestApp(TDriver& driver, bool withEdit, std::vector<TStatusDef> defs)
+    : TApplication(driver), withEdit_(withEdit), defs_(std::move(defs)) {
+    if (defs_.empty()) defs_ = SaverStatusDefs();
+    TView::SetCommands(TCommandSet{});
+    if (withEdit_) TView::DisableCommand(cmUndo);
+    TView::CommandSetChanged = false;
+    InitViews();
+}
+
+TMenuTestApp::~TMenuTestApp() {
+    TView::SetCommands(TCommandSet{});
+    TView::CommandSetChanged = false;
+}
+
+void TMenuTestApp::InitMenuBar() {
+    TMenu bar{TMenuItem::Sub("~F~ile", TMenu{{"E~x~it", cmQuit, kbAltX, hcNoContext, "Alt-X"},
+                                             {"~S~creensaver", cmScreenSaver}})};
+    if (withEdit_) {
+        bar.items.push_back(TMenuItem::Sub(
+            "~E~dit", TMenu{{"~C~opy", cmCopy, kbF3, hcCopy, "F3"},
+                            {"~U~ndo", cmUndo, kbAltU, hcNoContext, "Alt-U"},
+                            TMenuItem::Line(),
+                            TMenuItem::Sub("~M~ore", TMenu{{"~D~eep", cmDeep, kbF4, hcDeep}})}));
+    }
+    MenuBar = new TMenuBar(TRect(0, 0, Size.X, 1), std::move(bar));
+}
+
+void TMenuTestApp::InitStatusLine() {
+    StatusLine = new TStatusLine(TRect(0, Size.Y - 1, Size.X, Size.Y), defs_);
+}
+
+void TMenuTestApp::HandleEvent(TEvent& event) {
+    // The program itself takes cmQuit; every other command that reaches it is one no view took.
+    const bool quit = event.What == evCommand && event.Message.Command == cmQuit;
+    TApplication::HandleEvent(event);
+    if (quit || event.What == evCommand)
+        Commands.push_back(quit ? cmQuit : event.Message.Command);
+    if (event.What == evKeyDown) Keys.push_back(event.KeyDown.KeyCode);
+}
+
+void TMenuTestApp::Idle() {
+    ++IdlePasses;
+    TApplication::Idle();
+}
