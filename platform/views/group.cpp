@@ -18,7 +18,9 @@ TGroup::TGroup(const TRect& bounds) : TView(bounds) {
 
 TGroup::~TGroup() {
     if (Owner != nullptr) Hide();
-    // The subviews go without handing the focus round among themselves.
+    // The subviews go without redrawing each other or handing the focus round among
+    // themselves: the whole group is going.
+    State = static_cast<uint16_t>(State & ~sfVisible);
     Current = nullptr;
     while (!views_.empty()) {
         TView* view = views_.back();
