@@ -143,7 +143,10 @@ def OtherRun(argv, width, height, seconds):
 
 def Run(task):
     kind, args = task
-    return task, (SaverRun(*args) if kind == "saver" else OtherRun(*args))
+    try:
+        return task, (SaverRun(*args) if kind == "saver" else OtherRun(*args))
+    except Exception as e:  # a failed run is reported, the others still count
+        return task, {"error": f"{type(e).__name__}: {e}"}
 
 
 def EnsureInstalled(programs):
@@ -153,11 +156,20 @@ def EnsureInstalled(programs):
     return [p for p in programs if shutil.which(p) is not None]
 
 
-def Figure(label, value, unit, target=None, met=None):
-    line = f"{label}: {value:.3f} {unit}" if isinstance(value, float) else f"{label}: {value} {unit}"
+def Figure(label, value, unit, target=None, check=None, scale=1):
+    """One figure a line; with a target, whether check(value) holds."""
+    if value is None:
+        print(f"{label}: n/a", flush=True)
+        return
+    shown = value * scale
+    line = f"{label}: {shown:.3f} {unit}" if isinstance(shown, float) else f"{label}: {shown} {unit}"
     if target:
-        line += f"  (target {target}: {'met' if met else 'MISSED'})"
-    print(line, flush=True)
+        line += f"  (target {target}: {'met' if check(value) else 'MISSED'})"
+    print(line.rstrip(), flush=True)
+
+
+def Ratio(a, b):
+    return None if a is None or b is None or b == 0 else a / b
 
 
 def main():
@@ -191,48 +203,48 @@ def main():
         return statistics.median(values) if values else None
 
     print(f"# medians of {args.runs} runs, {args.seconds:g} s windows, TERM=xterm-256color")
+    for (kind, w, h), runs in sorted(results.items()):
+        for r in runs:
+            if "error" in r:
+                print(f"# {kind} {w}x{h}: a run failed: {r['error']}")
     for w, h in sizes:
         s = lambda key: Median("saver", w, h, key)  # noqa: E731
+        size = f"saver {w}x{h}"
+        Figure(f"{size} idle CPU", s("idle_cpu"), "% of a core", "< 0.2", lambda v: v < 0.2)
+        Figure(f"{size} idle written", s("idle_bytes"), "bytes/s", "< 60", lambda v: v < 60)
+        Figure(f"{size} idle wake-ups", s("idle_wakeups"), "/s", "<= 2", lambda v: v <= 2)
+        Figure(f"{size} screensaver CPU", s("saver_cpu"), "% of a core", "< 2",
+               lambda v: v < 2)
+        Figure(f"{size} screensaver written", s("saver_bytes"), "bytes/s")
+        Figure(f"{size} screensaver wake-ups", s("saver_wakeups"), "/s")
+        Figure(f"{size} screensaver overhead ratio", s("saver_ratio"), "x", "<= 1.3",
+               lambda v: v <= 1.3)
+        Figure(f"{size} key to restored screen", s("key"), "ms", "< 10", lambda v: v < 0.010,
+               1000)
+        Figure(f"{size} start to first screen", s("start"), "ms", "< 20", lambda v: v < 0.020,
+               1000)
+        Figure(f"{size} peak RSS", s("rss"), "MB", "< 8", lambda v: v < 8)
+        Figure(f"{size} exit code after Alt-X", s("exit"), "")
         size = f"{w}x{h}"
-        Figure(f"saver {size} idle CPU", s("idle_cpu"), "% of a core", "< 0.2",
-               s("idle_cpu") < 0.2)
-        Figure(f"saver {size} idle written", s("idle_bytes"), "bytes/s", "< 60",
-               s("idle_bytes") < 60)
-        Figure(f"saver {size} idle wake-ups", s("idle_wakeups"), "/s", "<= 2",
-               s("idle_wakeups") <= 2)
-        Figure(f"saver {size} screensaver CPU", s("saver_cpu"), "% of a core", "< 2",
-               s("saver_cpu") < 2)
-        Figure(f"saver {size} screensaver written", s("saver_bytes"), "bytes/s")
-        Figure(f"saver {size} screensaver wake-ups", s("saver_wakeups"), "/s")
-        Figure(f"saver {size} screensaver overhead ratio", s("saver_ratio"), "x", "<= 1.3",
-               s("saver_ratio") <= 1.3)
-        Figure(f"saver {size} key to restored screen", 1000 * s("key"), "ms", "< 10",
-               s("key") < 0.010)
-        Figure(f"saver {size} start to first screen", 1000 * s("start"), "ms", "< 20",
-               s("start") < 0.020)
-        Figure(f"saver {size} peak RSS", s("rss"), "MB", "< 8", s("rss") < 8)
-        Figure(f"saver {size} exit code", int(s("exit")), "")
         if "tty-clock" in others:
             t = lambda key: Median("tty-clock", w, h, key)  # noqa: E731
             Figure(f"tty-clock {size} idle CPU", t("cpu"), "% of a core")
             Figure(f"tty-clock {size} idle written", t("bytes"), "bytes/s")
             Figure(f"tty-clock {size} idle wake-ups", t("wakeups"), "/s")
-            Figure(f"ratio {size} idle CPU saver/tty-clock", s("idle_cpu") / max(t("cpu"), 1e-9),
-                   "x", "<= 1", s("idle_cpu") <= t("cpu"))
+            Figure(f"ratio {size} idle CPU saver/tty-clock", Ratio(s("idle_cpu"), t("cpu")), "x",
+                   "<= 1", lambda v: v <= 1)
             Figure(f"ratio {size} idle written saver/tty-clock",
-                   s("idle_bytes") / max(t("bytes"), 1e-9), "x")
+                   Ratio(s("idle_bytes"), t("bytes")), "x")
         if "cmatrix" in others:
             c = lambda key: Median("cmatrix", w, h, key)  # noqa: E731
             Figure(f"cmatrix {size} CPU", c("cpu"), "% of a core")
             Figure(f"cmatrix {size} written", c("bytes"), "bytes/s")
             Figure(f"cmatrix {size} wake-ups", c("wakeups"), "/s")
-            if c("key") is not None:
-                Figure(f"cmatrix {size} key to exit", 1000 * c("key"), "ms")
+            Figure(f"cmatrix {size} key to exit", c("key"), "ms", scale=1000)
             Figure(f"ratio {size} screensaver CPU saver/cmatrix",
-                   s("saver_cpu") / max(c("cpu"), 1e-9), "x")
+                   Ratio(s("saver_cpu"), c("cpu")), "x")
             Figure(f"ratio {size} screensaver written cmatrix/saver",
-                   c("bytes") / max(s("saver_bytes"), 1e-9), "x", ">= 20",
-                   s("saver_bytes") <= c("bytes") / 20)
+                   Ratio(c("bytes"), s("saver_bytes")), "x", ">= 20", lambda v: v >= 20)
     for name in ("tty-clock", "cmatrix"):
         if name not in others:
             print(f"# {name} is not installed (apt-get install {name}): not compared")

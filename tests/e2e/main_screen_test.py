@@ -3,14 +3,16 @@
 import time
 
 import saver_case
-from saver_screens import ClockSeconds, SecondsNow
+from saver_screens import ClockSeconds, MainScreenProblems, SecondsNow
 
 
 class TMainScreenTest(saver_case.TSaverCase):
     def testLayoutAndColours(self):
         for height in (25, 50):
             with self.subTest(size=f"80x{height}"):
-                self.StartProgram(80, height)
+                grab = self.StartProgram(80, height)
+                problems = MainScreenProblems(grab)
+                self.assertEqual(problems, [], f"the main screen is wrong:\n{grab.Dump()}")
                 self.assertEqual(self.pane.Flag("alternate_on"), "1",
                                  "the program should run on the alternate screen")
                 self.assertEqual(self.pane.Flag("cursor_flag"), "0",

@@ -13,9 +13,10 @@ class TMenuTest(saver_case.TSaverCase):
             exit, saver = g.Find("Exit"), g.Find("Screensaver")
             if exit is None or saver is None or exit[1] == 0:
                 return False
-            lit = {"Exit": exit, "Screensaver": saver}
-            return all(g.AttrAt(*lit[name]) == (SELECTED if name == highlighted else BOX_NORMAL)
-                       for name in lit)
+            # The last letter of each item: never its hot letter.
+            last = {"Exit": (exit[0] + 3, exit[1]), "Screensaver": (saver[0] + 10, saver[1])}
+            return all(g.AttrAt(*last[name]) == (SELECTED if name == highlighted else BOX_NORMAL)
+                       for name in last)
         grab = self.pane.WaitFor(Ready, 5, f"the File menu with {highlighted} highlighted")
         x, y = grab.Find("Exit")
         self.assertIn("Alt-X", grab.Row(y)[x:], "Exit should show its key, Alt-X")

@@ -41,7 +41,7 @@ class TSaverCase(unittest.TestCase):
         try:
             return self.pane.WaitFor(IsMainScreen, timeout, what)
         except AssertionError as e:
-            problems = MainScreenProblems(self.pane.Grab())
+            problems = MainScreenProblems(self.pane.Grab(), colours=False)
             raise AssertionError(f"{e}\nwhat is wrong:\n  " + "\n  ".join(problems)) from None
 
     def WaitSaver(self, timeout):

@@ -18,7 +18,7 @@ def _Hex(attr):
     return "none" if attr is None else f"{attr:02X}h"
 
 
-def _CheckAttrs(grab, y, xs, want, what, problems):
+def _CheckColours(grab, y, xs, want, what, problems):
     bad = [x for x in xs if grab.AttrAt(x, y) != want]
     if bad:
         x = bad[0]
@@ -26,10 +26,12 @@ def _CheckAttrs(grab, y, xs, want, what, problems):
                         f"{_Hex(grab.AttrAt(x, y))}, not {_Hex(want)} ({len(bad)} such cells)")
 
 
-def MainScreenProblems(grab):
-    """What is wrong with grab as the main screen; empty when it is whole and right."""
+def MainScreenProblems(grab, colours=True):
+    """What is wrong with grab as the main screen; empty when it is whole and right. Without
+    colours, only the texts and their places count."""
     w, h = grab.Width, grab.Height
     problems = []
+    _CheckAttrs = _CheckColours if colours else lambda *args: None
     top, bottom = grab.Row(0), grab.Row(h - 1)
 
     # The menu bar: "File" at the left, nothing else up to the clock.
@@ -71,7 +73,8 @@ def MainScreenProblems(grab):
 
 
 def IsMainScreen(grab):
-    return not MainScreenProblems(grab)
+    """The main screen's texts in their places, whatever their colours."""
+    return not MainScreenProblems(grab, colours=False)
 
 
 def ClockSeconds(grab):

@@ -1,0 +1,153 @@
+// What a frame costs the terminal writer: composing it from the cell buffer and handing it to
+// the system in one write, for a whole frame, a frame that changes every cell, one that
+// changes one cell, and one with no change, at the usual and at a large screen size.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/core/attributes.h"
+#include "platform/drivers/screen.h"
+#include "platform/drivers/screen_writer.h"
+#include "platform/drivers/terminal_info.h"
+
+namespace {
+
+constexpr uint8_t lightShade = 0xB0, middleDot = 0xFA;
+
+// A picture like the main screen: a bar on top, the desktop pattern, a bar at the bottom.
+void PaintMain(TScreen& screen) {
+    const int w = screen.Width(), h = screen.Height();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool bar = y == 0 || y == h - 1;
+            const uint8_t ch = bar ? static_cast<uint8_t>("File Alt-X Exit 0123456789"[x % 26])
+                                   : lightShade;
+            screen.At(x, y) = {ch, bar ? uint8_t{0x70} : uint8_t{0x71}};
+        }
+    }
+    screen.MarkAllDirty();
+}
+
+// The screensaver's picture: black, with a dot in some cells.
+void PaintSaver(TScreen& screen) {
+    for (int y = 0; y < screen.Height(); ++y) {
+        for (int x = 0; x < screen.Width(); ++x) {
+            const bool dot = (x * 7 + y * 13) % 41 == 0;
+            screen.At(x, y) = {dot ? middleDot : uint8_t{' '},
+                               static_cast<uint8_t>(dot ? 0x07 + (x + y) % 9 : 0x07)};
+        }
+    }
+    screen.MarkAllDirty();
+}
+
+// Where the driver's frames go: a file descriptor, written once a frame.
+class TSink {
+public:
+    TSink() : fd_(open("/dev/null", O_WRONLY)) {}
+    ~TSink() { close(fd_); }
+    void Write(const std::string& bytes) {
+        benchmark::DoNotOptimize(write(fd_, bytes.data(), bytes.size()));
+    }
+
+private:
+    int fd_;
+};
+
+struct TFixture {
+    TFixture(int width, int height)
+        : Screen(width, height),
+          Writer(TTerminalInfo::BuiltIn("xterm-256color"), true, smCO80, width, height) {}
+
+    // The first frame, which the measured ones change.
+    void Prime() {
+        Flush();
+        Bytes = 0;
+    }
+
+    void Flush() {
+        Out.clear();
+        Writer.Frame(Screen, Out);
+        Sink.Write(Out);
+        Bytes += static_cast<int64_t>(Out.size());
+    }
+
+    TScreen Screen;
+    TScreenWriter Writer;
+    TSink Sink;
+    std::string Out;
+    int64_t Bytes = 0;
+};
+
+void Report(benchmark::State& state, const TFixture& f) {
+    state.SetBytesProcessed(f.Bytes);
+    state.counters["bytes/frame"] = benchmark::Counter(
+        static_cast<double>(f.Bytes) / static_cast<double>(state.iterations()));
+}
+
+// After a resize or when asked: every cell sent afresh.
+void BM_WholeFrame(benchmark::State& state) {
+    TFixture f(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    PaintMain(f.Screen);
+    for (auto _ : state) {
+        f.Writer.Invalidate();
+        f.Screen.MarkAllDirty();
+        f.Flush();
+    }
+    Report(state, f);
+}
+
+// The saver going away and the main screen coming back, and the other way round.
+void BM_EveryCellChanged(benchmark::State& state) {
+    TFixture f(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    PaintMain(f.Screen);
+    f.Prime();
+    bool main = true;
+    for (auto _ : state) {
+        main = !main;
+        if (main) {
+            PaintMain(f.Screen);
+        } else {
+            PaintSaver(f.Screen);
+        }
+        f.Flush();
+    }
+    Report(state, f);
+}
+
+// A tick of the clock, or a dot of the saver.
+void BM_OneCellChanged(benchmark::State& state) {
+    TFixture f(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    PaintMain(f.Screen);
+    f.Prime();
+    const int x = f.Screen.Width() - 2;
+    uint8_t digit = '0';
+    for (auto _ : state) {
+        digit = digit == '9' ? '0' : static_cast<uint8_t>(digit + 1);
+        TScreenCell cell{digit, 0x70};
+        f.Screen.Put(x, 0, &cell, 1);
+        f.Flush();
+    }
+    Report(state, f);
+}
+
+// An idle pass that drew nothing: what the wait before sleeping costs.
+void BM_NothingChanged(benchmark::State& state) {
+    TFixture f(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    PaintMain(f.Screen);
+    f.Prime();
+    for (auto _ : state) {
+        f.Out.clear();
+        f.Writer.Frame(f.Screen, f.Out);
+        benchmark::DoNotOptimize(f.Out.data());
+    }
+    Report(state, f);
+}
+
+}  // namespace
+
+BENCHMARK(BM_WholeFrame)->Args({80, 25})->Args({200, 60});
+BENCHMARK(BM_EveryCellChanged)->Args({80, 25})->Args({200, 60});
+BENCHMARK(BM_OneCellChanged)->Args({80, 25})->Args({200, 60});
+BENCHMARK(BM_NothingChanged)->Args({80, 25})->Args({200, 60});

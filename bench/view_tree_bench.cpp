@@ -1,0 +1,49 @@
+// What drawing the program's whole view tree costs: the application on the headless driver,
+// redrawn from the desktop to the displays, at the usual and at a large screen size.
+#include <benchmark/benchmark.h>
+
+#include "app/saver_app.h"
+#include "platform/drivers/headless_driver.h"
+#include "platform/runtime/fake_services.h"
+#include "platform/runtime/services.h"
+
+namespace {
+
+void BM_RedrawMainScreen(benchmark::State& state) {
+    TFakeServices services;
+    TRuntimeServices* previous = SetRuntime(&services);
+    {
+        THeadlessDriver driver(services, static_cast<int>(state.range(0)),
+                               static_cast<int>(state.range(1)));
+        TSaverApp app(driver);
+        app.Idle();  // the clock and the figure get their first values
+        for (auto _ : state) {
+            app.Redraw();
+            benchmark::DoNotOptimize(driver.Screen().Row(0));
+        }
+        state.counters["cells"] = static_cast<double>(driver.Screen().Width()) *
+                                  static_cast<double>(driver.Screen().Height());
+    }
+    SetRuntime(previous);
+}
+
+// One idle pass with nothing to show: what the loop spends each time it wakes.
+void BM_IdlePass(benchmark::State& state) {
+    TFakeServices services;
+    TRuntimeServices* previous = SetRuntime(&services);
+    {
+        THeadlessDriver driver(services);
+        TSaverApp app(driver);
+        app.PopUpAfter = 900;
+        app.Idle();
+        for (auto _ : state) {
+            app.Idle();
+        }
+    }
+    SetRuntime(previous);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RedrawMainScreen)->Args({80, 25})->Args({200, 60});
+BENCHMARK(BM_IdlePass);
