@@ -292,9 +292,8 @@ void TMenuView::TrackMouse(TEvent& event, TLoop& loop) {
         return;
     }
     for (TMenuView* menu = ParentMenu; menu != nullptr; menu = menu->ParentMenu) {
+        // The parent takes it; on the item that opened this menu it simply opens it again.
         if (!menu->MouseInView(where)) continue;
-        // The item that opened this menu keeps it open; anything else of a parent is theirs.
-        if (menu == ParentMenu && menu->ItemAt(menu->MakeLocal(where)) == menu->Current) return;
         HandBack(event, loop);
         return;
     }

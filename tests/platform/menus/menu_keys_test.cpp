@@ -105,6 +105,22 @@ TEST_F(MenuKeysFixture, DisabledItemKeepsTheMenuOpen) {
     EXPECT_TRUE(app.Commands.empty());
 }
 
+TEST_F(MenuKeysFixture, CommandDisabledWhileItsMenuIsOpenIsGreyedAndRefused) {
+    h.Driver.Key(kbAltF);
+    Check([] { TView::DisableCommand(cmQuit); });
+    h.Driver.Advance(2500);  // several idle passes, which announce the change
+    Check([&] {
+        EXPECT_EQ(h.Driver.AttrAt(3, 2), 0x28);
+        EXPECT_EQ(h.Driver.AttrAt(4, 2), 0x28);
+        EXPECT_EQ(h.Driver.AttrAt(4, 3), 0x70);
+    });
+    h.Driver.Key(kbEnter);
+    Check([&] { EXPECT_TRUE(BoxOpenAt(1)); });
+    app.Run();
+    EXPECT_EQ(checks, 3);
+    EXPECT_TRUE(app.Commands.empty());
+}
+
 TEST_F(MenuKeysFixture, ShortcutKeyOfADisabledItemReachesTheProgramAsAKey) {
     h.Driver.Key(kbAltU);
     app.Run();

@@ -28,7 +28,9 @@ protected:
 TEST_F(StatusLineTest, DrawsTheTextItemsOnlyAndF10StillOpensTheBar) {
     TMenuTestApp app(h.Driver);
     EXPECT_EQ(h.Row(24), " Alt-X Exit" + std::string(69, ' '));
-    EXPECT_EQ(h.Attrs(24).substr(0, 24), "707474747474707070707070");
+    std::string attrs = "70" "74" "74" "74" "74" "74";
+    for (int x = 6; x < 80; ++x) attrs += "70";  // the background reaches the last column
+    EXPECT_EQ(h.Attrs(24), attrs);
     h.Driver.Key(kbF10);
     Check([&] { EXPECT_EQ(MenuBar->Current, 0); });
     app.Run();
@@ -121,7 +123,10 @@ TEST_F(StatusLineTest, FollowsTheHelpContextOfTheOpenMenu) {
     const std::string exitRow = " Alt-X Exit" + std::string(69, ' ');
     TMenuTestApp app(h.Driver, true,
                      {TStatusDef{0, 9, {{"~Alt-X~ Exit", kbAltX, cmQuit}}},
-                      TStatusDef{10, 19, {{"~F3~ Copy", kbF3, cmCopy}, {"~F9~ Nine", kbF9, cmNine}}}});
+                      TStatusDef{10, 19,
+                                 {{"~F3~ Copy", kbF3, cmCopy},
+                                  {"", kbF10, cmMenu},  // takes no room
+                                  {"~F9~ Nine", kbF9, cmNine}}}});
     h.Driver.Key(kbAltE);  // Copy, help context 12
     Check([&] {
         SCOPED_TRACE("Copy");
