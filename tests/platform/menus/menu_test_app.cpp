@@ -6,8 +6,13 @@ std::vector<TStatusDef> SaverStatusDefs() {
     return {TStatusDef{0, 0xFFFF, {{"~Alt-X~ Exit", kbAltX, cmQuit}, {"", kbF10, cmMenu}}}};
 }
 
-TMenuTestApp::TMenuTestApp(TDriver& driver, bool withEdit, std::vector<TStatusDef> defs)
-    : TApplication(driver), withEdit_(withEdit), defs_(std::move(defs)) {
+std::string THintStatusLine::Hint(uint16_t helpCtx) {
+    return helpCtx == hcCopy ? "Copies the selection" : std::string();
+}
+
+TMenuTestApp::TMenuTestApp(TDriver& driver, bool withEdit, std::vector<TStatusDef> defs,
+                           bool hints)
+    : TApplication(driver), withEdit_(withEdit), hints_(hints), defs_(std::move(defs)) {
     if (defs_.empty()) defs_ = SaverStatusDefs();
     TView::SetCommands(TCommandSet{});
     if (withEdit_) TView::DisableCommand(cmUndo);
@@ -34,7 +39,8 @@ void TMenuTestApp::InitMenuBar() {
 }
 
 void TMenuTestApp::InitStatusLine() {
-    StatusLine = new TStatusLine(TRect(0, Size.Y - 1, Size.X, Size.Y), defs_);
+    const TRect bottom(0, Size.Y - 1, Size.X, Size.Y);
+    StatusLine = hints_ ? new THintStatusLine(bottom, defs_) : new TStatusLine(bottom, defs_);
 }
 
 void TMenuTestApp::HandleEvent(TEvent& event) {

@@ -2,6 +2,7 @@
 // Edit menu holding a disabled item, a separator and a submenu) that records what reaches it.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/app/application.h"
@@ -15,9 +16,9 @@ inline constexpr uint16_t hcCopy = 12, hcDeep = 30;
 class TMenuTestApp : public TApplication {
 public:
     // With withEdit the bar holds "~F~ile" and "~E~dit"; defs replace the saver's status line
-    // when not empty.
+    // when not empty; with hints the status line is a THintStatusLine.
     explicit TMenuTestApp(TDriver& driver, bool withEdit = false,
-                          std::vector<TStatusDef> defs = {});
+                          std::vector<TStatusDef> defs = {}, bool hints = false);
     // Enables every command again: the enabled set is shared by all views.
     ~TMenuTestApp() override;
 
@@ -32,7 +33,15 @@ public:
 
 private:
     bool withEdit_;
+    bool hints_;
     std::vector<TStatusDef> defs_;
+};
+
+// A status line with a hint for the Copy item's help context.
+class THintStatusLine : public TStatusLine {
+public:
+    using TStatusLine::TStatusLine;
+    std::string Hint(uint16_t helpCtx) override;
 };
 
 // The saver's status definition: Alt-X and the undrawn F10.

@@ -156,4 +156,17 @@ TEST_F(StatusLineTest, FollowsTheHelpContextOfTheOpenMenu) {
     EXPECT_EQ(checks, 4);
 }
 
+TEST_F(StatusLineTest, HintFollowsTheItems) {
+    TMenuTestApp app(h.Driver, true, {}, true);
+    h.Driver.Key(kbAltE);  // Copy, whose help context has a hint
+    Check([&] {
+        EXPECT_EQ(h.Row(24), " Alt-X Exit \u2502 Copies the selection" + std::string(46, ' '));
+        EXPECT_EQ(h.Driver.AttrAt(12, 24), 0x70);
+    });
+    h.Driver.Key(kbDown);
+    Check([&] { EXPECT_EQ(h.Row(24), " Alt-X Exit" + std::string(69, ' ')); });
+    app.Run();
+    EXPECT_EQ(checks, 2);
+}
+
 }  // namespace
