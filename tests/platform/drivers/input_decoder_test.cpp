@@ -1,0 +1,295 @@
+#include "platform/drivers/input_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/drivers/decoder_test_util.h"
+
+namespace {
+
+struct TKeyCase {
+    const char* Name;
+    std::string Bytes;
+    TKeyCode Code;  // kbNoKey: the bytes give no event at all
+    uint16_t Shift = 0;
+};
+
+const TKeyCase keyCases[] = {
+    // xterm, CSI form.
+    {"up", "\x1b[A", kbUp},
+    {"down", "\x1b[B", kbDown},
+    {"right", "\x1b[C", kbRight},
+    {"left", "\x1b[D", kbLeft},
+    {"home", "\x1b[H", kbHome},
+    {"end", "\x1b[F", kbEnd},
+    {"insert", "\x1b[2~", kbIns},
+    {"delete", "\x1b[3~", kbDel},
+    {"page up", "\x1b[5~", kbPgUp},
+    {"page down", "\x1b[6~", kbPgDn},
+    {"F5", "\x1b[15~", kbF5},
+    {"F6", "\x1b[17~", kbF6},
+    {"F10", "\x1b[21~", kbF10},
+    {"F11", "\x1b[23~", kbF11},
+    {"F12", "\x1b[24~", kbF12},
+    {"shift tab", "\x1b[Z", kbShiftTab, kbShift},
+    // SS3 form.
+    {"SS3 up", "\x1bOA", kbUp},
+    {"SS3 home", "\x1bOH", kbHome},
+    {"F1", "\x1bOP", kbF1},
+    {"F4", "\x1bOS", kbF4},
+    {"keypad enter", "\x1bOM", kbEnter},
+    // xterm modifiers.
+    {"shift left", "\x1b[1;2D", kbLeft, kbShift},
+    {"alt up", "\x1b[1;3A", kbAltUp, kbAltShift},
+    {"ctrl right", "\x1b[1;5C", kbCtrlRight, kbCtrlShift},
+    {"ctrl shift up", "\x1b[1;6A", kbCtrlUp, kbCtrlShift | kbShift},
+    {"ctrl end", "\x1b[1;5F", kbCtrlEnd, kbCtrlShift},
+    {"shift F1", "\x1b[1;2P", kbShiftF1, kbShift},
+    {"ctrl F4 old form", "\x1bO5S", kbCtrlF4, kbCtrlShift},
+    {"ctrl page up", "\x1b[5;5~", kbCtrlPgUp, kbCtrlShift},
+    {"shift delete", "\x1b[3;2~", kbShiftDel, kbShift},
+    {"ctrl insert", "\x1b[2;5~", kbCtrlIns, kbCtrlShift},
+    {"alt F5", "\x1b[15;3~", kbAltF5, kbAltShift},
+    {"ctrl F12", "\x1b[24;5~", kbCtrlF12, kbCtrlShift},
+    // Linux console.
+    {"linux F1", "\x1b[[A", kbF1},
+    {"linux F5", "\x1b[[E", kbF5},
+    {"linux home", "\x1b[1~", kbHome},
+    {"linux end", "\x1b[4~", kbEnd},
+    // rxvt.
+    {"rxvt F1", "\x1b[11~", kbF1},
+    {"rxvt home", "\x1b[7~", kbHome},
+    {"rxvt end", "\x1b[8~", kbEnd},
+    {"rxvt ctrl insert", "\x1b[2^", kbCtrlIns, kbCtrlShift},
+    {"rxvt shift delete", "\x1b[3$", kbShiftDel, kbShift},
+    {"rxvt shift right", "\x1b[c", kbRight, kbShift},
+    {"rxvt ctrl up", "\x1bOa", kbCtrlUp, kbCtrlShift},
+    // Alt as an ESC prefix.
+    {"alt x", "\x1bx", kbAltX, kbAltShift},
+    {"alt shift x", "\x1bX", kbAltX, kbAltShift | kbShift},
+    {"alt f", "\x1b" "f", kbAltF, kbAltShift},
+    {"alt 1", "\x1b" "1", kbAlt1, kbAltShift},
+    {"alt minus", "\x1b-", kbAltMinus, kbAltShift},
+    {"alt space", "\x1b ", kbAltSpace, kbAltShift},
+    {"alt backspace", "\x1b\x7f", kbAltBack, kbAltShift},
+    {"alt enter", "\x1b\r", kbAltEnter, kbAltShift},
+    {"alt shift O after its timeout", "\x1bO", kbAltO, kbAltShift | kbShift},
+    // Control characters.
+    {"ctrl a", "\x01", kbCtrlA, kbCtrlShift},
+    {"ctrl x", "\x18", kbCtrlX, kbCtrlShift},
+    {"ctrl l", "\x0c", kbCtrlL, kbCtrlShift},
+    {"ctrl z", "\x1a", kbCtrlZ, kbCtrlShift},
+    {"tab", "\t", kbTab},
+    {"enter", "\r", kbEnter},
+    {"line feed is ctrl enter", "\n", kbCtrlEnter, kbCtrlShift},
+    {"delete is backspace", "\x7f", kbBack},
+    {"ctrl h is backspace", "\x08", kbBack},
+    {"lone esc after its timeout", "\x1b", kbEsc},
+    // Text.
+    {"letter", "a", 0x1E61},
+    {"capital", "A", 0x1E41},
+    {"space", " ", kbSpace},
+    {"digit", "7", 0x0837},
+    {"e acute in UTF-8", "\xc3\xa9", 0x0082},
+    {"light shade in UTF-8", "\xe2\x96\x91", 0x00B0},
+    {"euro sign has no code", "\xe2\x82\xac", kbNoKey},
+    {"emoji has no code", "\xf0\x9f\x98\x80", kbNoKey},
+    {"stray continuation byte", "\xa9", kbNoKey},
+    // Unknown sequences go whole.
+    {"unknown CSI", "\x1b[1;2;3z", kbNoKey},
+    {"private CSI", "\x1b[?25h", kbNoKey},
+    {"CSI with intermediate", "\x1b[1 q", kbNoKey},
+    {"unknown tilde number", "\x1b[99~", kbNoKey},
+    {"unknown SS3", "\x1bOz", kbNoKey},
+    {"unknown linux console key", "\x1b[[Z", kbNoKey},
+    {"focus report", "\x1b[I", kbNoKey},
+};
+
+class DecoderKeys : public testing::TestWithParam<TKeyCase> {};
+
+TEST_P(DecoderKeys, GiveTheirPcCode) {
+    const TKeyCase& c = GetParam();
+    const std::vector<TEvent> events = Decode(c.Bytes);
+    if (c.Code == kbNoKey) {
+        EXPECT_TRUE(events.empty()) << "first: " << std::hex << events[0].KeyDown.KeyCode;
+        return;
+    }
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].What, evKeyDown);
+    EXPECT_EQ(events[0].KeyDown.KeyCode, c.Code) << std::hex << events[0].KeyDown.KeyCode;
+    EXPECT_EQ(events[0].KeyDown.ControlKeyState, c.Shift);
+    EXPECT_FALSE(events[0].KeyDown.Pasted);
+}
+
+TEST_P(DecoderKeys, GiveTheSameWhenTheBytesComeOneByOne) {
+    const TKeyCase& c = GetParam();
+    TInputDecoder decoder;
+    for (std::size_t i = 0; i < c.Bytes.size(); ++i) {
+        decoder.Feed(c.Bytes.substr(i, 1), static_cast<int64_t>(i));
+    }
+    decoder.Expire(1000);
+    const std::vector<TEvent> split = TakeAll(decoder);
+    const std::vector<TEvent> whole = Decode(c.Bytes);
+    ASSERT_EQ(split.size(), whole.size());
+    for (std::size_t i = 0; i < split.size(); ++i) {
+        EXPECT_EQ(split[i].KeyDown.KeyCode, whole[i].KeyDown.KeyCode);
+        EXPECT_EQ(split[i].KeyDown.ControlKeyState, whole[i].KeyDown.ControlKeyState);
+    }
+}
+
+TEST_P(DecoderKeys, LeaveWhatFollowsThemAlone) {
+    const TKeyCase& c = GetParam();
+    if (c.Bytes == "\x1b" || c.Bytes == "\x1bO") return;  // these wait for their timeout
+    const std::vector<TEvent> events = Decode(c.Bytes + "q");
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().KeyDown.KeyCode, 0x1071) << "the q after it";
+    EXPECT_EQ(events.size(), c.Code == kbNoKey ? 1u : 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DecoderKeys, testing::ValuesIn(keyCases),
+                         [](const testing::TestParamInfo<TKeyCase>& param) {
+                             std::string name;
+                             for (const char* p = param.param.Name; *p != '\0'; ++p) {
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             }
+                             return name;
+                         });
+
+TEST(Decoder, LoneEscWaitsForItsTimeout) {
+    TInputDecoder decoder;
+    decoder.Feed("\x1b", 100);
+    EXPECT_FALSE(decoder.HasEvents());
+    EXPECT_EQ(decoder.Deadline(), 100 + TInputDecoder::escTimeoutMs);
+    decoder.Expire(100 + TInputDecoder::escTimeoutMs - 1);
+    EXPECT_FALSE(decoder.HasEvents());
+    decoder.Expire(100 + TInputDecoder::escTimeoutMs);
+    const std::vector<TEvent> events = TakeAll(decoder);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].KeyDown.KeyCode, kbEsc);
+    EXPECT_EQ(decoder.Deadline(), -1);
+}
+
+TEST(Decoder, EscThenTheRestOfASequenceInTimeIsTheSequence) {
+    TInputDecoder decoder;
+    decoder.Feed("\x1b", 0);
+    decoder.Feed("[", 20);
+    decoder.Expire(40);
+    decoder.Feed("A", 45);
+    const std::vector<TEvent> events = TakeAll(decoder);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].KeyDown.KeyCode, kbUp);
+}
+
+TEST(Decoder, EscEscIsEscThenWhatFollows) {
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        std::vector<TKeyCode> Codes;
+    } cases[] = {
+        {"two lone escs", "\x1b\x1b", {kbEsc, kbEsc}},
+        {"esc then alt x", "\x1b\x1bx", {kbEsc, kbAltX}},
+        {"esc then up", "\x1b\x1b[A", {kbEsc, kbUp}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<TEvent> events = Decode(c.Bytes);
+        ASSERT_EQ(events.size(), c.Codes.size());
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            EXPECT_EQ(events[i].KeyDown.KeyCode, c.Codes[i]);
+        }
+    }
+}
+
+TEST(Decoder, AnUnfinishedSequenceIsDroppedAtItsTimeoutNotTyped) {
+    TInputDecoder decoder;
+    decoder.Feed("\x1b[1;5", 0);
+    EXPECT_EQ(decoder.Deadline(), TInputDecoder::escTimeoutMs);
+    decoder.Expire(TInputDecoder::escTimeoutMs);
+    EXPECT_FALSE(decoder.HasEvents());
+    decoder.Feed("x", 100);
+    const std::vector<TEvent> events = TakeAll(decoder);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].KeyDown.KeyCode, 0x2D78);
+}
+
+TEST(Decoder, ASequenceBrokenOffByAControlDropsWhatCameBefore) {
+    const std::vector<TEvent> events = Decode("\x1b[12\x01");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].KeyDown.KeyCode, kbCtrlA);
+}
+
+TEST(Decoder, EndlessNoiseDoesNotGrowWithoutLimit) {
+    TInputDecoder decoder;
+    decoder.Feed("\x1b[", 0);
+    for (int i = 0; i < 200; ++i) decoder.Feed("1;1;1;1;", 0);
+    decoder.Feed("x", 0);
+    const std::vector<TEvent> events = TakeAll(decoder);
+    // Whatever the noise gave, typing goes on afterwards.
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().KeyDown.KeyCode, 0x2D78);
+}
+
+TEST(Decoder, LatinOneTerminalsGiveTheirAccentedLetters) {
+    const std::vector<TEvent> events = Decode("\xe9", false);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].KeyDown.KeyCode, 0x0082);
+}
+
+TEST(Decoder, TheTerminalsOwnKeyStringsWin) {
+    TInputDecoder decoder;
+    EXPECT_EQ(decoder.AddKeys({{"\x1b[11~", kbF2, 0},      // another meaning: taken
+                               {"\x1b[1", kbHome, 0},      // begins others: refused
+                               {"\x7f", kbDel, 0},         // a control: not a sequence
+                               {"\x1b[300~", kbF9, 0}}),   // new: taken
+              2);
+    decoder.Feed("\x1b[11~\x1b[300~\x1b[1~\x7f", 0);
+    const std::vector<TEvent> events = TakeAll(decoder);
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].KeyDown.KeyCode, kbF2);
+    EXPECT_EQ(events[1].KeyDown.KeyCode, kbF9);
+    EXPECT_EQ(events[2].KeyDown.KeyCode, kbHome);
+    EXPECT_EQ(events[3].KeyDown.KeyCode, kbBack);
+}
+
+struct TPasteCase {
+    const char* Name;
+    std::vector<std::string> Feeds;
+    std::vector<TKeyCode> Codes;
+    std::vector<bool> Pasted;
+};
+
+TEST(Decoder, BracketedPasteGivesTheKeysOfItsCharacters) {
+    const TPasteCase cases[] = {
+        {"lines", {"\x1b[200~ab\r\ncd\ne\x1b[201~"},
+         {0x1E61, 0x3062, kbEnter, 0x2E63, 0x2064, kbEnter, 0x1265},
+         {true, true, true, true, true, true, true}},
+        {"typing after the paste is typing", {"\x1b[200~a\x1b[201~b"},
+         {0x1E61, 0x3062}, {true, false}},
+        {"controls dropped", {"\x1b[200~a\x01\tb\x1b[201~"}, {0x1E61, 0x3062}, {true, true}},
+        {"sequences inside are text", {"\x1b[200~\x1b[A\x1b[201~"}, {0x1A5B, 0x1E41},
+         {true, true}},
+        {"end marker split", {"\x1b[200~ab\x1b[20", "1~c"}, {0x1E61, 0x3062, 0x2E63},
+         {true, true, false}},
+        {"UTF-8 text", {"\x1b[200~\xc3", "\xa9\x1b[201~"}, {0x0082}, {true}},
+    };
+    for (const TPasteCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TInputDecoder decoder;
+        int64_t now = 0;
+        for (const std::string& feed : c.Feeds) {
+            decoder.Feed(feed, now);
+            now += 1000;  // a long pause inside a paste settles nothing
+            decoder.Expire(now);
+        }
+        const std::vector<TEvent> events = TakeAll(decoder);
+        ASSERT_EQ(events.size(), c.Codes.size());
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(events[i].What, evKeyDown);
+            EXPECT_EQ(events[i].KeyDown.KeyCode, c.Codes[i]) << std::hex
+                                                              << events[i].KeyDown.KeyCode;
+            EXPECT_EQ(events[i].KeyDown.Pasted, c.Pasted[i]);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <csignal>
+
+#include "platform/drivers/terminal_driver.h"
+#include "platform/runtime/memory.h"
+#include "tests/platform/drivers/decoder_test_util.h"
+#include "tests/platform/drivers/pty_fixture.h"
+
+namespace {
+
+class TerminalSignals : public TPtyTest {
+protected:
+    // Starts a child that takes the terminal, shows a first frame and then runs then (by
+    // default: waits for input for ever). Returns once that frame is out.
+    pid_t StartChild(void (*then)() = nullptr) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(master_);  // so that the parent's closing it is the end of the input
+            rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            // A group of its own, so that a stop is not discarded as in an orphaned group.
+            setpgid(0, 0);
+            std::string error;
+            auto driver = TTerminalDriver::OpenOn(slave_, slave_, error);
+            if (driver == nullptr) _exit(90);
+            // The frame's last cell tells the parent that the first frame is out.
+            driver->Screen().At(79, 24).Char = '#';
+            driver->Flush();
+            if (then != nullptr) then();
+            while (!driver->InputClosed()) driver->Wait(-1);
+            _exit(91);
+        }
+        const std::string taken = OutputUntil("#");
+        EXPECT_NE(taken.find(mouseOnLast), std::string::npos) << "the child took no terminal";
+        EXPECT_NE(taken.find('#'), std::string::npos) << "no first frame";
+        return pid;
+    }
+
+    // The restore bytes have come and the settings are the original ones.
+    void ExpectRestored(const std::string& output) {
+        for (const char* part : {mouseOff, pasteOff, cursorOn, altScreenOff}) {
+            EXPECT_NE(output.find(part), std::string::npos) << Readable(part);
+        }
+        EXPECT_TRUE(Same(Current(), original_));
+    }
+};
+
+TEST_F(TerminalSignals, ASignalRestoresTheTerminalAndEndsTheProcessAsItWould) {
+    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT}) {
+        SCOPED_TRACE(strsignal(signal));
+        const pid_t child = StartChild();
+        Output();
+        ASSERT_EQ(kill(child, signal), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+        EXPECT_EQ(WTERMSIG(status), signal);
+        ExpectRestored(Output());
+    }
+}
+
+TEST_F(TerminalSignals, AStopGivesTheTerminalBackAndContinuingTakesItAgain) {
+    const pid_t child = StartChild();
+    Output();
+    ASSERT_EQ(kill(child, SIGTSTP), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    ExpectRestored(Output());
+
+    ASSERT_EQ(kill(child, SIGCONT), 0);
+    const std::string again = OutputUntil("\x1b[0;37;40m");  // the setup, then a full frame
+    EXPECT_NE(again.find(altScreenOn), std::string::npos);
+    EXPECT_NE(again.find(mouseOnLast), std::string::npos);
+    EXPECT_NE(again.find("\x1b[0;37;40m"), std::string::npos) << "no repaint";
+    EXPECT_EQ(Current().c_lflag & (ICANON | ECHO), 0u);
+
+    ASSERT_EQ(kill(child, SIGTERM), 0);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    ExpectRestored(Output());
+}
+
+TEST_F(TerminalSignals, TheHeapOverflowExitRestoresTheTerminal) {
+    const pid_t child = StartChild([] { FatalExit("Heap overflow error", heapOverflowExitCode); });
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), heapOverflowExitCode);
+    ExpectRestored(Output());
+}
+
+TEST_F(TerminalSignals, EndOfInputEndsTheChildsLoop) {
+    const pid_t child = StartChild();
+    close(master_);
+    master_ = -1;
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 91);
+}
+
+}  // namespace
