@@ -16,7 +16,9 @@ TMenuItem TMenuItem::Sub(std::string name, TMenu subMenu, uint16_t helpCtx) {
     return item;
 }
 
-TMenuItem TMenuItem::Line() { return TMenuItem({}, 0); }
+TMenuItem TMenuItem::Line() {
+    return TMenuItem({}, 0);
+}
 
 TMenu::TMenu(std::initializer_list<TMenuItem> entries) : items(entries) {}
 

@@ -75,4 +75,6 @@ void TMenuBox::Draw() {
     edge(y, 0xC0, 0xC4, 0xD9);
 }
 
-TRect TMenuBox::GetItemRect(int index) { return {1, index + 1, Size.X - 1, index + 2}; }
+TRect TMenuBox::GetItemRect(int index) {
+    return {1, index + 1, Size.X - 1, index + 2};
+}

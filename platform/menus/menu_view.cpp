@@ -12,7 +12,9 @@ namespace {
 constexpr uint8_t menuColors[] = {2, 3, 4, 5, 6, 7};
 constexpr TPalette menuPalette{menuColors};
 
-bool InputGone() { return TView::InputEnded != nullptr && TView::InputEnded(); }
+bool InputGone() {
+    return TView::InputEnded != nullptr && TView::InputEnded();
+}
 
 TMenuItem* FindKeyIn(TMenu& menu, TKeyCode keyCode) {
     for (TMenuItem& item : menu.items) {
@@ -40,7 +42,9 @@ TMenuView::TMenuView(const TRect& bounds, TMenu* menu, TMenuView* parentMenu)
     EventMask |= evBroadcast;
 }
 
-const TPalette* TMenuView::GetPalette() const { return &menuPalette; }
+const TPalette* TMenuView::GetPalette() const {
+    return &menuPalette;
+}
 
 uint16_t TMenuView::ItemColors(bool selected, bool disabled) const {
     if (disabled) return GetColor(selected ? 0x0505 : 0x0202);
@@ -195,8 +199,7 @@ void TMenuView::RunSubMenu(TLoop& loop) {
     // Below a bar entry, or to the right of a box's item, kept inside the owner.
     TPoint corner = Horizontal() ? TPoint{item.A.X, item.B.Y} : TPoint{item.B.X, item.A.Y};
     corner += Origin;
-    TMenuView* sub =
-        NewSubView(TRect(corner, Owner->Size), CurrentItem()->subMenu.get(), this);
+    TMenuView* sub = NewSubView(TRect(corner, Owner->Size), CurrentItem()->subMenu.get(), this);
     const uint16_t command = Owner->ExecView(sub);
     const bool handedBack = sub->HandedBack;
     delete sub;
@@ -212,43 +215,43 @@ void TMenuView::TrackKey(TEvent& event, TLoop& loop) {
     const bool bar = Horizontal();
     const bool underBar = ParentMenu != nullptr && ParentMenu->Horizontal();
     switch (event.KeyDown.KeyCode) {
-    case kbUp:
-    case kbDown:
-        if (bar)
-            loop.AutoSelect = true;
-        else
-            MoveCurrent(event.KeyDown.KeyCode == kbDown ? 1 : -1);
-        break;
-    case kbLeft:
-        if (bar)
-            MoveCurrent(-1);
-        else if (underBar)
-            HandBack(event, loop);
-        else if (ParentMenu != nullptr)
-            loop.Action = TLoop::TAction::Return;
-        break;
-    case kbRight:
-        if (bar) {
-            MoveCurrent(1);
-        } else if (CurrentItem() != nullptr && CurrentItem()->subMenu) {
+        case kbUp:
+        case kbDown:
+            if (bar)
+                loop.AutoSelect = true;
+            else
+                MoveCurrent(event.KeyDown.KeyCode == kbDown ? 1 : -1);
+            break;
+        case kbLeft:
+            if (bar)
+                MoveCurrent(-1);
+            else if (underBar)
+                HandBack(event, loop);
+            else if (ParentMenu != nullptr)
+                loop.Action = TLoop::TAction::Return;
+            break;
+        case kbRight:
+            if (bar) {
+                MoveCurrent(1);
+            } else if (CurrentItem() != nullptr && CurrentItem()->subMenu) {
+                loop.Action = TLoop::TAction::Select;
+            } else if (underBar) {
+                HandBack(event, loop);
+            }
+            break;
+        case kbHome:
+        case kbEnd:
+            SetCurrentItem(EdgeItem(event.KeyDown.KeyCode == kbEnd));
+            break;
+        case kbEnter:
             loop.Action = TLoop::TAction::Select;
-        } else if (underBar) {
-            HandBack(event, loop);
-        }
-        break;
-    case kbHome:
-    case kbEnd:
-        SetCurrentItem(EdgeItem(event.KeyDown.KeyCode == kbEnd));
-        break;
-    case kbEnter:
-        loop.Action = TLoop::TAction::Select;
-        break;
-    case kbEsc:
-        loop.Action = TLoop::TAction::Return;
-        break;
-    default:
-        TrackLetter(event, loop);
-        break;
+            break;
+        case kbEsc:
+            loop.Action = TLoop::TAction::Return;
+            break;
+        default:
+            TrackLetter(event, loop);
+            break;
     }
 }
 
@@ -323,41 +326,41 @@ void TMenuView::ExecuteAndPost() {
 void TMenuView::HandleEvent(TEvent& event) {
     if (Menu == nullptr) return;
     switch (event.What) {
-    case evMouseDown: {
-        const TEvent press = event;
-        ClearEvent(event);
-        if (ItemAt(MakeLocal(press.Mouse.Where)) >= 0) {
-            PutEvent(press);
-            ExecuteAndPost();
-        }
-        break;
-    }
-    case evKeyDown: {
-        const TPhase phase = Owner != nullptr ? Owner->Phase : TPhase::Focused;
-        if (phase != TPhase::PostProcess && FindItem(GetAltChar(event.KeyDown.KeyCode))) {
-            const TEvent key = event;
+        case evMouseDown: {
+            const TEvent press = event;
             ClearEvent(event);
-            PutEvent(key);
-            ExecuteAndPost();
-        } else if (phase != TPhase::PreProcess) {
-            const TMenuItem* hot = FindHotKey(event.KeyDown.KeyCode);
-            if (hot != nullptr && CommandEnabled(hot->command)) {
-                ClearEvent(event);
-                PutEvent(TEvent::Command(evCommand, hot->command));
+            if (ItemAt(MakeLocal(press.Mouse.Where)) >= 0) {
+                PutEvent(press);
+                ExecuteAndPost();
             }
+            break;
         }
-        break;
-    }
-    case evCommand:
-        if (event.Message.Command == cmMenu) {
-            ClearEvent(event);
-            ExecuteAndPost();
+        case evKeyDown: {
+            const TPhase phase = Owner != nullptr ? Owner->Phase : TPhase::Focused;
+            if (phase != TPhase::PostProcess && FindItem(GetAltChar(event.KeyDown.KeyCode))) {
+                const TEvent key = event;
+                ClearEvent(event);
+                PutEvent(key);
+                ExecuteAndPost();
+            } else if (phase != TPhase::PreProcess) {
+                const TMenuItem* hot = FindHotKey(event.KeyDown.KeyCode);
+                if (hot != nullptr && CommandEnabled(hot->command)) {
+                    ClearEvent(event);
+                    PutEvent(TEvent::Command(evCommand, hot->command));
+                }
+            }
+            break;
         }
-        break;
-    case evBroadcast:
-        if (event.Message.Command == cmCommandSetChanged) DrawView();
-        break;
-    default:
-        break;
+        case evCommand:
+            if (event.Message.Command == cmMenu) {
+                ClearEvent(event);
+                ExecuteAndPost();
+            }
+            break;
+        case evBroadcast:
+            if (event.Message.Command == cmCommandSetChanged) DrawView();
+            break;
+        default:
+            break;
     }
 }

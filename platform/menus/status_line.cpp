@@ -12,7 +12,9 @@ constexpr TPalette statusPalette{statusColors};
 
 constexpr uint8_t hintBar = 0xB3;
 
-int ItemWidth(const TStatusItem& item) { return CStrLen(item.text) + 2; }
+int ItemWidth(const TStatusItem& item) {
+    return CStrLen(item.text) + 2;
+}
 
 }  // namespace
 
@@ -26,9 +28,13 @@ TStatusLine::TStatusLine(const TRect& bounds, std::vector<TStatusDef> defs)
     FindItems();
 }
 
-const TPalette* TStatusLine::GetPalette() const { return &statusPalette; }
+const TPalette* TStatusLine::GetPalette() const {
+    return &statusPalette;
+}
 
-std::string TStatusLine::Hint(uint16_t) { return {}; }
+std::string TStatusLine::Hint(uint16_t) {
+    return {};
+}
 
 void TStatusLine::FindItems() {
     items_ = nullptr;
@@ -116,27 +122,27 @@ const TStatusItem* TStatusLine::TrackPress(TEvent& event) {
 
 void TStatusLine::HandleEvent(TEvent& event) {
     switch (event.What) {
-    case evMouseDown: {
-        const TStatusItem* item = TrackPress(event);
-        if (item != nullptr && CommandEnabled(item->command))
-            event = TEvent::Command(evCommand, item->command);
-        else
-            ClearEvent(event);
-        break;
-    }
-    case evKeyDown:
-        if (items_ == nullptr) break;
-        for (const TStatusItem& item : *items_) {
-            if (item.keyCode == event.KeyDown.KeyCode && CommandEnabled(item.command)) {
-                event = TEvent::Command(evCommand, item.command);
-                break;
-            }
+        case evMouseDown: {
+            const TStatusItem* item = TrackPress(event);
+            if (item != nullptr && CommandEnabled(item->command))
+                event = TEvent::Command(evCommand, item->command);
+            else
+                ClearEvent(event);
+            break;
         }
-        break;
-    case evBroadcast:
-        if (event.Message.Command == cmCommandSetChanged) DrawView();
-        break;
-    default:
-        break;
+        case evKeyDown:
+            if (items_ == nullptr) break;
+            for (const TStatusItem& item : *items_) {
+                if (item.keyCode == event.KeyDown.KeyCode && CommandEnabled(item.command)) {
+                    event = TEvent::Command(evCommand, item.command);
+                    break;
+                }
+            }
+            break;
+        case evBroadcast:
+            if (event.Message.Command == cmCommandSetChanged) DrawView();
+            break;
+        default:
+            break;
     }
 }

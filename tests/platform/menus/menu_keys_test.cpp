@@ -11,7 +11,9 @@
 
 namespace {
 
-TKeyCode Char(char ch) { return KeyOfChar(static_cast<uint8_t>(ch)); }
+TKeyCode Char(char ch) {
+    return KeyOfChar(static_cast<uint8_t>(ch));
+}
 
 struct TKeyCase {
     const char* Name;
@@ -78,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuKeys, testing::ValuesIn(keyCases),
 
 // The single program most of the cases below need, with a check in the middle of the script.
 class MenuKeysFixture : public testing::Test {
-protected:
+  protected:
     void Check(std::function<void()> check) {
         h.Driver.Then([this, check] {
             ++checks;

@@ -34,13 +34,11 @@ TEST(MenuLook, FileMenuOpenedWithAltF) {
                   "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░\n"
                   " Alt-X Exit                             ");
         // The open entry, its blanks included, in the selected colours.
-        EXPECT_EQ(h.Attrs(0), "70" "20" "24" + Repeat("20", 4) + Repeat("70", 33));
+        EXPECT_EQ(h.Attrs(0), "702024" + Repeat("20", 4) + Repeat("70", 33));
         // Exit highlighted across the row (hot letter x), the frame normal, the shadow 08h.
-        EXPECT_EQ(h.Attrs(2), "71" "70" "20" "20" "24" + Repeat("20", 10) + "70" "08" "08" +
-                                  Repeat("71", 22));
-        EXPECT_EQ(h.Attrs(3), "71" "70" "70" "74" + Repeat("70", 11) + "70" "08" "08" +
-                                  Repeat("71", 22));
-        EXPECT_EQ(h.Attrs(5), "71" "71" "71" + Repeat("08", 15) + Repeat("71", 22));
+        EXPECT_EQ(h.Attrs(2), "7170202024" + Repeat("20", 10) + "700808" + Repeat("71", 22));
+        EXPECT_EQ(h.Attrs(3), "71707074" + Repeat("70", 11) + "700808" + Repeat("71", 22));
+        EXPECT_EQ(h.Attrs(5), "717171" + Repeat("08", 15) + Repeat("71", 22));
     });
     h.Driver.Key(kbEsc);
     h.Driver.Key(kbEsc);
@@ -48,7 +46,7 @@ TEST(MenuLook, FileMenuOpenedWithAltF) {
         // Closed: the desktop and its pattern come back, and the bar is plain again.
         EXPECT_EQ(h.Row(2), Repeat("░", 40));
         EXPECT_EQ(h.Attrs(5), Repeat("71", 40));
-        EXPECT_EQ(h.Attrs(0), "70" "70" "74" + Repeat("70", 37));
+        EXPECT_EQ(h.Attrs(0), "707074" + Repeat("70", 37));
     });
     app.Run();
     EXPECT_TRUE(checked);
@@ -96,8 +94,7 @@ TEST(MenuLook, F10HighlightsTheBarWithoutOpening) {
     h.Driver.Then([&] {
         checked = true;
         EXPECT_EQ(h.Row(0), "  File  Edit" + std::string(28, ' '));
-        EXPECT_EQ(h.Attrs(0), "70" "20" "24" + Repeat("20", 4) + "70" "74" +
-                                  Repeat("70", 31));
+        EXPECT_EQ(h.Attrs(0), "702024" + Repeat("20", 4) + "7074" + Repeat("70", 31));
         EXPECT_EQ(h.Row(1), Repeat("░", 40));
     });
     app.Run();
@@ -143,12 +140,12 @@ TEST_P(MenuColors, ItemStatesMapToApplicationEntriesTwoToSeven) {
         EXPECT_EQ(at(9, 0), c.Selected);
         EXPECT_EQ(at(9, 2), c.SelectedShortcut);  // C of Copy
         EXPECT_EQ(at(10, 2), c.Selected);
-        EXPECT_EQ(at(9, 3), c.Disabled);          // U of the disabled Undo
+        EXPECT_EQ(at(9, 3), c.Disabled);  // U of the disabled Undo
         EXPECT_EQ(at(10, 3), c.Disabled);
-        EXPECT_EQ(at(7, 2), c.Normal);            // the frame
-        EXPECT_EQ(at(1, 9), c.Shortcut);          // A of the status line's Alt-X
-        EXPECT_EQ(at(7, 9), c.Normal);            // E of Exit
-        EXPECT_EQ(at(30, 9), c.Normal);           // the rest of the status line
+        EXPECT_EQ(at(7, 2), c.Normal);    // the frame
+        EXPECT_EQ(at(1, 9), c.Shortcut);  // A of the status line's Alt-X
+        EXPECT_EQ(at(7, 9), c.Normal);    // E of Exit
+        EXPECT_EQ(at(30, 9), c.Normal);   // the rest of the status line
     });
     h.Driver.Key(kbDown);
     h.Driver.Then([&] {

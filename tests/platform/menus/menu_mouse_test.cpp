@@ -21,11 +21,21 @@ struct TMouseStep {
     TKeyCode Key = kbNoKey;
 };
 
-TMouseStep Down(int x, int y) { return {evMouseDown, {x, y}}; }
-TMouseStep Drag(int x, int y) { return {evMouseMove, {x, y}}; }
-TMouseStep Hover(int x, int y) { return {evMouseMove, {x, y}, 0}; }
-TMouseStep Up(int x, int y) { return {evMouseUp, {x, y}}; }
-TMouseStep Press(TKeyCode key) { return {evKeyDown, {}, 0, key}; }
+TMouseStep Down(int x, int y) {
+    return {evMouseDown, {x, y}};
+}
+TMouseStep Drag(int x, int y) {
+    return {evMouseMove, {x, y}};
+}
+TMouseStep Hover(int x, int y) {
+    return {evMouseMove, {x, y}, 0};
+}
+TMouseStep Up(int x, int y) {
+    return {evMouseUp, {x, y}};
+}
+TMouseStep Press(TKeyCode key) {
+    return {evKeyDown, {}, 0, key};
+}
 
 struct TMouseCase {
     const char* Name;
@@ -36,14 +46,14 @@ struct TMouseCase {
 const TMouseCase mouseCases[] = {
     {"ClickEntryThenItem", {Down(3, 0), Up(3, 0), Down(4, 3), Up(4, 3)}, {cmScreenSaver}},
     {"ClickEntryThenExit", {Down(3, 0), Up(3, 0), Down(4, 2), Up(4, 2)}, {cmQuit}},
-    {"PressDragReleaseOnItem", {Down(3, 0), Drag(4, 1), Drag(4, 2), Drag(4, 3), Up(4, 3)},
+    {"PressDragReleaseOnItem",
+     {Down(3, 0), Drag(4, 1), Drag(4, 2), Drag(4, 3), Up(4, 3)},
      {cmScreenSaver}},
     {"DragAcrossTheBarAndDown", {Down(3, 0), Drag(9, 0), Drag(9, 2), Up(9, 2)}, {cmCopy}},
     {"ClickAnotherEntryWhileOpen",
      {Down(3, 0), Up(3, 0), Down(9, 0), Up(9, 0), Down(9, 2), Up(9, 2)},
      {cmCopy}},
-    {"ReleaseOnADisabledItem", {Down(9, 0), Drag(9, 3), Up(9, 3), Press(kbEsc), Press(kbEsc)},
-     {}},
+    {"ReleaseOnADisabledItem", {Down(9, 0), Drag(9, 3), Up(9, 3), Press(kbEsc), Press(kbEsc)}, {}},
     {"ReleaseOnTheFrameChoosesNothing",
      {Down(3, 0), Drag(1, 2), Up(1, 2), Press(kbEsc), Press(kbEsc)},
      {}},
@@ -55,8 +65,7 @@ const TMouseCase mouseCases[] = {
     {"ClickBackInTheParentBox",
      {Down(9, 0), Up(9, 0), Down(9, 5), Up(9, 5), Down(9, 2), Up(9, 2)},
      {cmCopy}},
-    {"HoverDoesNotMoveTheHighlight", {Down(3, 0), Up(3, 0), Hover(4, 3), Press(kbEnter)},
-     {cmQuit}},
+    {"HoverDoesNotMoveTheHighlight", {Down(3, 0), Up(3, 0), Hover(4, 3), Press(kbEnter)}, {cmQuit}},
     {"ClickOnTheEmptyBarOpensNothing", {Down(50, 0), Up(50, 0), Press(kbEnter)}, {}},
 };
 
@@ -84,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuMouse, testing::ValuesIn(mouseCases),
                          });
 
 class MenuMouseFixture : public testing::Test {
-protected:
+  protected:
     void Check(std::function<void()> check) {
         h.Driver.Then([this, check] {
             ++checks;

@@ -10,8 +10,7 @@ std::string THintStatusLine::Hint(uint16_t helpCtx) {
     return helpCtx == hcCopy ? "Copies the selection" : std::string();
 }
 
-TMenuTestApp::TMenuTestApp(TDriver& driver, bool withEdit, std::vector<TStatusDef> defs,
-                           bool hints)
+TMenuTestApp::TMenuTestApp(TDriver& driver, bool withEdit, std::vector<TStatusDef> defs, bool hints)
     : TApplication(driver), withEdit_(withEdit), hints_(hints), defs_(std::move(defs)) {
     if (defs_.empty()) defs_ = SaverStatusDefs();
     TView::SetCommands(TCommandSet{});
@@ -47,8 +46,7 @@ void TMenuTestApp::HandleEvent(TEvent& event) {
     // The program itself takes cmQuit; every other command that reaches it is one no view took.
     const bool quit = event.What == evCommand && event.Message.Command == cmQuit;
     TApplication::HandleEvent(event);
-    if (quit || event.What == evCommand)
-        Commands.push_back(quit ? cmQuit : event.Message.Command);
+    if (quit || event.What == evCommand) Commands.push_back(quit ? cmQuit : event.Message.Command);
     if (event.What == evKeyDown) Keys.push_back(event.KeyDown.KeyCode);
 }
 

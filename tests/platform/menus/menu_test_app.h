@@ -14,11 +14,11 @@ inline constexpr uint16_t cmUndo = 200;
 inline constexpr uint16_t hcCopy = 12, hcDeep = 30;
 
 class TMenuTestApp : public TApplication {
-public:
+  public:
     // With withEdit the bar holds "~F~ile" and "~E~dit"; defs replace the saver's status line
     // when not empty; with hints the status line is a THintStatusLine.
-    explicit TMenuTestApp(TDriver& driver, bool withEdit = false,
-                          std::vector<TStatusDef> defs = {}, bool hints = false);
+    explicit TMenuTestApp(TDriver& driver, bool withEdit = false, std::vector<TStatusDef> defs = {},
+                          bool hints = false);
     // Enables every command again: the enabled set is shared by all views.
     ~TMenuTestApp() override;
 
@@ -31,7 +31,7 @@ public:
     std::vector<TKeyCode> Keys;      // key presses no view took
     int IdlePasses = 0;
 
-private:
+  private:
     bool withEdit_;
     bool hints_;
     std::vector<TStatusDef> defs_;
@@ -39,7 +39,7 @@ private:
 
 // A status line with a hint for the Copy item's help context.
 class THintStatusLine : public TStatusLine {
-public:
+  public:
     using TStatusLine::TStatusLine;
     std::string Hint(uint16_t helpCtx) override;
 };

@@ -13,7 +13,7 @@
 namespace {
 
 class StatusLineTest : public testing::Test {
-protected:
+  protected:
     void Check(std::function<void()> check) {
         h.Driver.Then([this, check] {
             ++checks;
@@ -28,7 +28,13 @@ protected:
 TEST_F(StatusLineTest, DrawsTheTextItemsOnlyAndF10StillOpensTheBar) {
     TMenuTestApp app(h.Driver);
     EXPECT_EQ(h.Row(24), " Alt-X Exit" + std::string(69, ' '));
-    std::string attrs = "70" "74" "74" "74" "74" "74";
+    std::string attrs =
+        "70"
+        "74"
+        "74"
+        "74"
+        "74"
+        "74";
     for (int x = 6; x < 80; ++x) attrs += "70";  // the background reaches the last column
     EXPECT_EQ(h.Attrs(24), attrs);
     h.Driver.Key(kbF10);
@@ -63,16 +69,12 @@ TEST_P(StatusLineClick, OnTheItemQuits) {
     EXPECT_EQ(app.Commands, c.Quits ? std::vector<uint16_t>{cmQuit} : std::vector<uint16_t>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Columns, StatusLineClick,
-                         testing::Values(TClickCase{"LeadingBlank", 0, true},
-                                         TClickCase{"KeyText", 3, true},
-                                         TClickCase{"Text", 8, true},
-                                         TClickCase{"TrailingBlank", 11, true},
-                                         TClickCase{"JustAfter", 12, false},
-                                         TClickCase{"FarRight", 40, false}),
-                         [](const testing::TestParamInfo<TClickCase>& param) {
-                             return param.param.Name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Columns, StatusLineClick,
+    testing::Values(TClickCase{"LeadingBlank", 0, true}, TClickCase{"KeyText", 3, true},
+                    TClickCase{"Text", 8, true}, TClickCase{"TrailingBlank", 11, true},
+                    TClickCase{"JustAfter", 12, false}, TClickCase{"FarRight", 40, false}),
+    [](const testing::TestParamInfo<TClickCase>& param) { return param.param.Name; });
 
 TEST_F(StatusLineTest, PressShowsTheItemSelectedAndDraggingOffChoosesNothing) {
     TMenuTestApp app(h.Driver);
@@ -123,7 +125,8 @@ TEST_F(StatusLineTest, FollowsTheHelpContextOfTheOpenMenu) {
     const std::string exitRow = " Alt-X Exit" + std::string(69, ' ');
     TMenuTestApp app(h.Driver, true,
                      {TStatusDef{0, 9, {{"~Alt-X~ Exit", kbAltX, cmQuit}}},
-                      TStatusDef{10, 19,
+                      TStatusDef{10,
+                                 19,
                                  {{"~F3~ Copy", kbF3, cmCopy},
                                   {"", kbF10, cmMenu},  // takes no room
                                   {"~F9~ Nine", kbF9, cmNine}}}});
