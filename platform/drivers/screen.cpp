@@ -13,7 +13,8 @@ void TScreen::Resize(int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == width_ && height == height_) return;
-    std::vector<TScreenCell> cells(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::vector<TScreenCell> cells(static_cast<std::size_t>(width) *
+                                   static_cast<std::size_t>(height));
     const int keepW = std::min(width, width_);
     const int keepH = std::min(height, height_);
     for (int y = 0; y < keepH; ++y) {

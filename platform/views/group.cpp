@@ -29,7 +29,9 @@ TGroup::~TGroup() {
     }
 }
 
-void TGroup::Insert(TView* view) { InsertBefore(view, nullptr); }
+void TGroup::Insert(TView* view) {
+    InsertBefore(view, nullptr);
+}
 
 void TGroup::InsertBefore(TView* view, TView* target) {
     if (view == nullptr || view == this || view->Owner == this) return;
@@ -42,7 +44,8 @@ void TGroup::InsertBefore(TView* view, TView* target) {
     const bool visible = view->GetState(sfVisible);
     view->State = static_cast<uint16_t>(view->State & ~sfVisible);
     view->Owner = this;
-    const auto at = target != nullptr ? std::find(views_.begin(), views_.end(), target) : views_.end();
+    const auto at =
+        target != nullptr ? std::find(views_.begin(), views_.end(), target) : views_.end();
     views_.insert(at, view);
     if ((view->Options & ofSelectable) != 0 && !view->GetState(sfDisabled) && visible)
         SetCurrent(view, TSelectMode::Normal);
@@ -111,11 +114,14 @@ bool TGroup::FocusNext(bool forwards) {
     return true;
 }
 
-void TGroup::Draw() { DrawSubViews(views_.empty() ? nullptr : views_.front()); }
+void TGroup::Draw() {
+    DrawSubViews(views_.empty() ? nullptr : views_.front());
+}
 
 void TGroup::DrawSubViews(TView* from) {
     auto it = std::find(views_.begin(), views_.end(), from);
-    for (auto index = it - views_.begin(); index < static_cast<std::ptrdiff_t>(views_.size()); ++index)
+    for (auto index = it - views_.begin(); index < static_cast<std::ptrdiff_t>(views_.size());
+         ++index)
         views_[static_cast<std::size_t>(index)]->DrawView();
 }
 
@@ -131,7 +137,9 @@ void TGroup::DrawUnder(const TRect& rect, TView* target) {
     clip_ = saved;
 }
 
-void TGroup::Redraw() { Draw(); }
+void TGroup::Redraw() {
+    Draw();
+}
 
 void TGroup::RouteTo(TView* view, TEvent& event) {
     if (view == nullptr) return;
@@ -211,7 +219,8 @@ void TGroup::ChangeBounds(const TRect& bounds) {
 
 bool TGroup::Valid(uint16_t command) {
     if (command == cmReleasedFocus)
-        return Current == nullptr || (Current->Options & ofValidate) == 0 || Current->Valid(command);
+        return Current == nullptr || (Current->Options & ofValidate) == 0 ||
+               Current->Valid(command);
     return FirstThat([command](TView* v) { return !v->Valid(command); }) == nullptr;
 }
 

@@ -18,7 +18,9 @@ TView::~TView() {
     }
 }
 
-const TPalette* TView::GetPalette() const { return nullptr; }
+const TPalette* TView::GetPalette() const {
+    return nullptr;
+}
 
 uint16_t TView::GetColor(uint16_t colors) const {
     const auto high = static_cast<uint8_t>(colors >> 8);
@@ -67,7 +69,9 @@ bool TView::EventAvail() {
     return event.What != evNothing;
 }
 
-bool TView::MouseInView(TPoint mouse) const { return GetExtent().Contains(MakeLocal(mouse)); }
+bool TView::MouseInView(TPoint mouse) const {
+    return GetExtent().Contains(MakeLocal(mouse));
+}
 
 bool TView::MouseEvent(TEvent& event, uint16_t mask) {
     do {
@@ -96,7 +100,9 @@ TPoint TView::MakeGlobal(TPoint local) const {
     return local;
 }
 
-TPoint TView::MakeLocal(TPoint global) const { return global - MakeGlobal({0, 0}); }
+TPoint TView::MakeLocal(TPoint global) const {
+    return global - MakeGlobal({0, 0});
+}
 
 void TView::ChangeBounds(const TRect& bounds) {
     Origin = bounds.A;
@@ -114,7 +120,9 @@ int GrowEdge(int edge, int s, int d, bool relative) {
     return (edge * s + old / 2) / old;
 }
 
-int Limit(int value, int low, int high) { return std::max(low, std::min(value, high)); }
+int Limit(int value, int low, int high) {
+    return std::max(low, std::min(value, high));
+}
 
 }  // namespace
 
@@ -151,9 +159,13 @@ void TView::Locate(TRect bounds) {
     Owner->DrawUnder(old, this);
 }
 
-void TView::MoveTo(int x, int y) { Locate(TRect(x, y, x + Size.X, y + Size.Y)); }
+void TView::MoveTo(int x, int y) {
+    Locate(TRect(x, y, x + Size.X, y + Size.Y));
+}
 
-void TView::GrowTo(int x, int y) { Locate(TRect(Origin.X, Origin.Y, Origin.X + x, Origin.Y + y)); }
+void TView::GrowTo(int x, int y) {
+    Locate(TRect(Origin.X, Origin.Y, Origin.X + x, Origin.Y + y));
+}
 
 namespace {
 
@@ -185,7 +197,7 @@ void TView::SetState(uint16_t state, bool enable) {
         if (enable) {
             DrawView();
             if (GetState(sfShadow)) Owner->DrawUnder(ShownArea(*this), this);
-            if (Owner->Current == nullptr && (Options & ofSelectable) != 0)
+            if (Owner->Current == nullptr && (Options & ofSelectable) != 0 && !GetState(sfDisabled))
                 Owner->SetCurrent(this, TSelectMode::Normal);
         } else {
             Owner->DrawUnder(ShownArea(*this), this);
@@ -201,7 +213,8 @@ void TView::SetState(uint16_t state, bool enable) {
     if ((state & (sfCursorVis | sfCursorIns)) != 0) ResetCursor();
     if ((state & sfFocused) != 0) {
         ResetCursor();
-        TEvent event = TEvent::Command(evBroadcast, enable ? cmReceivedFocus : cmReleasedFocus, this);
+        TEvent event =
+            TEvent::Command(evBroadcast, enable ? cmReceivedFocus : cmReleasedFocus, this);
         Owner->HandleEvent(event);
     }
 }
@@ -233,7 +246,9 @@ bool TView::Focus() {
     return true;
 }
 
-void TView::MakeFirst() { PutInFrontOf(nullptr); }
+void TView::MakeFirst() {
+    PutInFrontOf(nullptr);
+}
 
 void TView::PutInFrontOf(TView* target) {
     if (Owner == nullptr || target == this) return;
@@ -250,11 +265,17 @@ void TView::PutInFrontOf(TView* target) {
     if (GetState(sfVisible)) Owner->DrawUnder(ShownArea(*this), nullptr);
 }
 
-bool TView::Valid(uint16_t) { return true; }
+bool TView::Valid(uint16_t) {
+    return true;
+}
 
-uint16_t TView::GetHelpCtx() { return GetState(sfDragging) ? hcDragging : HelpCtx; }
+uint16_t TView::GetHelpCtx() {
+    return GetState(sfDragging) ? hcDragging : HelpCtx;
+}
 
-uint16_t TView::Execute() { return cmCancel; }
+uint16_t TView::Execute() {
+    return cmCancel;
+}
 
 void TView::EndModal(uint16_t command) {
     if (Owner != nullptr) Owner->EndModal(command);
@@ -265,10 +286,18 @@ void TView::SetCursor(int x, int y) {
     ResetCursor();
 }
 
-void TView::ShowCursor() { SetState(sfCursorVis, true); }
-void TView::HideCursor() { SetState(sfCursorVis, false); }
-void TView::NormalCursor() { SetState(sfCursorIns, false); }
-void TView::BlockCursor() { SetState(sfCursorIns, true); }
+void TView::ShowCursor() {
+    SetState(sfCursorVis, true);
+}
+void TView::HideCursor() {
+    SetState(sfCursorVis, false);
+}
+void TView::NormalCursor() {
+    SetState(sfCursorIns, false);
+}
+void TView::BlockCursor() {
+    SetState(sfCursorIns, true);
+}
 
 TView* TView::NextView() const {
     if (Owner == nullptr) return nullptr;
@@ -290,7 +319,9 @@ TView* TView::TopView() {
     return nullptr;
 }
 
-bool TView::CommandEnabled(uint16_t command) { return curCommandSet_.Has(command); }
+bool TView::CommandEnabled(uint16_t command) {
+    return curCommandSet_.Has(command);
+}
 
 namespace {
 void ChangeCommands(TCommandSet& set, const TCommandSet& next) {
@@ -324,6 +355,10 @@ void TView::DisableCommand(uint16_t command) {
     ChangeCommands(curCommandSet_, next);
 }
 
-void TView::GetCommands(TCommandSet& commands) { commands = curCommandSet_; }
+void TView::GetCommands(TCommandSet& commands) {
+    commands = curCommandSet_;
+}
 
-void TView::SetCommands(const TCommandSet& commands) { ChangeCommands(curCommandSet_, commands); }
+void TView::SetCommands(const TCommandSet& commands) {
+    ChangeCommands(curCommandSet_, commands);
+}

@@ -22,7 +22,7 @@ struct TSpan {
 // Cuts a row of cells down to what the screen shows, one level of the tree at a time, so that
 // the cost grows with the views met, not with the cells.
 class TRowClipper {
-public:
+  public:
     void Start(int x1, int x2) {
         spans_.clear();
         if (x1 < x2) spans_.push_back({x1, x2, false});
@@ -50,7 +50,7 @@ public:
             Cut(r.A.X + shadow.X, r.B.X + shadow.X, Mode::Shadow);
     }
 
-private:
+  private:
     enum class Mode { Drop, Shadow };
 
     void Cut(int a, int b, Mode mode) {
@@ -182,8 +182,7 @@ void TView::WriteStr(int x, int y, std::string_view text, uint8_t color) {
     const uint8_t attr = MapColor(color);
     std::vector<TScreenCell>& cells = TextCells();
     cells.resize(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i)
-        cells[i] = {static_cast<uint8_t>(text[i]), attr};
+    for (std::size_t i = 0; i < text.size(); ++i) cells[i] = {static_cast<uint8_t>(text[i]), attr};
     WriteCells(x, y, static_cast<int>(cells.size()), 1, cells.data(), 0, 1);
 }
 
@@ -205,7 +204,6 @@ bool TView::Exposed() const {
         if (ClipRow(*screen, y, 0, Size.X)) return true;
     return false;
 }
-
 
 void TView::ResetCursor() {
     // The cursor belongs to the innermost focused view, whichever view asks.

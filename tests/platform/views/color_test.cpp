@@ -9,39 +9,42 @@ namespace {
 
 // A palette given as data; an empty list stands for "no palette".
 class TPaletted {
-public:
-    explicit TPaletted(std::vector<uint8_t> entries) : entries_(std::move(entries)), palette_(entries_) {}
+  public:
+    explicit TPaletted(std::vector<uint8_t> entries)
+        : entries_(std::move(entries)), palette_(entries_) {}
     const TPalette* Get() const { return entries_.empty() ? nullptr : &palette_; }
 
-private:
+  private:
     std::vector<uint8_t> entries_;
     TPalette palette_;
 };
 
 class TColorRoot : public TTestRoot {
-public:
+  public:
     explicit TColorRoot(std::vector<uint8_t> entries) : palette_(std::move(entries)) {}
     const TPalette* GetPalette() const override { return palette_.Get(); }
 
-private:
+  private:
     TPaletted palette_;
 };
 
 class TColorGroup : public TGroup {
-public:
-    TColorGroup(const TRect& r, std::vector<uint8_t> entries) : TGroup(r), palette_(std::move(entries)) {}
+  public:
+    TColorGroup(const TRect& r, std::vector<uint8_t> entries)
+        : TGroup(r), palette_(std::move(entries)) {}
     const TPalette* GetPalette() const override { return palette_.Get(); }
 
-private:
+  private:
     TPaletted palette_;
 };
 
 class TColorView : public TView {
-public:
-    TColorView(const TRect& r, std::vector<uint8_t> entries) : TView(r), palette_(std::move(entries)) {}
+  public:
+    TColorView(const TRect& r, std::vector<uint8_t> entries)
+        : TView(r), palette_(std::move(entries)) {}
     const TPalette* GetPalette() const override { return palette_.Get(); }
 
-private:
+  private:
     TPaletted palette_;
 };
 

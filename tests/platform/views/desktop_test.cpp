@@ -9,7 +9,7 @@
 namespace {
 
 class TPaletteRoot : public TTestRoot {
-public:
+  public:
     TPaletteRoot() : TTestRoot(20, 6) {}
     const TPalette* GetPalette() const override {
         static constexpr uint8_t entries[] = {0x71, 0x1F};
@@ -43,7 +43,7 @@ TGroup* Window(char letter, int x) {
 }
 
 class DeskTopOrderTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root.Insert(desk);
         for (int i = 0; i < 3; ++i) desk->Insert(Window(static_cast<char>('a' + i), 2 * i));
@@ -53,9 +53,12 @@ protected:
         std::string order;
         for (TView* view : desk->Views()) {
             auto* group = dynamic_cast<TGroup*>(view);
-            order += group != nullptr ? static_cast<TLetterView*>(group->Views().front())->Letter : '-';
+            order +=
+                group != nullptr ? static_cast<TLetterView*>(group->Views().front())->Letter : '-';
         }
-        return order + " " + static_cast<TLetterView*>(static_cast<TGroup*>(desk->Current)->Views().front())->Letter;
+        return order + " " +
+               static_cast<TLetterView*>(static_cast<TGroup*>(desk->Current)->Views().front())
+                   ->Letter;
     }
     std::string Command(uint16_t command) {
         TEvent event = TEvent::Command(evCommand, command);

@@ -10,7 +10,7 @@ namespace {
 
 // Writes "<name><phase>" to a shared log for each event it gets, and clears it when told to.
 class TLogView : public TView {
-public:
+  public:
     TLogView(const TRect& r, char name, std::string& log, uint16_t options = 0, bool clears = false)
         : TView(r), Name(name), Clears(clears), log_(log) {
         Options |= options;
@@ -26,12 +26,12 @@ public:
     char Name;
     bool Clears;
 
-private:
+  private:
     std::string& log_;
 };
 
 class RoutingTest : public testing::Test {
-protected:
+  protected:
     TLogView* Add(const TRect& r, char name, uint16_t options = 0) {
         auto* view = new TLogView(r, name, log, options);
         root.Insert(view);
@@ -134,11 +134,12 @@ TEST_F(RoutingTest, BroadcastsReachEveryViewUntilOneTakesIt) {
 // A modal group that ends on cmYes and cmNo, refuses to end on cmNo, and counts the events
 // that no view took.
 class TModal : public TGroup {
-public:
+  public:
     TModal() : TGroup(TRect(2, 1, 8, 4)) {}
     void HandleEvent(TEvent& event) override {
         TGroup::HandleEvent(event);
-        if (event.What == evCommand && (event.Message.Command == cmYes || event.Message.Command == cmNo)) {
+        if (event.What == evCommand &&
+            (event.Message.Command == cmYes || event.Message.Command == cmNo)) {
             EndModal(event.Message.Command);
             ClearEvent(event);
         }
@@ -153,7 +154,7 @@ public:
 };
 
 class ExecTest : public testing::Test {
-protected:
+  protected:
     TTestRoot root;
     TInputEndsWithScript inputEnds{root};
 };
@@ -165,7 +166,7 @@ TEST_F(ExecTest, RunsTheViewUntilAValidEndAndPutsBackTheCurrentView) {
     TModal modal;
     TView* currentDuring = nullptr;
     class TProbe : public TView {
-    public:
+      public:
         TProbe(TView*& seen) : TView(TRect(0, 0, 1, 1)), seen_(seen) { Options |= ofSelectable; }
         void HandleEvent(TEvent& event) override {
             if (event.What == evCommand && event.Message.Command == cmOK) {
@@ -174,14 +175,14 @@ TEST_F(ExecTest, RunsTheViewUntilAValidEndAndPutsBackTheCurrentView) {
             }
         }
 
-    private:
+      private:
         TView*& seen_;
     };
     modal.Insert(new TProbe(currentDuring));
 
-    root.Script(TEvent::Key(kbEnter));                 // taken by nobody
-    root.Script(TEvent::Command(evCommand, cmOK));     // the probe looks around
-    root.Script(TEvent::Command(evCommand, cmNo));     // refused by Valid
+    root.Script(TEvent::Key(kbEnter));              // taken by nobody
+    root.Script(TEvent::Command(evCommand, cmOK));  // the probe looks around
+    root.Script(TEvent::Command(evCommand, cmNo));  // refused by Valid
     root.Script(TEvent::Command(evCommand, cmYes));
     root.Script(TEvent::Command(evCommand, cmClose));  // never read
     EXPECT_EQ(root.ExecView(&modal), cmYes);
@@ -197,7 +198,7 @@ TEST_F(ExecTest, RunsTheViewUntilAValidEndAndPutsBackTheCurrentView) {
 TEST_F(ExecTest, EndModalFromInsideReachesTheModalView) {
     TModal modal;
     class TEnder : public TView {
-    public:
+      public:
         TEnder() : TView(TRect(0, 0, 1, 1)) { Options |= ofSelectable; }
         void HandleEvent(TEvent& event) override {
             if (event.What == evKeyDown) EndModal(cmOK);

@@ -11,11 +11,11 @@ namespace {
 
 // Counts destructions, to see who deletes whom.
 class TCountedView : public TLetterView {
-public:
+  public:
     TCountedView(const TRect& r, int& deaths) : TLetterView(r, 'c'), deaths_(deaths) {}
     ~TCountedView() override { ++deaths_; }
 
-private:
+  private:
     int& deaths_;
 };
 
@@ -138,7 +138,7 @@ TEST(GroupTest, MakeFirstBringsAViewToTheFront) {
 
 // Records the focus broadcasts that reach its owner.
 class TFocusRecorder : public TView {
-public:
+  public:
     TFocusRecorder() : TView(TRect(0, 0, 0, 0)) { EventMask |= evBroadcast; }
     void HandleEvent(TEvent& event) override {
         if (event.What != evBroadcast) return;
@@ -152,7 +152,7 @@ public:
 };
 
 class FocusTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root.Insert(recorder);
         // a, c and f can take the focus; b is not selectable, d disabled, e hidden.
@@ -214,7 +214,7 @@ TEST_F(FocusTest, MovingTheFocusTellsTheOwner) {
 
 TEST_F(FocusTest, TheCurrentViewCanRefuseToLetTheFocusGo) {
     class TStubborn : public TLetterView {
-    public:
+      public:
         TStubborn() : TLetterView(TRect(9, 0, 10, 1), 's') { Options |= ofSelectable | ofValidate; }
         bool Valid(uint16_t command) override { return command != cmReleasedFocus; }
     };
@@ -319,7 +319,8 @@ TEST(GrowTest, ChangeBoundsMovesTheEdgesEachViewFollows) {
         root.Insert(group);
         group->ChangeBounds(TRect(0, 0, 30, 15));
         EXPECT_EQ(view->GetBounds(), c.expected);
-        EXPECT_EQ(root.Row(c.expected.A.Y).substr(static_cast<std::size_t>(c.expected.A.X), 1), "v");
+        EXPECT_EQ(root.Row(c.expected.A.Y).substr(static_cast<std::size_t>(c.expected.A.X), 1),
+                  "v");
     }
 }
 
@@ -331,7 +332,8 @@ TEST(GrowTest, ShrinkingKeepsAViewWithinItsSizeLimits) {
     group->Insert(view);
     root.Insert(group);
     group->ChangeBounds(TRect(0, 0, 5, 3));
-    EXPECT_EQ(view->GetBounds(), (TRect{2, 2, 2, 2}));  // edges moved by -15, -7; size no less than 0
+    EXPECT_EQ(view->GetBounds(),
+              (TRect{2, 2, 2, 2}));  // edges moved by -15, -7; size no less than 0
 }
 
 }  // namespace

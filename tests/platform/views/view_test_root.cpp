@@ -4,10 +4,13 @@
 
 namespace {
 const TTestRoot* scriptedRoot = nullptr;
-bool ScriptEnded() { return scriptedRoot != nullptr && scriptedRoot->ScriptDone(); }
+bool ScriptEnded() {
+    return scriptedRoot != nullptr && scriptedRoot->ScriptDone();
+}
 }  // namespace
 
-TTestRoot::TTestRoot(int width, int height) : TGroup(TRect(0, 0, width, height)), Screen(width, height) {
+TTestRoot::TTestRoot(int width, int height)
+    : TGroup(TRect(0, 0, width, height)), Screen(width, height) {
     Target = &Screen;
     State |= sfSelected | sfFocused | sfActive | sfExposed;
     Options = 0;

@@ -10,7 +10,7 @@
 #include "platform/views/group.h"
 
 class TTestRoot : public TGroup {
-public:
+  public:
     explicit TTestRoot(int width = 20, int height = 8);
     // The screen goes before the group's own teardown.
     ~TTestRoot() override { Target = nullptr; }
@@ -29,14 +29,14 @@ public:
 
     TScreen Screen;
 
-private:
+  private:
     std::deque<TEvent> script_;
 };
 
 // Fills its bounds with Letter in colour index Color, which, under a root without a palette,
 // is the attribute itself. Counts its draws.
 class TLetterView : public TView {
-public:
+  public:
     TLetterView(const TRect& bounds, char letter, uint8_t color = 0x07);
     void Draw() override;
 
@@ -47,7 +47,7 @@ public:
 
 // While alive, modal loops see the input end once the root's script is done.
 class TInputEndsWithScript {
-public:
+  public:
     explicit TInputEndsWithScript(const TTestRoot& root);
     ~TInputEndsWithScript();
     TInputEndsWithScript(const TInputEndsWithScript&) = delete;

@@ -11,7 +11,7 @@
 namespace {
 
 class WriteTest : public testing::Test {
-protected:
+  protected:
     // Inserts a view into root (or owner) and returns it, for short set-ups.
     template <typename T>
     T* Add(T* view, TGroup* owner = nullptr) {
@@ -37,7 +37,7 @@ TEST_F(WriteTest, WritesAreClippedToTheViewItself) {
     root.Clear();
     view->WriteChar(-3, 0, 'x', 0x07, INT_MAX);  // runs over both edges
     view->WriteStr(2, 1, "long text", 0x07);
-    view->WriteChar(0, 2, 'y', 0x07, 4);  // below the view
+    view->WriteChar(0, 2, 'y', 0x07, 4);   // below the view
     view->WriteChar(0, -1, 'y', 0x07, 4);  // above it
     EXPECT_EQ(root.Row(0), "....................");
     EXPECT_EQ(root.Row(1), "....xxxx............");
@@ -124,8 +124,8 @@ TEST_F(WriteTest, NothingIsWrittenOutsideAShownTree) {
 TEST_F(WriteTest, ExposedWhenAnyCellCanBeSeen) {
     struct Case {
         const char* name;
-        TRect bounds;       // of the view inside a group at (4, 1)-(14, 5)
-        TRect front;        // a root view in front of the group
+        TRect bounds;  // of the view inside a group at (4, 1)-(14, 5)
+        TRect front;   // a root view in front of the group
         bool exposed;
     };
     const Case cases[] = {
