@@ -2,7 +2,9 @@
 // how it ends, and how it follows a resized screen.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/menus/menu_bar.h"
 #include "platform/menus/status_line.h"
@@ -66,7 +68,11 @@ TEST(ProgramLoopTest, AWakeUpBringsAnIdlePassForward) {
     THarness h;
     TTestApp app(h.Driver);
     app.OnIdle = [&] {
-        if (app.IdlePasses() == 1) TProgram::RequestWakeUp(Runtime().MonotonicMs() + 250);
+        if (app.IdlePasses() != 1) return;
+        // The earlier of two requests counts, whichever came first.
+        TProgram::RequestWakeUp(Runtime().MonotonicMs() + 600);
+        TProgram::RequestWakeUp(Runtime().MonotonicMs() + 250);
+        TProgram::RequestWakeUp(Runtime().MonotonicMs() + 400);
     };
     h.Driver.Advance(2000);
     app.Run();
@@ -132,34 +138,46 @@ public:
         for (int y = 0; y < Size.Y; ++y) WriteChar(0, y, 'X', 1, Size.X);
     }
     void HandleEvent(TEvent& event) override {
+        if (event.What == evMouseDown) ++MouseDowns;
         TGroup::HandleEvent(event);
+        if (event.What == evCommand) {
+            Commands.push_back(event.Message.Command);
+            ClearEvent(event);
+        }
         if (event.What == evKeyDown && event.KeyDown.KeyCode == kbEsc) {
             EndModal(cmCancel);
             ClearEvent(event);
         }
     }
+    std::vector<uint16_t> Commands;
+    int MouseDowns = 0;
+};
+
+// Opens a TModalBox on F3 and runs it; the box is kept until the program ends.
+class TBoxApp : public TTestApp {
+public:
+    using TTestApp::TTestApp;
+    void HandleEvent(TEvent& event) override {
+        if (event.What == evKeyDown && event.KeyDown.KeyCode == kbF3) {
+            Box = std::make_unique<TModalBox>();
+            Result = ExecView(Box.get());
+            ClearEvent(event);
+        }
+        TTestApp::HandleEvent(event);
+    }
+    std::unique_ptr<TModalBox> Box;
+    uint16_t Result = 0;
 };
 
 TEST(ProgramLoopTest, IdlePassesGoOnWhileAModalViewRuns) {
     THarness h;
-    TTestApp app(h.Driver);
+    TBoxApp app(h.Driver);
     int passesWhileOpen = 0;
     int passesShowingIt = 0;
-    uint16_t result = 0;
-    bool open = false;
     app.OnIdle = [&] {
-        if (!open) return;
+        if (app.Box == nullptr || app.Box->Owner == nullptr) return;
         ++passesWhileOpen;
         if (h.Driver.TextAt(10, 5, 20) == std::string(20, 'X')) ++passesShowingIt;
-    };
-    app.OnEvent = [&](TEvent& event) {
-        if (event.What != evKeyDown || event.KeyDown.KeyCode != kbF3) return;
-        auto* box = new TModalBox;
-        open = true;
-        result = app.ExecView(box);
-        open = false;
-        delete box;
-        app.ClearEvent(event);
     };
     h.Driver.Key(kbF3);
     h.Driver.Advance(5000);
@@ -167,12 +185,30 @@ TEST(ProgramLoopTest, IdlePassesGoOnWhileAModalViewRuns) {
     h.Driver.Advance(1000);
     app.Run();
 
-    EXPECT_EQ(result, cmCancel);
+    EXPECT_EQ(app.Result, cmCancel);
     EXPECT_GE(passesWhileOpen, 5);
     EXPECT_LE(passesWhileOpen, 6);
     EXPECT_EQ(passesShowingIt, passesWhileOpen);
     EXPECT_TRUE(h.Driver.InputClosed());
     EXPECT_EQ(h.Row(5), Repeat(shade, 80)) << "the box is gone again";
+}
+
+TEST(ProgramLoopTest, TheStatusLineTakesKeysAndClicksBeforeAModalView) {
+    THarness h;
+    TBoxApp app(h.Driver, true);
+    h.Driver.Key(kbF3);
+    h.Driver.Key(kbAltX);
+    h.Driver.Click({2, 24});
+    h.Driver.Click({50, 12});
+    h.Driver.Key(kbF10);
+    h.Driver.Key(kbEsc);
+    h.Driver.Advance(10);
+    app.Run();
+    ASSERT_NE(app.Box, nullptr);
+    EXPECT_EQ(app.Result, cmCancel);
+    EXPECT_EQ(app.Box->Commands, (std::vector<uint16_t>{cmQuit, cmQuit, cmMenu}));
+    EXPECT_EQ(app.Box->MouseDowns, 1) << "a click off the status line is the box's own";
+    EXPECT_TRUE(h.Driver.InputClosed()) << "the quits went to the box, not to the program";
 }
 
 TEST(ProgramLoopTest, FollowsAResizeOfTheScreen) {

@@ -195,6 +195,8 @@ TEST(ProgramTest, AltDigitSelectsTheWindowOfThatNumber) {
     auto* none = new TListener(0);
     DeskTop->Insert(third);
     DeskTop->Insert(none);
+    int keysLeft = 0;
+    app.AfterEvent = [&](const TEvent& event) { keysLeft += event.What == evKeyDown ? 1 : 0; };
     h.Driver.Key(kbAlt3);
     h.Driver.Key(kbAlt5);
     h.Driver.Key(kbAlt0);
@@ -202,6 +204,7 @@ TEST(ProgramTest, AltDigitSelectsTheWindowOfThatNumber) {
     app.Run();
     EXPECT_EQ(third->Selected, 2);
     EXPECT_EQ(none->Selected, 0) << "Alt-0 numbers no window";
+    EXPECT_EQ(keysLeft, 2) << "only the keys that selected a window are used up";
 }
 
 TEST(ProgramTest, DestructionPutsTheGlobalsBack) {

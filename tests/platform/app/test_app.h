@@ -35,6 +35,7 @@ public:
         if (event.What == evBroadcast) Broadcasts.push_back(event.Message.Command);
         if (OnEvent) OnEvent(event);
         TApplication::HandleEvent(event);
+        if (AfterEvent) AfterEvent(event);
     }
 
     void OutOfMemory() override { ++OutOfMemoryCalls; }
@@ -47,7 +48,9 @@ public:
     TKeyCode QuitKey = kbNoKey;
     int OutOfMemoryCalls = 0;
     std::function<void()> OnIdle;
+    // Before and after the framework's handling.
     std::function<void(TEvent&)> OnEvent;
+    std::function<void(const TEvent&)> AfterEvent;
 
 private:
     bool bars_;
