@@ -66,6 +66,7 @@ TEST(ColorTest, MapColorWalksTheOwnersPalettes) {
         {"index beyond the root's palette", app, {5}, {}, 1, errorAttr},
         {"an entry of 0", app, {3, 1}, {0, 1}, 1, errorAttr},
         {"an entry of 0 at an owner", app, {0}, {1}, 1, errorAttr},
+        {"an entry of 0 at the root", {0x1E, 0x00}, {}, {}, 2, errorAttr},
         {"index 0", app, {}, {}, 0, errorAttr},
         {"index 0 and no palette", {}, {}, {}, 0, 0},
         {"the last entry of the palette", app, {}, {}, 3, 0x30},

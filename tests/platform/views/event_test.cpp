@@ -163,6 +163,11 @@ TEST_F(ExecTest, RunsTheViewUntilAValidEndAndPutsBackTheCurrentView) {
     auto* before = new TLetterView(TRect(0, 0, 1, 1), 'b');
     before->Options |= ofSelectable;
     root.Insert(before);
+    // In front of it, so that putting back the current view is more than taking the first.
+    auto* front = new TLetterView(TRect(1, 0, 2, 1), 'f');
+    front->Options |= ofSelectable;
+    root.Insert(front);
+    root.SetCurrent(before, TSelectMode::Normal);
     TModal modal;
     TView* currentDuring = nullptr;
     class TProbe : public TView {

@@ -299,21 +299,22 @@ TEST(GrowTest, ChangeBoundsMovesTheEdgesEachViewFollows) {
     struct Case {
         const char* name;
         uint8_t growMode;
-        TRect expected;  // from (2, 2)-(10, 6) when the group goes from 20 x 10 to 30 x 15
+        TRect expected;  // from (3, 3)-(11, 7) when the group goes from 20 x 10 to 30 x 15
     };
     const Case cases[] = {
-        {"none", 0, {2, 2, 10, 6}},
-        {"right edge", gfGrowHiX, {2, 2, 20, 6}},
-        {"both x edges", gfGrowLoX | gfGrowHiX, {12, 2, 20, 6}},
-        {"bottom edge", gfGrowHiY, {2, 2, 10, 11}},
-        {"all edges", gfGrowAll, {12, 7, 20, 11}},
-        {"all, relative", gfGrowAll | gfGrowRel, {3, 3, 15, 9}},
+        {"none", 0, {3, 3, 11, 7}},
+        {"right edge", gfGrowHiX, {3, 3, 21, 7}},
+        {"both x edges", gfGrowLoX | gfGrowHiX, {13, 3, 21, 7}},
+        {"bottom edge", gfGrowHiY, {3, 3, 11, 12}},
+        {"all edges", gfGrowAll, {13, 8, 21, 12}},
+        // Scaled by 3/2 and rounded to the nearest cell: 4.5 -> 5, 16.5 -> 17, 10.5 -> 11.
+        {"all, relative", gfGrowAll | gfGrowRel, {5, 5, 17, 11}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TTestRoot root(40, 20);
         auto* group = new TGroup(TRect(0, 0, 20, 10));
-        auto* view = new TLetterView(TRect(2, 2, 10, 6), 'v');
+        auto* view = new TLetterView(TRect(3, 3, 11, 7), 'v');
         view->GrowMode = c.growMode;
         group->Insert(view);
         root.Insert(group);

@@ -24,11 +24,12 @@ class WriteTest : public testing::Test {
 
 TEST_F(WriteTest, InsertDrawsTheViewAndTheOwnerClipsIt) {
     auto* group = Add(new TGroup(TRect(2, 1, 8, 4)));
-    Add(new TLetterView(TRect(3, 1, 10, 3), 'V', 0x1E), group);
+    Add(new TLetterView(TRect(3, 1, 10, 6), 'V', 0x1E), group);
     EXPECT_EQ(root.Row(1), "....................");
     EXPECT_EQ(root.Row(2), ".....VVV............");
     EXPECT_EQ(root.Row(3), ".....VVV............");
     EXPECT_EQ(root.Row(4), "....................");
+    EXPECT_EQ(root.Row(5), "....................");
     EXPECT_EQ(root.Attrs(2).substr(10, 8), "1E1E1E07");
 }
 
