@@ -43,7 +43,7 @@ TScreenWriter::TScreenWriter(const TTerminalInfo& info, bool utf8, int videoMode
     : utf8_(utf8),
       videoMode_(videoMode),
       colors_(info.Colors),
-      lastCellSafe_(!info.AutoMargin || !info.ExitAm.empty()),
+      lastCellSafe_(!info.AutoMargin || info.LateWrap || !info.ExitAm.empty()),
       enterAcs_(info.EnterAcs),
       exitAcs_(info.ExitAcs),
       hideCursor_(info.HideCursor),

@@ -52,6 +52,7 @@ private:
     int videoMode_;
     int colors_;
     bool lastCellSafe_;  // the bottom-right cell can be written without scrolling
+                         // (no auto margins, late wrap, or auto margins that go off)
     std::string enterAcs_, exitAcs_, hideCursor_, showCursor_;
     bool cursorShape_;
     std::array<char, 128> acsMap_{};  // VT100 line-drawing character -> terminal's

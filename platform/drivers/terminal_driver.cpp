@@ -97,7 +97,8 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
     std::string setup = info.EnterCa + info.InitAcs + info.ExitAm + info.HideCursor;
     setup += pasteOn;
     if (mouse) setup += mouseOn;
-    std::string restore = "\x1b[0m";
+    // CAN first: a signal may come in the middle of a frame's escape sequence.
+    std::string restore = "\x18\x1b[0m";
     if (mouse) restore += mouseOff;
     restore += pasteOff;
     restore += info.ExitAcs + info.EnterAm;
@@ -172,7 +173,7 @@ bool TTerminalDriver::GetMouseEvent(TEvent& event) {
 
 void TTerminalDriver::Wait(int64_t timeoutMs) {
     Flush();
-    if (closed_ || !keys_.empty() || !mice_.empty() || resized_) return;
+    if (closed_ || !keys_.empty() || !mice_.empty()) return;
     const int64_t now = NowMs();
     int64_t wait = timeoutMs;
     auto until = [&wait, now](int64_t deadline) {

@@ -74,6 +74,7 @@ TTerminalInfo TTerminalInfo::Load(const std::string& term, int fd) {
     const int colors = tigetnum("colors");
     info.Colors = colors > 0 ? colors : 0;
     info.AutoMargin = tigetflag("am") > 0;
+    info.LateWrap = tigetflag("xenl") > 0;
     info.EnterCa = StringCap("smcup");
     info.ExitCa = StringCap("rmcup");
     info.HideCursor = StringCap("civis");

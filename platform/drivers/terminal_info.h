@@ -12,6 +12,9 @@ struct TTerminalInfo {
     bool Known = false;  // found in the database; otherwise the built-in xterm description
     int Colors = 0;      // 0 on a terminal without colours
     bool AutoMargin = true;
+    // Writing the last column leaves the cursor there until the next character (xenl), so the
+    // bottom-right cell can be written without scrolling.
+    bool LateWrap = true;
     std::string EnterCa, ExitCa;          // the alternate screen
     std::string HideCursor, ShowCursor;
     std::string EnterAm, ExitAm;          // auto margins on and off

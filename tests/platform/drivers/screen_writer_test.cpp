@@ -210,9 +210,24 @@ TEST(ScreenWriter, TheBottomRightCellNeverScrolls) {
         EXPECT_BYTES(Frame(writer, screen), "\x1b[2;3HZ");
     }
     {
-        SCOPED_TRACE("auto margins stay on: the cell is left alone");
+        SCOPED_TRACE("auto margins stay on but wrap late: the cell is written");
         TTerminalInfo info = Xterm();
         info.ExitAm.clear();
+        TScreen screen(3, 2);
+        TScreenWriter writer(info, true, smCO80, 3, 2);
+        Frame(writer, screen);
+        Put(screen, {{2, 1, 'Z'}, {0, 0, 'A'}});
+        EXPECT_BYTES(Frame(writer, screen),
+                     "\x1b[H"
+                     "A"
+                     "\n\x1b[C"  // down, right
+                     "Z");
+    }
+    {
+        SCOPED_TRACE("auto margins stay on and wrap at once: the cell is left alone");
+        TTerminalInfo info = Xterm();
+        info.ExitAm.clear();
+        info.LateWrap = false;
         TScreen screen(3, 2);
         TScreenWriter writer(info, true, smCO80, 3, 2);
         EXPECT_BYTES(Frame(writer, screen),
