@@ -4,4 +4,6 @@ TApplication::TApplication(TDriver& driver) : TProgram(driver) {}
 
 TApplication::~TApplication() = default;
 
-void TApplication::HandleEvent(TEvent& event) { TProgram::HandleEvent(event); }
+void TApplication::HandleEvent(TEvent& event) {
+    TProgram::HandleEvent(event);
+}

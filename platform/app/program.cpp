@@ -19,16 +19,18 @@ int AppPalette = apColor;
 namespace {
 constexpr int64_t noWakeUp = std::numeric_limits<int64_t>::max();
 
-bool ApplicationInputEnded() { return Application != nullptr && Application->Driver().InputClosed(); }
+bool ApplicationInputEnded() {
+    return Application != nullptr && Application->Driver().InputClosed();
+}
 
 int PaletteOfVideoMode(int videoMode) {
     switch (videoMode) {
-    case smMono:
-        return apMonochrome;
-    case smBW80:
-        return apBlackWhite;
-    default:
-        return apColor;
+        case smMono:
+            return apMonochrome;
+        case smBW80:
+            return apBlackWhite;
+        default:
+            return apColor;
     }
 }
 
@@ -119,9 +121,10 @@ void TProgram::GetEvent(TEvent& event) {
         bool toStatusLine = event.What == evKeyDown;
         if (event.What == evMouseDown) {
             const TPoint where = event.Mouse.Where;
-            toStatusLine = FirstThat([where](TView* view) {
-                               return view->GetState(sfVisible) && view->GetBounds().Contains(where);
-                           }) == StatusLine;
+            toStatusLine =
+                FirstThat([where](TView* view) {
+                    return view->GetState(sfVisible) && view->GetBounds().Contains(where);
+                }) == StatusLine;
         }
         if (toStatusLine) StatusLine->HandleEvent(event);
         return;
@@ -197,9 +200,13 @@ void TProgram::ScreenResized(TPoint size) {
     driver_.Repaint();
 }
 
-void TProgram::RequestWakeUp(int64_t monotonicMs) { wakeUp_ = std::min(wakeUp_, monotonicMs); }
+void TProgram::RequestWakeUp(int64_t monotonicMs) {
+    wakeUp_ = std::min(wakeUp_, monotonicMs);
+}
 
-void TProgram::HandleResize() { ApplyResize(*this); }
+void TProgram::HandleResize() {
+    ApplyResize(*this);
+}
 
 int64_t TProgram::NextWakeUp() {
     // The clock shows seconds, so the program wakes when the second of the day changes.

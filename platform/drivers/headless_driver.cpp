@@ -41,7 +41,9 @@ THeadlessDriver::THeadlessDriver(TFakeServices& services, int width, int height,
     });
 }
 
-THeadlessDriver::~THeadlessDriver() { services_.SetWaitHook(nullptr); }
+THeadlessDriver::~THeadlessDriver() {
+    services_.SetWaitHook(nullptr);
+}
 
 bool THeadlessDriver::GetKeyEvent(TEvent& event) {
     if (keys_.empty()) return false;
@@ -129,54 +131,54 @@ int64_t THeadlessDriver::Play(int64_t budgetUs) {
     while (!stop && !script_.empty()) {
         Step& step = script_.front();
         switch (step.kind) {
-        case Step::Kind::Key:
-            keys_.push_back(step.event);
-            script_.pop_front();
-            stop = true;
-            break;
-        case Step::Kind::Mouse:
-            TrackButtons(step.event);
-            mice_.push_back(step.event);
-            script_.pop_front();
-            stop = true;
-            break;
-        case Step::Kind::Resize:
-            screen_.Resize(step.size.X, step.size.Y);
-            resized_ = true;
-            script_.pop_front();
-            stop = true;
-            break;
-        case Step::Kind::Advance: {
-            if (budgetUs >= 0 && used >= budgetUs) {
+            case Step::Kind::Key:
+                keys_.push_back(step.event);
+                script_.pop_front();
                 stop = true;
                 break;
-            }
-            if (held_ != 0 && services_.NowUs() >= nextAutoUs_) {
-                mice_.push_back(TEvent::MouseAt(evMouseAuto, heldWhere_, held_));
-                nextAutoUs_ = services_.NowUs() + autoRepeatUs;
+            case Step::Kind::Mouse:
+                TrackButtons(step.event);
+                mice_.push_back(step.event);
+                script_.pop_front();
                 stop = true;
                 break;
+            case Step::Kind::Resize:
+                screen_.Resize(step.size.X, step.size.Y);
+                resized_ = true;
+                script_.pop_front();
+                stop = true;
+                break;
+            case Step::Kind::Advance: {
+                if (budgetUs >= 0 && used >= budgetUs) {
+                    stop = true;
+                    break;
+                }
+                if (held_ != 0 && services_.NowUs() >= nextAutoUs_) {
+                    mice_.push_back(TEvent::MouseAt(evMouseAuto, heldWhere_, held_));
+                    nextAutoUs_ = services_.NowUs() + autoRepeatUs;
+                    stop = true;
+                    break;
+                }
+                int64_t take = budgetUs < 0 ? step.us : std::min(step.us, budgetUs - used);
+                if (held_ != 0) take = std::min(take, nextAutoUs_ - services_.NowUs());
+                services_.AdvanceUs(take);
+                used += take;
+                step.us -= take;
+                if (step.us == 0) script_.pop_front();
+                break;
             }
-            int64_t take = budgetUs < 0 ? step.us : std::min(step.us, budgetUs - used);
-            if (held_ != 0) take = std::min(take, nextAutoUs_ - services_.NowUs());
-            services_.AdvanceUs(take);
-            used += take;
-            step.us -= take;
-            if (step.us == 0) script_.pop_front();
-            break;
-        }
-        case Step::Kind::Action: {
-            // Taken off first, so that the action may add to the script.
-            std::function<void()> action = std::move(step.action);
-            script_.pop_front();
-            action();
-            break;
-        }
-        case Step::Kind::Close:
-            closed_ = true;
-            script_.pop_front();
-            stop = true;
-            break;
+            case Step::Kind::Action: {
+                // Taken off first, so that the action may add to the script.
+                std::function<void()> action = std::move(step.action);
+                script_.pop_front();
+                action();
+                break;
+            }
+            case Step::Kind::Close:
+                closed_ = true;
+                script_.pop_front();
+                stop = true;
+                break;
         }
     }
     // The script ends at the time of its last step: a wait that reaches past it ends the input.
@@ -187,23 +189,25 @@ int64_t THeadlessDriver::Play(int64_t budgetUs) {
 
 void THeadlessDriver::TrackButtons(const TEvent& event) {
     switch (event.What) {
-    case evMouseDown:
-        held_ = event.Mouse.Buttons;
-        heldWhere_ = event.Mouse.Where;
-        nextAutoUs_ = services_.NowUs() + autoDelayUs;
-        break;
-    case evMouseUp:
-        held_ = static_cast<uint8_t>(held_ & ~event.Mouse.Buttons);
-        break;
-    case evMouseMove:
-        heldWhere_ = event.Mouse.Where;
-        break;
-    default:
-        break;
+        case evMouseDown:
+            held_ = event.Mouse.Buttons;
+            heldWhere_ = event.Mouse.Where;
+            nextAutoUs_ = services_.NowUs() + autoDelayUs;
+            break;
+        case evMouseUp:
+            held_ = static_cast<uint8_t>(held_ & ~event.Mouse.Buttons);
+            break;
+        case evMouseMove:
+            heldWhere_ = event.Mouse.Where;
+            break;
+        default:
+            break;
     }
 }
 
-std::string THeadlessDriver::RowText(int y) const { return TextAt(0, y, screen_.Width()); }
+std::string THeadlessDriver::RowText(int y) const {
+    return TextAt(0, y, screen_.Width());
+}
 
 std::string THeadlessDriver::RowAttrs(int y) const {
     std::string out;
@@ -224,6 +228,7 @@ std::vector<std::string> THeadlessDriver::Text() const {
 std::string THeadlessDriver::TextAt(int x, int y, int count) const {
     std::string out;
     int end = std::min(x + count, screen_.Width());
-    for (int i = std::max(x, 0); i < end; ++i) AppendUtf8(out, Cp437ToUnicode(screen_.At(i, y).Char));
+    for (int i = std::max(x, 0); i < end; ++i)
+        AppendUtf8(out, Cp437ToUnicode(screen_.At(i, y).Char));
     return out;
 }

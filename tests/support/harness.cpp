@@ -3,7 +3,9 @@
 THarness::THarness(int width, int height, int videoMode, bool mouse)
     : Driver(Services, width, height, videoMode, mouse), previous_(SetRuntime(&Services)) {}
 
-THarness::~THarness() { SetRuntime(previous_); }
+THarness::~THarness() {
+    SetRuntime(previous_);
+}
 
 std::string THarness::Screen() const {
     std::string all;

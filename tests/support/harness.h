@@ -9,7 +9,7 @@
 #include "platform/runtime/fake_services.h"
 
 class THarness {
-public:
+  public:
     explicit THarness(int width = 80, int height = 25, int videoMode = smCO80, bool mouse = true);
     // Puts back the runtime services that were in force before.
     ~THarness();
@@ -24,6 +24,6 @@ public:
     TFakeServices Services;
     THeadlessDriver Driver;
 
-private:
+  private:
     TRuntimeServices* previous_;
 };

@@ -132,7 +132,7 @@ TEST(ProgramLoopTest, StatusLineTurnsAltXIntoQuit) {
 
 // A modal view that ends on Esc; while it runs, the program's idle passes must go on.
 class TModalBox : public TGroup {
-public:
+  public:
     TModalBox() : TGroup(TRect(10, 5, 30, 10)) { Options |= ofSelectable; }
     void Draw() override {
         for (int y = 0; y < Size.Y; ++y) WriteChar(0, y, 'X', 1, Size.X);
@@ -155,7 +155,7 @@ public:
 
 // Opens a TModalBox on F3 and runs it; the box is kept until the program ends.
 class TBoxApp : public TTestApp {
-public:
+  public:
     using TTestApp::TTestApp;
     void HandleEvent(TEvent& event) override {
         if (event.What == evKeyDown && event.KeyDown.KeyCode == kbF3) {
@@ -191,6 +191,18 @@ TEST(ProgramLoopTest, IdlePassesGoOnWhileAModalViewRuns) {
     EXPECT_EQ(passesShowingIt, passesWhileOpen);
     EXPECT_TRUE(h.Driver.InputClosed());
     EXPECT_EQ(h.Row(5), Repeat(shade, 80)) << "the box is gone again";
+}
+
+TEST(ProgramLoopTest, TheEndOfInputEndsAModalViewAndThenTheProgram) {
+    THarness h;
+    TBoxApp app(h.Driver);
+    h.Driver.Key(kbF3);
+    h.Driver.Advance(100);
+    app.Run();
+    ASSERT_NE(app.Box, nullptr);
+    EXPECT_EQ(app.Result, cmCancel);
+    EXPECT_EQ(app.Box->Owner, nullptr);
+    EXPECT_TRUE(h.Driver.InputClosed());
 }
 
 TEST(ProgramLoopTest, TheStatusLineTakesKeysAndClicksBeforeAModalView) {

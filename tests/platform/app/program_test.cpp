@@ -11,7 +11,9 @@
 namespace {
 
 // Plays the script up to its next input, as a wait inside a view's own loop would.
-void PlayToNextInput(THarness& h) { h.Services.MicroWait(0, 1); }
+void PlayToNextInput(THarness& h) {
+    h.Services.MicroWait(0, 1);
+}
 
 TEST(ProgramTest, FetchTakesAPutBackEventThenTheMouseThenTheKeyboard) {
     THarness h;
@@ -42,12 +44,13 @@ TEST(ProgramTest, FetchTakesAPutBackEventThenTheMouseThenTheKeyboard) {
 
 // A view that reports its destruction and answers Valid as told.
 class TProbeView : public TView {
-public:
-    TProbeView(bool valid, bool& deleted) : TView(TRect(0, 0, 4, 1)), valid_(valid), deleted_(deleted) {}
+  public:
+    TProbeView(bool valid, bool& deleted)
+        : TView(TRect(0, 0, 4, 1)), valid_(valid), deleted_(deleted) {}
     ~TProbeView() override { deleted_ = true; }
     bool Valid(uint16_t command) override { return command != cmValid || valid_; }
 
-private:
+  private:
     bool valid_;
     bool& deleted_;
 };
@@ -142,7 +145,7 @@ TEST(ProgramTest, MouseHidesReachTheDriver) {
 
 // A view on the desktop that counts the broadcasts reaching it, and answers to a window number.
 class TListener : public TView {
-public:
+  public:
     explicit TListener(int number) : TView(TRect(0, 0, 1, 1)), number_(number) {
         EventMask |= evBroadcast;
     }
@@ -157,7 +160,7 @@ public:
     int CommandSetChanges = 0;
     int Selected = 0;
 
-private:
+  private:
     int number_;
 };
 

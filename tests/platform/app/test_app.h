@@ -11,7 +11,7 @@
 #include "platform/runtime/services.h"
 
 class TTestApp : public TApplication {
-public:
+  public:
     explicit TTestApp(TDriver& driver, bool bars = false) : TApplication(driver), bars_(bars) {
         InitViews();
     }
@@ -52,6 +52,6 @@ public:
     std::function<void(TEvent&)> OnEvent;
     std::function<void(const TEvent&)> AfterEvent;
 
-private:
+  private:
     bool bars_;
 };

@@ -11,7 +11,7 @@
 namespace {
 
 class HeadlessDriverTest : public ::testing::Test {
-protected:
+  protected:
     int64_t NowMs() const { return services.NowUs() / 1000; }
     // Pops every queued event, mouse first, as the program's fetch does.
     std::vector<TEvent> Drain() {
@@ -86,7 +86,9 @@ TEST_F(HeadlessDriverTest, InputStopsThePlayAndWaitReturnsWhileItIsQueued) {
 TEST_F(HeadlessDriverTest, ThenRunsInScriptOrderAtItsTime) {
     std::vector<std::string> log;
     auto note = [&](const char* what) {
-        return [&log, this, what] { log.push_back(std::string(what) + "@" + std::to_string(NowMs())); };
+        return [&log, this, what] {
+            log.push_back(std::string(what) + "@" + std::to_string(NowMs()));
+        };
     };
     driver.Then(note("start"));
     driver.Advance(200);
@@ -100,7 +102,8 @@ TEST_F(HeadlessDriverTest, ThenRunsInScriptOrderAtItsTime) {
     EXPECT_EQ(log, (std::vector<std::string>{"start@0", "before key@200"}));
     Drain();
     driver.Wait(1000);
-    EXPECT_EQ(log, (std::vector<std::string>{"start@0", "before key@200", "after key@200", "end@300"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"start@0", "before key@200", "after key@200", "end@300"}));
     EXPECT_TRUE(driver.InputClosed());
 }
 
