@@ -14,10 +14,8 @@ using TFullPalette = std::array<uint8_t, 72>;
 // without colour, normal and bright text on a dark screen (08h would vanish on a monochrome
 // display, so that palette does without it).
 constexpr TSaverEntries cpSaverColor = {0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F};
-constexpr TSaverEntries cpSaverBlackWhite = {0x07, 0x08, 0x07, 0x0F, 0x0F,
-                                             0x07, 0x07, 0x0F, 0x0F};
-constexpr TSaverEntries cpSaverMonochrome = {0x07, 0x07, 0x07, 0x0F, 0x0F,
-                                             0x07, 0x07, 0x0F, 0x0F};
+constexpr TSaverEntries cpSaverBlackWhite = {0x07, 0x08, 0x07, 0x0F, 0x0F, 0x07, 0x07, 0x0F, 0x0F};
+constexpr TSaverEntries cpSaverMonochrome = {0x07, 0x07, 0x07, 0x0F, 0x0F, 0x07, 0x07, 0x0F, 0x0F};
 
 constexpr TFullPalette Concat(const TAppPaletteEntries& standard, const TSaverEntries& saver) {
     TFullPalette all{};

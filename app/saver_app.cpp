@@ -26,8 +26,8 @@ constexpr uint8_t gfKeepBottomRight = gfGrowLoX | gfGrowHiX | gfGrowLoY | gfGrow
 // menu opens in front of the application. That is no sign of the user, whose key has already
 // been taken by the menu.
 bool IsFocusNotice(const TEvent& event) {
-    return event.What == evBroadcast && (event.Message.Command == cmReceivedFocus ||
-                                         event.Message.Command == cmReleasedFocus);
+    return event.What == evBroadcast &&
+           (event.Message.Command == cmReceivedFocus || event.Message.Command == cmReleasedFocus);
 }
 }  // namespace
 

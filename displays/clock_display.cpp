@@ -6,7 +6,9 @@
 
 TClockDisplay::TClockDisplay(const TRect& bounds) : TView(bounds) {}
 
-void TClockDisplay::Draw() { DrawStatusRow(*this, TimeText); }
+void TClockDisplay::Draw() {
+    DrawStatusRow(*this, TimeText);
+}
 
 std::string TClockDisplay::TimeToText(uint16_t hours, uint16_t minutes, uint16_t seconds) {
     return TwoDigits(hours) + ":" + TwoDigits(minutes) + ":" + TwoDigits(seconds);

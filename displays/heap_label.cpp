@@ -6,4 +6,6 @@ constexpr uint8_t cpHeapLabel[] = {2};
 constexpr TPalette heapLabelPalette(cpHeapLabel);
 }  // namespace
 
-const TPalette* THeapLabel::GetPalette() const { return &heapLabelPalette; }
+const TPalette* THeapLabel::GetPalette() const {
+    return &heapLabelPalette;
+}

@@ -16,7 +16,9 @@ TScreenSaver::TScreenSaver() : TView(Application->GetExtent()) {
     Runtime().Randomize(Runtime().GetTime());
 }
 
-const TPalette* TScreenSaver::GetPalette() const { return &screenSaverPalette; }
+const TPalette* TScreenSaver::GetPalette() const {
+    return &screenSaverPalette;
+}
 
 void TScreenSaver::Animate() {
     TRuntimeServices& runtime = Runtime();

@@ -32,7 +32,10 @@ TEST_F(SaverAppCommands, ThreeWaysToQuit) {
              d.Key(kbEnter);
              d.Key(kbEnter);
          }},
-        {"a click on the status line's Alt-X Exit", [](THeadlessDriver& d) { d.Click({4, 24}); }},
+        {"a click on the status line's Alt-X Exit",
+         [](THeadlessDriver& d) {
+             d.Click({4, 24});
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

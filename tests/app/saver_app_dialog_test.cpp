@@ -56,8 +56,7 @@ TEST_F(SaverAppDialog, OnlyOkWithAValidEntryChangesThePopUpTime) {
              d.Key(kbAltO);
          },
          5},
-        {"Ok with the start value, below the lowest",
-         [](THeadlessDriver& d) { d.Key(kbAltO); }, 5},
+        {"Ok with the start value, below the lowest", [](THeadlessDriver& d) { d.Key(kbAltO); }, 5},
         {"Cancel after typing 30",
          [](THeadlessDriver& d) {
              d.Key(kbTab);
@@ -97,7 +96,8 @@ TEST_F(SaverAppDialog, OnlyOkWithAValidEntryChangesThePopUpTime) {
         c.close(run.Driver);
         // Longer than a button takes to show that it is pressed.
         run.Driver.Advance(500);
-        run.Driver.Then([&] { closed = dynamic_cast<TPopUpTimeDialog*>(saverApp.First()) == nullptr; });
+        run.Driver.Then(
+            [&] { closed = dynamic_cast<TPopUpTimeDialog*>(saverApp.First()) == nullptr; });
         saverApp.Run();
         EXPECT_TRUE(closed);
         EXPECT_EQ(saverApp.PopUpAfter, c.popUpAfter);

@@ -22,7 +22,9 @@ TEST_F(SaverAppIdle, SaverComesUpAtTheSixthChangeOfTheSecond) {
         THarness run;
         run.Services.SetTimeOfDay(12, 0, 0, c.hundredths);
         TSaverApp saverApp(run.Driver);
-        const auto up = [&saverApp] { return dynamic_cast<TScreenSaver*>(saverApp.First()) != nullptr; };
+        const auto up = [&saverApp] {
+            return dynamic_cast<TScreenSaver*>(saverApp.First()) != nullptr;
+        };
         bool upBefore = true, upAt = false;
         run.Driver.Advance(c.upAtMs - 1);
         run.Driver.Then([&] { upBefore = up(); });
@@ -63,15 +65,26 @@ TEST_F(SaverAppIdle, InputThatNoViewTakesStartsTheCountAgain) {
         std::function<void(THeadlessDriver&)> input;
     } cases[] = {
         {"a key", [](THeadlessDriver& d) { d.Type("a"); }},
-        {"a mouse movement", [](THeadlessDriver& d) { d.Mouse(evMouseMove, {40, 12}, 0); }},
-        {"a click on the desktop", [](THeadlessDriver& d) { d.Click({40, 12}); }},
-        {"a click on the clock", [](THeadlessDriver& d) { d.Click({75, 0}); }},
+        {"a mouse movement",
+         [](THeadlessDriver& d) {
+             d.Mouse(evMouseMove, {40, 12}, 0);
+         }},
+        {"a click on the desktop",
+         [](THeadlessDriver& d) {
+             d.Click({40, 12});
+         }},
+        {"a click on the clock",
+         [](THeadlessDriver& d) {
+             d.Click({75, 0});
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         THarness run;
         TSaverApp saverApp(run.Driver);
-        const auto up = [&saverApp] { return dynamic_cast<TScreenSaver*>(saverApp.First()) != nullptr; };
+        const auto up = [&saverApp] {
+            return dynamic_cast<TScreenSaver*>(saverApp.First()) != nullptr;
+        };
         bool upAtSix = true, upBeforeNine = true, upAtNine = false;
         // Between two idle passes, so that the pass that follows it adds nothing.
         run.Driver.Advance(3500);
@@ -121,8 +134,14 @@ TEST_F(SaverAppIdle, TheEventThatEndsTheSaverIsTakenAway) {
         {"Alt-X", [](THeadlessDriver& d) { d.Key(kbAltX); }},
         {"F10", [](THeadlessDriver& d) { d.Key(kbF10); }},
         {"Alt-F", [](THeadlessDriver& d) { d.Key(kbAltF); }},
-        {"a click on the status line's Exit", [](THeadlessDriver& d) { d.Click({3, 24}); }},
-        {"a mouse movement", [](THeadlessDriver& d) { d.Mouse(evMouseMove, {3, 3}, 0); }},
+        {"a click on the status line's Exit",
+         [](THeadlessDriver& d) {
+             d.Click({3, 24});
+         }},
+        {"a mouse movement",
+         [](THeadlessDriver& d) {
+             d.Mouse(evMouseMove, {3, 3}, 0);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +150,8 @@ TEST_F(SaverAppIdle, TheEventThatEndsTheSaverIsTakenAway) {
         bool upAtSix = false, stillRunning = false;
         TView* front = nullptr;
         run.Driver.Advance(6010);
-        run.Driver.Then([&] { upAtSix = dynamic_cast<TScreenSaver*>(saverApp.First()) != nullptr; });
+        run.Driver.Then(
+            [&] { upAtSix = dynamic_cast<TScreenSaver*>(saverApp.First()) != nullptr; });
         c.input(run.Driver);
         run.Driver.Advance(500);
         run.Driver.Then([&] {
@@ -207,7 +227,9 @@ TEST_F(SaverAppIdle, ChangesOfTheClockNeverCountAsLongIdleTimes) {
         THarness run;
         run.Services.SetTimeOfDay(c.hour, c.minute, c.second);
         TSaverApp saverApp(run.Driver);
-        const auto up = [&saverApp] { return dynamic_cast<TScreenSaver*>(saverApp.First()) != nullptr; };
+        const auto up = [&saverApp] {
+            return dynamic_cast<TScreenSaver*>(saverApp.First()) != nullptr;
+        };
         bool upEarly = true, upLater = false;
         run.Driver.Advance(2000);
         run.Driver.Then([&] { run.Services.JumpTimeOfDay(c.jumpMs); });
@@ -257,7 +279,8 @@ TEST_P(SaverAppLook, IsADarkScreenWithVisibleDots) {
         for (int y = 0; y < 25; ++y) {
             for (int x = 0; x < 80; ++x) {
                 chars.insert(run.Driver.CharAt(x, y));
-                (run.Driver.CharAt(x, y) == 0xFA ? dotAttrs : blankAttrs).insert(run.Driver.AttrAt(x, y));
+                (run.Driver.CharAt(x, y) == 0xFA ? dotAttrs : blankAttrs)
+                    .insert(run.Driver.AttrAt(x, y));
             }
         }
     });

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "app/app_palettes.h"
 #include "displays/clock_display.h"
 #include "displays/heap_display.h"
 #include "displays/heap_label.h"
-#include "app/app_palettes.h"
 #include "platform/menus/menu_bar.h"
 #include "platform/menus/status_line.h"
 #include "tests/app/saver_app_fixture.h"
@@ -84,11 +84,26 @@ TEST(SaverAppPalettes, HoldTheStandardEntriesAndNineForTheSaver) {
         uint8_t entry1, entry2, entry32, entry63;
         uint8_t saver[9];
     } cases[] = {
-        {"colour", smCO80, 0x71, 0x70, 0x70, 0x00,
+        {"colour",
+         smCO80,
+         0x71,
+         0x70,
+         0x70,
+         0x00,
          {0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F}},
-        {"black-and-white", smBW80, 0x70, 0x70, 0x70, 0x00,
+        {"black-and-white",
+         smBW80,
+         0x70,
+         0x70,
+         0x70,
+         0x00,
          {0x07, 0x08, 0x07, 0x0F, 0x0F, 0x07, 0x07, 0x0F, 0x0F}},
-        {"monochrome", smMono, 0x70, 0x07, 0x70, 0x00,
+        {"monochrome",
+         smMono,
+         0x70,
+         0x07,
+         0x70,
+         0x00,
          {0x07, 0x07, 0x07, 0x0F, 0x0F, 0x07, 0x07, 0x0F, 0x0F}},
     };
     for (const auto& c : cases) {
@@ -101,7 +116,8 @@ TEST(SaverAppPalettes, HoldTheStandardEntriesAndNineForTheSaver) {
         EXPECT_EQ(palette[2], c.entry2);
         EXPECT_EQ(palette[32], c.entry32);
         EXPECT_EQ(palette[63], c.entry63);
-        for (int i = 0; i < 9; ++i) EXPECT_EQ(palette[static_cast<std::size_t>(64 + i)], c.saver[i]) << i;
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(palette[static_cast<std::size_t>(64 + i)], c.saver[i]) << i;
         // Every call hands out the same shared table.
         EXPECT_EQ(app.GetPalette(), &AppPalettes[static_cast<std::size_t>(AppPalette)]);
     }
@@ -162,9 +178,7 @@ TEST(SaverAppConstruction, StartsCountingFromTheTimeOfDay) {
 class SaverAppResize : public TSaverAppTest {};
 
 TEST_F(SaverAppResize, KeepsTheDisplaysInTheirCorners) {
-    const struct {
-        int width, height;
-    } sizes[] = {{100, 30}, {60, 20}, {80, 25}};
+    const struct { int width, height; } sizes[] = {{100, 30}, {60, 20}, {80, 25}};
     for (const auto& s : sizes) {
         h.Driver.ResizeTo(s.width, s.height);
         h.Driver.Advance(1000);

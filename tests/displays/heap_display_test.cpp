@@ -25,7 +25,8 @@ protected:
     static constexpr int displayX = 20, displayY = 7;
 
     TCountingHeapDisplay* MakeDisplay() {
-        auto* display = new TCountingHeapDisplay(TRect(displayX, displayY, displayX + 9, displayY + 1));
+        auto* display =
+            new TCountingHeapDisplay(TRect(displayX, displayY, displayX + 9, displayY + 1));
         app.Insert(display);
         display->Draws = 0;
         return display;
@@ -105,8 +106,8 @@ TEST(HeapLabel, DrawsItsTextInColourTwoOfEveryPalette) {
         const char* name;
         int videoMode;
         uint8_t attr;
-    } cases[] = {{"colour", smCO80, 0x70}, {"black-and-white", smBW80, 0x70},
-                 {"monochrome", smMono, 0x07}};
+    } cases[] = {
+        {"colour", smCO80, 0x70}, {"black-and-white", smBW80, 0x70}, {"monochrome", smMono, 0x07}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         THarness h(80, 25, c.videoMode);

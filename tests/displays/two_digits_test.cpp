@@ -10,8 +10,8 @@ TEST(TwoDigits, PadsOneDigitAndKeepsLongerNumbersWhole) {
     const struct {
         uint16_t value;
         const char* text;
-    } cases[] = {{0, "00"}, {7, "07"}, {9, "09"}, {10, "10"}, {12, "12"}, {59, "59"},
-                 {123, "123"}, {0xFFFF, "65535"}};
+    } cases[] = {{0, "00"},  {7, "07"},  {9, "09"},    {10, "10"},
+                 {12, "12"}, {59, "59"}, {123, "123"}, {0xFFFF, "65535"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(TwoDigits(c.value), c.text);

@@ -12,7 +12,9 @@
 
 class TSaverHost : public TApplication {
 public:
-    static constexpr uint8_t AttrOfEntry(int entry) { return static_cast<uint8_t>(0x41 + entry - 64); }
+    static constexpr uint8_t AttrOfEntry(int entry) {
+        return static_cast<uint8_t>(0x41 + entry - 64);
+    }
 
     explicit TSaverHost(TDriver& driver) : TApplication(driver) { InitViews(); }
 

@@ -24,9 +24,7 @@ protected:
         return saver;
     }
     // Marks a cell so that a later write to it shows.
-    void Mark(int x, int y) {
-        h.Driver.Screen().At(x, y) = TScreenCell{'X', 0x1E};
-    }
+    void Mark(int x, int y) { h.Driver.Screen().At(x, y) = TScreenCell{'X', 0x1E}; }
 
     THarness h;
     TSaverHost app;

@@ -34,9 +34,8 @@ TEST_F(WaitMsTest, SplitsTheMicrosecondsIntoCxAndDx) {
     const struct {
         uint16_t ms;
         uint16_t cx, dx;
-    } cases[] = {{0, 0, 0},           {1, 0, 1000},        {2, 0, 2000},
-                 {65, 0, 65000},      {66, 1, 464},        {1000, 15, 16960},
-                 {65535, 999, 64536}};
+    } cases[] = {{0, 0, 0},    {1, 0, 1000},      {2, 0, 2000},       {65, 0, 65000},
+                 {66, 1, 464}, {1000, 15, 16960}, {65535, 999, 64536}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ms);
         services.Registers.clear();
