@@ -66,6 +66,7 @@ TEST_F(SaverAppCommands, F10HighlightsTheMenuBarAndShowsNothingForItself) {
     h.Driver.Advance(100);
     At([&] { EXPECT_EQ(h.Attrs(0).substr(0, 16), "7070747070707070"); });
     app->Run();
+    EXPECT_TRUE(h.Driver.ScriptDone());
     EXPECT_FALSE(boxOpen);
     // " File " in the selected colours, the hot letter in the selected shortcut colour.
     EXPECT_EQ(top, "7020242020202070");

@@ -23,6 +23,7 @@ TEST_F(SaverAppDialog, FileScreensaverOpensTheDialogWithTheCurrentValue) {
     h.Driver.Advance(100);
     At([&] { EXPECT_FALSE(app->Busy); });
     app->Run();
+    EXPECT_TRUE(h.Driver.ScriptDone());
     EXPECT_EQ(title, "╔═[■] Screensaver Pop up time ════╗");
     EXPECT_EQ(input, " 5   ");
     EXPECT_TRUE(busy);
@@ -154,6 +155,7 @@ TEST_F(SaverAppDialog, AnotherCommandLeavesTheCountRunning) {
         up = SaverUp();
     });
     app->Run();
+    EXPECT_TRUE(h.Driver.ScriptDone());
     EXPECT_TRUE(up);
 }
 
@@ -208,6 +210,7 @@ TEST_F(SaverAppLowMemory, AnExpiryShowsOneErrorBoxInsteadOfTheSaver) {
     h.Driver.Advance(6010);
     At([&] { EXPECT_TRUE(SaverUp()); });
     app->Run();
+    EXPECT_TRUE(h.Driver.ScriptDone());
     EXPECT_TRUE(shown);
     EXPECT_FALSE(up);
     EXPECT_EQ(boxes, 1);
@@ -227,6 +230,7 @@ TEST_F(SaverAppLowMemory, TheErrorBoxReplacesTheDialog) {
     h.Driver.Advance(500);
     At([&] { EXPECT_FALSE(app->Busy); });
     app->Run();
+    EXPECT_TRUE(h.Driver.ScriptDone());
     EXPECT_TRUE(shown);
     EXPECT_EQ(front, nullptr);
     EXPECT_EQ(app->PopUpAfter, 5);

@@ -45,6 +45,7 @@ TEST_F(SaverAppIdle, CountsSecondsOnIdlePasses) {
         EXPECT_EQ(h.Driver.TextAt(71, 0, 9), "12:00:03 ");
     });
     app->Run();
+    EXPECT_TRUE(h.Driver.ScriptDone());
 }
 
 TEST_F(SaverAppIdle, WaitsForMoreThanPopUpAfter) {
@@ -121,6 +122,7 @@ TEST_F(SaverAppIdle, ComesUpInFrontOfAnOpenMenuWhoseKeysDoNotCount) {
         EXPECT_EQ(h.Driver.TextAt(1, 1, 1), "┌");
     });
     app->Run();
+    EXPECT_TRUE(h.Driver.ScriptDone());
     EXPECT_TRUE(menuOpen);
     EXPECT_TRUE(upAtSix);
     EXPECT_TRUE(menuBack);
@@ -175,6 +177,7 @@ TEST_F(SaverAppIdle, HidesTheMouseWhileTheSaverRuns) {
     h.Driver.Advance(10);
     At([&] { EXPECT_EQ(h.Driver.MouseHideCount(), 0); });
     app->Run();
+    EXPECT_TRUE(h.Driver.ScriptDone());
     EXPECT_EQ(hiddenDuring, 1);
 }
 
@@ -194,6 +197,7 @@ TEST_F(SaverAppIdle, RedrawsTheScreenWhenTheSaverEnds) {
         EXPECT_EQ(h.Driver.TextAt(71, 0, 9), "12:00:09 ");
     });
     app->Run();
+    EXPECT_TRUE(h.Driver.ScriptDone());
 }
 
 TEST_F(SaverAppIdle, TheSaversRunningTimeIsNotCounted) {
@@ -257,6 +261,7 @@ TEST_F(SaverAppIdle, TheDisplaysFollowTheClockAndTheHeap) {
         EXPECT_EQ(h.Driver.TextAt(70, 24, 9), "   123456");
     });
     app->Run();
+    EXPECT_TRUE(h.Driver.ScriptDone());
 }
 
 struct TSaverLookCase {
@@ -312,6 +317,7 @@ TEST_F(SaverAppIdle, ARunningSaverCoversAResizedScreen) {
     h.Driver.Advance(10);
     At([&] { EXPECT_EQ(h.Driver.TextAt(69, 39, 21), "Available Heap block:"); });
     app->Run();
+    EXPECT_TRUE(h.Driver.ScriptDone());
 }
 
 }  // namespace

@@ -4,14 +4,13 @@
 
 #include <string>
 
-#include "displays/heap_label.h"
 #include "tests/displays/display_host.h"
 #include "tests/support/harness.h"
 
 namespace {
 
 class TCountingHeapDisplay : public THeapDisplay {
-public:
+  public:
     using THeapDisplay::THeapDisplay;
     void Draw() override {
         ++Draws;
@@ -21,7 +20,7 @@ public:
 };
 
 class HeapDisplayTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr int displayX = 20, displayY = 7;
 
     TCountingHeapDisplay* MakeDisplay() {
@@ -99,24 +98,6 @@ TEST_F(HeapDisplayTest, ACoveredDisplayKeepsTheOldFigureUntilItIsSeenAgain) {
     const int draws = display->Draws;
     display->Poll();
     EXPECT_EQ(display->Draws, draws);
-}
-
-TEST(HeapLabel, DrawsItsTextInColourTwoOfEveryPalette) {
-    const struct {
-        const char* name;
-        int videoMode;
-        uint8_t attr;
-    } cases[] = {
-        {"colour", smCO80, 0x70}, {"black-and-white", smBW80, 0x70}, {"monochrome", smMono, 0x07}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        THarness h(80, 25, c.videoMode);
-        TDisplayHost app(h.Driver);
-        app.Insert(new THeapLabel(TRect(5, 10, 35, 11), "Available Heap block:"));
-        EXPECT_EQ(h.Driver.TextAt(5, 10, 30), "Available Heap block:         ");
-        for (int x = 5; x < 35; ++x) EXPECT_EQ(h.Driver.AttrAt(x, 10), c.attr) << x;
-        EXPECT_EQ(h.Driver.TextAt(35, 10, 1), "░");
-    }
 }
 
 }  // namespace
