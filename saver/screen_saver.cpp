@@ -1,7 +1,6 @@
 #include "saver/screen_saver.h"
 
 #include "platform/app/program.h"
-#include "platform/drivers/driver.h"
 #include "platform/runtime/services.h"
 #include "saver/wait_ms.h"
 
@@ -30,8 +29,6 @@ void TScreenSaver::Animate() {
         if (event.What != evNothing) {
             stop = true;
         } else {
-            // No event loop runs while the saver does, so nothing else would show the frame.
-            Application->Driver().Flush();
             WaitMs(2);
             int x = static_cast<int>(runtime.Random(gridWidth));
             int y = static_cast<int>(runtime.Random(gridHeight));

@@ -222,6 +222,10 @@ void GetKeyEvent(TEvent& event) {
     if (Application == nullptr) return;
     ApplyResize(*Application);
     TDriver& driver = Application->Driver();
+    // A loop that polls for itself never waits on the driver, which is where a frame is
+    // normally shown: show what it drew before each poll (nothing is sent when nothing
+    // changed).
+    driver.Flush();
     if (driver.GetKeyEvent(event)) return;
     // A loop of its own would never end once the input is gone; quitting ends it.
     if (driver.InputClosed()) event = TEvent::Command(evCommand, cmQuit);

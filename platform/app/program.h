@@ -71,7 +71,8 @@ extern TStatusLine* StatusLine;
 extern int AppPalette;
 
 // Direct polls of the keyboard and mouse, for views that run a loop of their own; neither
-// waits, and neither makes an idle pass. A pending resize of the screen is applied first.
+// waits, and neither makes an idle pass. A pending resize of the screen is applied first, and
+// GetKeyEvent shows what was drawn since the last frame.
 void GetKeyEvent(TEvent& event);
 void GetMouseEvent(TEvent& event);
 void HideMouse();

@@ -134,6 +134,20 @@ TEST(ProgramTest, DirectPollsApplyAResizeFirst) {
     EXPECT_EQ(DeskTop->GetBounds(), TRect(0, 1, 60, 19));
 }
 
+// A loop that polls for itself (the screensaver's) never waits on the driver, so each key poll
+// must show what was drawn since the last one.
+TEST(ProgramTest, DirectKeyPollsShowTheFrameFirst) {
+    THarness h;
+    TTestApp app(h.Driver);
+    const int before = h.Driver.Flushes();
+    TEvent e;
+    GetKeyEvent(e);
+    GetKeyEvent(e);
+    EXPECT_EQ(h.Driver.Flushes(), before + 2);
+    GetMouseEvent(e);
+    EXPECT_EQ(h.Driver.Flushes(), before + 2);
+}
+
 TEST(ProgramTest, MouseHidesReachTheDriver) {
     THarness h;
     TTestApp app(h.Driver);
