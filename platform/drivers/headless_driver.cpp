@@ -53,6 +53,11 @@ bool THeadlessDriver::GetKeyEvent(TEvent& event) {
 }
 
 bool THeadlessDriver::GetMouseEvent(TEvent& event) {
+    // Without a mouse there is nothing to report, whatever the script says.
+    if (!mouse_) {
+        mice_.clear();
+        return false;
+    }
     if (mice_.empty()) return false;
     event = mice_.front();
     mice_.pop_front();

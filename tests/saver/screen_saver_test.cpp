@@ -131,6 +131,21 @@ TEST(ScreenSaverInput, AnyKeyOrMouseEventEndsItAndIsTakenAway) {
     }
 }
 
+TEST(ScreenSaverInput, WithoutAMouseOnlyAKeyEndsIt) {
+    THarness h(80, 25, smCO80, false);
+    TSaverHost app(h.Driver);
+    auto* saver = new TScreenSaver;
+    app.Insert(saver);
+    h.Driver.Advance(10);
+    h.Driver.Mouse(evMouseMove, {40, 12});
+    h.Driver.Advance(10);
+    h.Driver.Key(kbEnter);
+    h.Driver.Advance(1000);
+    saver->Animate();
+    EXPECT_EQ(h.Services.NowUs(), 20000);
+    delete saver;
+}
+
 TEST_F(ScreenSaverTest, EndsWhenTheInputIsGone) {
     Show();
     h.Driver.Advance(20);
