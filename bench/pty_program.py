@@ -85,6 +85,40 @@ class TPtyProgram:
             if self.Ended is not None and until is not None and until():
                 return self.Ended
 
+    def Drain(self, quiet=0.1, limit=10.0):
+        """Reads without following until the output pauses for quiet seconds, so that the
+        read times are not held up by following; returns the chunks and their read times."""
+        chunks = []
+        deadline = time.monotonic() + limit
+        while time.monotonic() < deadline and self.Ended is None:
+            ready, _, _ = select.select([self.Fd], [], [], quiet)
+            if not ready:
+                break
+            while True:
+                try:
+                    data = os.read(self.Fd, 65536)
+                except BlockingIOError:
+                    break
+                except OSError:
+                    data = b""
+                if not data:
+                    self.Ended = time.monotonic()
+                    break
+                chunks.append((time.monotonic(), data))
+        return chunks
+
+    def Follow(self, chunks, until):
+        """Follows chunks that Drain read; returns the read time of the first after which
+        until() holds, or None."""
+        hit = None
+        for when, data in chunks:
+            self.Bytes += len(data)
+            self.LastRead = when
+            self.Screen.Feed(data)
+            if hit is None and until():
+                hit = when
+        return hit
+
     # What the system counts.
     def CpuSeconds(self):
         """CPU time used so far, from the scheduler's nanosecond count where there is one."""

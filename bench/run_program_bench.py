@@ -59,14 +59,22 @@ def Step(p, data, until, what, seconds=5):
     return sent
 
 
+def WaitTimed(p, until, seconds):
+    """The read time of the output that made until() hold: read first, then followed, so
+    that following the output does not count."""
+    hit = p.Follow(p.Drain(0.1, seconds), until)
+    return hit if hit is not None else p.Pump(seconds, until)
+
+
 def KeyToRestored(p, main):
     """Waits for the saver and its first dots, presses a key; seconds until the main screen
     is whole again."""
-    if p.Pump(20, lambda: IsSaver(p.Screen)) is None:
-        raise RuntimeError("the screensaver did not come")
-    p.Pump(1.0)
+    if not IsSaver(p.Screen):
+        if p.Pump(20, lambda: IsSaver(p.Screen)) is None:
+            raise RuntimeError("the screensaver did not come")
+        p.Pump(1.0)
     sent = p.Write(b" ")
-    restored = p.Pump(5, lambda: RestoredParts(p.Screen) == main)
+    restored = WaitTimed(p, lambda: RestoredParts(p.Screen) == main, 5)
     if restored is None:
         raise RuntimeError("the main screen did not come back after a key")
     return restored - sent
@@ -75,7 +83,7 @@ def KeyToRestored(p, main):
 def SaverRun(binary, width, height, seconds, latencies):
     p = TPtyProgram([binary], width, height)
     try:
-        first = p.Pump(10, lambda: MainScreenWhole(p.Screen))
+        first = WaitTimed(p, lambda: MainScreenWhole(p.Screen), 10)
         if first is None:
             raise RuntimeError("no whole main screen within 10 s")
         figures = {"start": first - p.StartTime}
@@ -94,12 +102,7 @@ def SaverRun(binary, width, height, seconds, latencies):
         figures.update({f"saver_{k}": v for k, v in saver.items()})
         figures["saver_ratio"] = (p.Bytes - bytesBefore) / max(p.RefBytes, 1)
 
-        keyLatencies = []
-        sent = p.Write(b" ")
-        restored = p.Pump(5, lambda: RestoredParts(p.Screen) == main)
-        if restored is None:
-            raise RuntimeError("the main screen did not come back after a key")
-        keyLatencies.append(restored - sent)
+        keyLatencies = [KeyToRestored(p, main)]
         for _ in range(latencies - 1):
             keyLatencies.append(KeyToRestored(p, main))
         figures["key"] = statistics.median(keyLatencies)
@@ -139,6 +142,21 @@ def OtherRun(argv, width, height, seconds):
         return figures
     finally:
         p.Stop()
+
+
+def SpawnBaseline(runs=5):
+    """Seconds from starting a program that only prints to its first byte: what starting
+    any program in the pseudo-terminal costs here, part of the start-up figure."""
+    times = []
+    for _ in range(runs):
+        p = TPtyProgram(["printf", "x"], 80, 25)
+        try:
+            chunks = p.Drain(0.1, 5)
+            if chunks:
+                times.append(chunks[0][0] - p.StartTime)
+        finally:
+            p.Stop()
+    return statistics.median(times) if times else None
 
 
 def Run(task):
@@ -207,6 +225,7 @@ def main():
         for r in runs:
             if "error" in r:
                 print(f"# {kind} {w}x{h}: a run failed: {r['error']}")
+    Figure("start of any program (printf) to its first byte", SpawnBaseline(), "ms", scale=1000)
     for w, h in sizes:
         s = lambda key: Median("saver", w, h, key)  # noqa: E731
         size = f"saver {w}x{h}"

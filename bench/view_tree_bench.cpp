@@ -17,6 +17,13 @@ void BM_RedrawMainScreen(benchmark::State& state) {
                                static_cast<int>(state.range(1)));
         TSaverApp app(driver);
         app.Idle();  // the clock and the figure get their first values
+        TScreen& screen = driver.Screen();
+        const int middle = screen.Height() / 2;
+        screen.At(0, middle) = {};
+        app.Redraw();
+        if (screen.At(0, middle).Char != 0xB0) {
+            state.SkipWithError("the redraw did not reach the screen");
+        }
         for (auto _ : state) {
             app.Redraw();
             benchmark::DoNotOptimize(driver.Screen().Row(0));
