@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the fuzz targets from readable lists: real byte sequences of
+xterm, tmux, the Linux console and rxvt for the decoder, the dialog's texts for the number
+reading, and short sessions for the application. Run it after changing a list; the files it
+writes are committed. Each file is encoded as its target reads its bytes (see the targets)."""
+import hashlib
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ESC = b"\x1b"
+
+# name: the bytes a terminal sends.
+SEQUENCES = {
+    # xterm, normal and application cursor keys, function keys, modifiers.
+    "xterm_arrows": b"\x1b[A\x1b[B\x1b[C\x1b[D",
+    "xterm_ss3_arrows": b"\x1bOA\x1bOB\x1bOC\x1bOD",
+    "xterm_home_end": b"\x1b[H\x1b[F\x1bOH\x1bOF",
+    "xterm_editing": b"\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+    "xterm_f1_f4": b"\x1bOP\x1bOQ\x1bOR\x1bOS",
+    "xterm_f5_f12": b"\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+    "xterm_modifiers": b"\x1b[1;5A\x1b[1;2P\x1b[15;3~\x1b[1;3D\x1b[1;8H\x1b[3;5~",
+    "xterm_shift_tab": b"\x1b[Z",
+    # tmux and screen: Home and End as 1 and 4.
+    "tmux_home_end": b"\x1b[1~\x1b[4~",
+    "tmux_keys": b"\x1bOA\x1b[5~\x1bOP\x1b[1;5C",
+    # The Linux console.
+    "linux_f1_f5": b"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
+    "linux_keys": b"\x1b[1~\x1b[4~\x1b[2~\x1b[3~\x1b[17~",
+    # rxvt.
+    "rxvt_home_end": b"\x1b[7~\x1b[8~",
+    "rxvt_f1_f4": b"\x1b[11~\x1b[12~\x1b[13~\x1b[14~",
+    "rxvt_shifted": b"\x1b[a\x1b[b\x1b[c\x1b[d\x1b[7$\x1b[25~\x1b[11^\x1b[3@",
+    "rxvt_ctrl_arrows": b"\x1bOa\x1bOb\x1bOc\x1bOd",
+    # Alt as an ESC prefix, and a lone ESC.
+    "alt_letters": b"\x1bx\x1bf\x1bX\x1b1",
+    "alt_utf8": b"\x1b\xc3\xa9",
+    "lone_esc": b"\x1b",
+    "esc_esc": b"\x1b\x1b",
+    # Text and control characters.
+    "ascii": b"Hello, world 123",
+    "utf8_text": "héllo ß ─ €".encode(),
+    "latin1_text": b"h\xe9llo",
+    "controls": b"\x01\x08\t\r\n\x1a\x7f\x1c",
+    # Mouse: SGR presses, releases, motion, wheel, far cells; the older X10 form.
+    "sgr_click": b"\x1b[<0;10;5M\x1b[<0;10;5m",
+    "sgr_right_middle": b"\x1b[<2;1;1M\x1b[<2;1;1m\x1b[<1;40;12M\x1b[<1;40;12m",
+    "sgr_motion": b"\x1b[<35;20;7M\x1b[<35;21;7M\x1b[<32;22;8M",
+    "sgr_wheel": b"\x1b[<64;5;5M\x1b[<65;5;5M",
+    "sgr_far": b"\x1b[<0;300;100M\x1b[<0;300;100m",
+    "sgr_modifiers": b"\x1b[<4;3;3M\x1b[<8;3;3M\x1b[<16;3;3M",
+    "x10_click": b"\x1b[M \x2a\x25\x1b[M#\x2a\x25",
+    "x10_motion": b"\x1b[MC\x30\x30\x1b[M`!!",
+    "double_click": b"\x1b[<0;7;7M\x1b[<0;7;7m\x1b[<0;7;7M\x1b[<0;7;7m",
+    # Bracketed paste.
+    "paste": b"\x1b[200~pasted\r\nlines\n\x1b[201~",
+    "paste_utf8": "\x1b[200~müde 30\x1b[201~".encode(),
+    "paste_with_escapes": b"\x1b[200~a\x1b[Ab\x1b[201~",
+    # Broken and unknown sequences.
+    "unknown_csi": b"\x1b[99z\x1b[?1;2c\x1b[>0;276;0c",
+    "broken_csi": b"\x1b[12\x01x",
+    "broken_utf8": b"\xc3(\xe2\x82\xf0\x9f",
+}
+
+# The same bytes, cut into pieces with pauses between them (milliseconds): 0, shorter than
+# the ESC timeout, the timeout, longer.
+CUTS = {
+    "whole": None,
+    "bytes": 0,
+    "bytes_slow": 20,
+    "bytes_timeout": 50,
+}
+
+
+def Piece(data, pause):
+    """One piece of the decoder target's input: a head byte with the length and the pause."""
+    assert len(data) < 64
+    if pause == 0:
+        return bytes([len(data)]) + data
+    if pause < 50:
+        return bytes([0x40 | len(data), pause - 1]) + data  # pause from 1 to 49
+    if pause == 50:
+        return bytes([0x80 | len(data)]) + data
+    return bytes([0xC0 | len(data), pause // 4]) + data
+
+
+def Decoder():
+    out = {}
+    for name, seq in SEQUENCES.items():
+        for cut, pause in CUTS.items():
+            if cut != "whole" and len(seq) == 1:
+                continue
+            flags = b"\x00" if name == "latin1_text" else b"\x01"
+            if pause is None:
+                body = b"".join(Piece(seq[i:i + 63], 0) for i in range(0, len(seq), 63))
+            else:
+                body = b"".join(Piece(seq[i:i + 1], pause if i else 0) for i in range(len(seq)))
+            out[f"{name}.{cut}"] = flags + body
+    return out
+
+
+# The dialog's texts, from the readings that must succeed and those that must not.
+TEXTS = ["10", "900", "0030", "+30", " 30", "$1E", "$1e", "-$1E", "9", "901", "1000", "-5", "",
+         "abc", "30 ", "1e2", "3 0", "$", "+", "-", "   ", "2147483647", "-2147483648",
+         "2147483648", "$7FFFFFFF", "$80000000", "00000000030", "99999999999999999999"]
+
+
+def Number(text, keys=b""):
+    # number (4 bytes), width, the seconds shown (2 bytes), the text's length, the text, keys.
+    data = text.encode()
+    return b"\x2a\x00\x00\x00\x05\x05\x00" + bytes([len(data)]) + data + keys
+
+
+def Numbers():
+    out = {f"text_{i:02}": Number(t) for i, t in enumerate(TEXTS)}
+    # Editing: Home, Del, type "4"; End, Back twice; typing past ten characters.
+    out["edit_home_del"] = Number("930", b"\x82\x85\x004")
+    out["edit_end_back"] = Number("9000", b"\x83\x84\x84")
+    out["edit_overflow"] = Number("", b"".join(b"\x00" + bytes([c]) for c in b"123456789012"))
+    return out
+
+
+# The application target's operations (see app_fuzz.cpp): the first byte picks one.
+KEY_INDEX = {"AltF": 0, "AltX": 1, "F10": 2, "Esc": 3, "Enter": 4, "Tab": 5, "Down": 8,
+             "Right": 10, "Back": 13, "AltO": 16}
+
+
+def Key(name):
+    return bytes([0, KEY_INDEX[name]])
+
+
+def Type(text):
+    data = text.encode("latin-1")
+    return bytes([4, len(data) - 1]) + data
+
+
+def Mouse(kind, x, y, buttons=1):
+    # kind: 0 down, 1 up, 2 move, 3 auto. x and y count from -3, one byte each while the
+    # screen is at most 250 columns wide.
+    return bytes([5, x + 3, y + 3, kind, buttons, 0])
+
+
+def Resize(w, h):
+    return bytes([8, (w - 1) & 0xFF, (w - 1) >> 8, h - 1])
+
+
+def Advance(ms):
+    return bytes([9, (ms - 1) & 0xFF, (ms - 1) >> 8])
+
+
+def Jump(seconds, back, times=1):
+    return bytes([11, 1 if back else 0, seconds & 0xFF, seconds >> 8, 1, times - 1])
+
+
+def Session(*ops, width=80, height=25):
+    head = bytes([(width - 1) & 0xFF, (width - 1) >> 8, height - 1, 0, 1, 12, 0, 0, 0])
+    return head + b"".join(ops)
+
+
+SAVER = bytes([15])
+DIALOG = bytes([14])
+
+
+def Sessions():
+    return {
+        "menu_exit": Session(Key("AltF"), Key("Enter")),
+        "f10_down_esc": Session(Key("F10"), Key("Down"), Key("Esc"), Key("AltX")),
+        "dialog_thirty_ok": Session(DIALOG, Key("Tab"), Type("30"), Key("AltO"), Advance(8000)),
+        "saver_then_key": Session(SAVER, Advance(3000), Key("Enter"), Advance(1000)),
+        "saver_then_mouse": Session(SAVER, Mouse(2, 40, 12, 0), Advance(500)),
+        "saver_over_menu": Session(Key("AltF"), SAVER, Key("Down")),
+        "resizes": Session(Resize(1, 1), Resize(300, 100), Resize(10, 3), Advance(2000),
+                           Resize(80, 25)),
+        "resize_in_dialog": Session(DIALOG, Resize(20, 5), Resize(120, 40), Key("Esc")),
+        "resize_in_saver": Session(SAVER, Resize(300, 100), Resize(1, 1), Key("Enter")),
+        "clock_back_hour": Session(Advance(2000), Jump(3600, True), Advance(5000)),
+        "clock_forward_day": Session(Advance(2000), Jump(43200, False, 2), Advance(5000)),
+        "click_status_exit": Session(Mouse(0, 3, 24), Mouse(1, 3, 24)),
+        "tiny_screen": Session(DIALOG, Key("Enter"), SAVER, Key("Esc"), width=10, height=3),
+    }
+
+
+def Write(folder, files):
+    path = os.path.join(HERE, "corpus", folder)
+    os.makedirs(path, exist_ok=True)
+    for name in os.listdir(path):
+        os.remove(os.path.join(path, name))
+    for name, data in files.items():
+        with open(os.path.join(path, name), "wb") as f:
+            f.write(data)
+
+
+def main():
+    Write("input_decoder", Decoder())
+    Write("number_text", Numbers())
+    Write("app", Sessions())
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
