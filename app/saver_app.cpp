@@ -29,31 +29,40 @@ bool IsFocusNotice(const TEvent& event) {
     return event.What == evBroadcast &&
            (event.Message.Command == cmReceivedFocus || event.Message.Command == cmReleasedFocus);
 }
+
+// Where the displays go on a screen of extent e: the clock at the right of the top row, the
+// label and the free-memory figure at the right of the bottom row, one column short of it.
+TRect ClockBounds(TRect e) {
+    e.A.X = e.B.X - 9;
+    e.B.Y = e.A.Y + 1;
+    return e;
+}
+TRect HeapLabelBounds(TRect e) {
+    e.B.X = e.B.X - 1;
+    e.A.X = e.B.X - 30;
+    e.A.Y = e.B.Y - 1;
+    return e;
+}
+TRect HeapDisplayBounds(TRect e) {
+    e.B.X = e.B.X - 1;
+    e.A.X = e.B.X - 9;
+    e.A.Y = e.B.Y - 1;
+    return e;
+}
 }  // namespace
 
 TSaverApp::TSaverApp(TDriver& driver) : TApplication(driver) {
     InitViews();
 
-    TRect r = GetExtent();
-    r.A.X = r.B.X - 9;
-    r.B.Y = r.A.Y + 1;
-    Clock = new TClockDisplay(r);
+    Clock = new TClockDisplay(ClockBounds(GetExtent()));
     Clock->GrowMode = gfKeepTopRight;
     Insert(Clock);
 
-    r = GetExtent();
-    r.B.X = r.B.X - 1;
-    r.A.X = r.B.X - 30;
-    r.A.Y = r.B.Y - 1;
-    HeapLabel = new THeapLabel(r, "Available Heap block:");
+    HeapLabel = new THeapLabel(HeapLabelBounds(GetExtent()), "Available Heap block:");
     HeapLabel->GrowMode = gfKeepBottomRight;
     Insert(HeapLabel);
 
-    r = GetExtent();
-    r.B.X = r.B.X - 1;
-    r.A.X = r.B.X - 9;
-    r.A.Y = r.B.Y - 1;
-    HeapDisplay = new THeapDisplay(r);
+    HeapDisplay = new THeapDisplay(HeapDisplayBounds(GetExtent()));
     HeapDisplay->GrowMode = gfKeepBottomRight;
     Insert(HeapDisplay);
 
@@ -85,6 +94,16 @@ void TSaverApp::InitStatusLine() {
     StatusLine = new TStatusLine(
         r, {TStatusDef{0, 0xFFFF, {{"~Alt-X~ Exit", kbAltX, cmQuit}, {"", kbF10, cmMenu}}}});
     StatusLine->GrowMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;
+}
+
+void TSaverApp::ScreenResized(TPoint size) {
+    TApplication::ScreenResized(size);
+    // A view never grows wider than its owner, so a screen narrower than a display would
+    // squeeze it for good; each goes back where construction puts it.
+    Clock->ChangeBounds(ClockBounds(GetExtent()));
+    HeapLabel->ChangeBounds(HeapLabelBounds(GetExtent()));
+    HeapDisplay->ChangeBounds(HeapDisplayBounds(GetExtent()));
+    Redraw();
 }
 
 const TPalette* TSaverApp::GetPalette() const {

@@ -23,6 +23,8 @@ public:
     void InitMenuBar() override;
     void InitStatusLine() override;
     const TPalette* GetPalette() const override;
+    // Puts the displays back in their corners of the new screen.
+    void ScreenResized(TPoint size) override;
     void HandleEvent(TEvent& event) override;
     void Idle() override;
     // Reports low memory in a message box; one box at a time.
