@@ -17,9 +17,9 @@ namespace {
 
 // Keys the program and its views give a meaning to, so that the fuzzer reaches them often.
 constexpr TKeyCode keys[] = {
-    kbAltF, kbAltX, kbF10, kbEsc, kbEnter, kbTab, kbShiftTab, kbUp, kbDown, kbLeft, kbRight,
-    kbHome, kbEnd, kbBack, kbDel, kbIns, kbAltO, kbAltC, kbAltH, kbAltP, kbCtrlL, kbAltS,
-    kbCtrlEnter, kbSpace, kbAltF3, kbF5, kbCtrlF5, kbAlt1,
+    kbAltF,  kbAltX, kbF10,       kbEsc,   kbEnter, kbTab, kbShiftTab, kbUp,   kbDown, kbLeft,
+    kbRight, kbHome, kbEnd,       kbBack,  kbDel,   kbIns, kbAltO,     kbAltC, kbAltH, kbAltP,
+    kbCtrlL, kbAltS, kbCtrlEnter, kbSpace, kbAltF3, kbF5,  kbCtrlF5,   kbAlt1,
 };
 constexpr uint16_t mouseKinds[] = {evMouseDown, evMouseUp, evMouseMove, evMouseAuto};
 constexpr int videoModes[] = {smCO80, smBW80, smMono};
@@ -48,70 +48,76 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     TPoint scripted{width, height};
     for (int step = 0; step < maxSteps && !in.Empty(); ++step) {
         switch (in.Byte() % 16) {
-        case 0:
-        case 1:
-        case 2: driver.Key(keys[in.Range(0, std::size(keys) - 1)]); break;
-        case 3: {
-            const TKeyCode code = in.Word();
-            driver.Key(code, static_cast<uint16_t>(in.Byte() & 0x0F));
-            break;
-        }
-        case 4: driver.Type(in.Slice(in.Range(1, 8))); break;
-        case 5:
-        case 6: {
-            // Around the screen as it will be when the script gets here.
-            const int x = in.Range(-3, scripted.X + 2), y = in.Range(-3, scripted.Y + 2);
-            const uint16_t kind = mouseKinds[in.Range(0, 3)];
-            const auto buttons = static_cast<uint8_t>(in.Byte() & 7);
-            driver.Mouse(kind, {x, y}, buttons, in.Bit());
-            break;
-        }
-        case 7: driver.Click({in.Range(0, 300), in.Range(0, 100)}); break;
-        case 8: {
-            const int w = in.Range(1, 300);
-            scripted = {w, in.Range(1, 100)};
-            driver.ResizeTo(scripted.X, scripted.Y);
-            break;
-        }
-        case 9:
-        case 10: {
-            const int64_t ms = in.Range(1, 8000);
-            if (runMs + ms > maxRunMs) break;
-            runMs += ms;
-            driver.Advance(ms);
-            break;
-        }
-        case 11: {
-            // Back or forward by up to two days, to the second or to the millisecond.
-            const int64_t sign = in.Bit() ? -1 : 1;
-            const int64_t amount = in.Range(0, 65535);
-            const int64_t unit = in.Bit() ? 1000 : 1;
-            const int64_t jump = sign * amount * unit * in.Range(1, 3);
-            driver.Then([&services, jump] { services.JumpTimeOfDay(jump); });
-            break;
-        }
-        case 12: {
-            const bool low = in.Bit();
-            driver.Then([&services, low] { services.SetLowMemory(low); });
-            break;
-        }
-        case 13: {
-            const uint32_t low = in.Word();
-            const auto heap = static_cast<int32_t>(low | uint32_t{in.Word()} << 16);
-            driver.Then([&services, heap] { services.SetFreeHeap(heap); });
-            break;
-        }
-        case 14:
-            // The File menu's Screensaver item, to reach the dialog often.
-            driver.Key(kbAltF);
-            driver.Type("s");
-            break;
-        default:
-            // Long enough for the saver to come up.
-            if (runMs + 7000 > maxRunMs) break;
-            runMs += 7000;
-            driver.Advance(7000);
-            break;
+            case 0:
+            case 1:
+            case 2:
+                driver.Key(keys[in.Range(0, std::size(keys) - 1)]);
+                break;
+            case 3: {
+                const TKeyCode code = in.Word();
+                driver.Key(code, static_cast<uint16_t>(in.Byte() & 0x0F));
+                break;
+            }
+            case 4:
+                driver.Type(in.Slice(in.Range(1, 8)));
+                break;
+            case 5:
+            case 6: {
+                // Around the screen as it will be when the script gets here.
+                const int x = in.Range(-3, scripted.X + 2), y = in.Range(-3, scripted.Y + 2);
+                const uint16_t kind = mouseKinds[in.Range(0, 3)];
+                const auto buttons = static_cast<uint8_t>(in.Byte() & 7);
+                driver.Mouse(kind, {x, y}, buttons, in.Bit());
+                break;
+            }
+            case 7:
+                driver.Click({in.Range(0, 300), in.Range(0, 100)});
+                break;
+            case 8: {
+                const int w = in.Range(1, 300);
+                scripted = {w, in.Range(1, 100)};
+                driver.ResizeTo(scripted.X, scripted.Y);
+                break;
+            }
+            case 9:
+            case 10: {
+                const int64_t ms = in.Range(1, 8000);
+                if (runMs + ms > maxRunMs) break;
+                runMs += ms;
+                driver.Advance(ms);
+                break;
+            }
+            case 11: {
+                // Back or forward by up to two days, to the second or to the millisecond.
+                const int64_t sign = in.Bit() ? -1 : 1;
+                const int64_t amount = in.Range(0, 65535);
+                const int64_t unit = in.Bit() ? 1000 : 1;
+                const int64_t jump = sign * amount * unit * in.Range(1, 3);
+                driver.Then([&services, jump] { services.JumpTimeOfDay(jump); });
+                break;
+            }
+            case 12: {
+                const bool low = in.Bit();
+                driver.Then([&services, low] { services.SetLowMemory(low); });
+                break;
+            }
+            case 13: {
+                const uint32_t low = in.Word();
+                const auto heap = static_cast<int32_t>(low | uint32_t{in.Word()} << 16);
+                driver.Then([&services, heap] { services.SetFreeHeap(heap); });
+                break;
+            }
+            case 14:
+                // The File menu's Screensaver item, to reach the dialog often.
+                driver.Key(kbAltF);
+                driver.Type("s");
+                break;
+            default:
+                // Long enough for the saver to come up.
+                if (runMs + 7000 > maxRunMs) break;
+                runMs += 7000;
+                driver.Advance(7000);
+                break;
         }
     }
     driver.CloseInput();

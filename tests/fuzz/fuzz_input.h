@@ -7,7 +7,7 @@
 #include <string_view>
 
 class TFuzzInput {
-public:
+  public:
     TFuzzInput(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
     bool Empty() const { return pos_ >= size_; }
@@ -33,7 +33,7 @@ public:
         return slice;
     }
 
-private:
+  private:
     const uint8_t* data_;
     std::size_t size_;
     std::size_t pos_ = 0;

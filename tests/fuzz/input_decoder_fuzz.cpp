@@ -25,20 +25,21 @@ void CheckEvent(const TEvent& event) {
     FUZZ_CHECK(event.What == evKeyDown || event.What == evMouseDown || event.What == evMouseUp ||
                event.What == evMouseMove);
     switch (event.What) {
-    case evKeyDown:
-        FUZZ_CHECK(event.KeyDown.KeyCode != kbNoKey);
-        break;
-    case evMouseDown:
-        FUZZ_CHECK(event.Mouse.Wheel != 0 || event.Mouse.Buttons != 0);
-        [[fallthrough]];
-    case evMouseUp:
-    case evMouseMove:
-        FUZZ_CHECK(event.Mouse.Where.X >= 0 && event.Mouse.Where.Y >= 0);
-        FUZZ_CHECK((event.Mouse.Buttons & ~(mbLeftButton | mbRightButton | mbMiddleButton)) == 0);
-        FUZZ_CHECK(event.What != evMouseUp || event.Mouse.Buttons != 0);
-        break;
-    default:
-        break;
+        case evKeyDown:
+            FUZZ_CHECK(event.KeyDown.KeyCode != kbNoKey);
+            break;
+        case evMouseDown:
+            FUZZ_CHECK(event.Mouse.Wheel != 0 || event.Mouse.Buttons != 0);
+            [[fallthrough]];
+        case evMouseUp:
+        case evMouseMove:
+            FUZZ_CHECK(event.Mouse.Where.X >= 0 && event.Mouse.Where.Y >= 0);
+            FUZZ_CHECK((event.Mouse.Buttons & ~(mbLeftButton | mbRightButton | mbMiddleButton)) ==
+                       0);
+            FUZZ_CHECK(event.What != evMouseUp || event.Mouse.Buttons != 0);
+            break;
+        default:
+            break;
     }
 }
 
@@ -100,10 +101,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const uint8_t head = in.Byte();
         int64_t pause = 0;
         switch (head >> 6) {
-        case 0: break;
-        case 1: pause = in.Range(1, TInputDecoder::escTimeoutMs - 1); break;
-        case 2: pause = TInputDecoder::escTimeoutMs; break;
-        default: pause = in.Range(0, 255) * 4; break;
+            case 0:
+                break;
+            case 1:
+                pause = in.Range(1, TInputDecoder::escTimeoutMs - 1);
+                break;
+            case 2:
+                pause = TInputDecoder::escTimeoutMs;
+                break;
+            default:
+                pause = in.Range(0, 255) * 4;
+                break;
         }
         pieces.push_back({std::string(in.Slice(head & 0x3F)), pause});
     }

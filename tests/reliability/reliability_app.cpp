@@ -39,9 +39,13 @@ std::string FreshScreen(TPoint size, const TTimeOfDay& now, int videoMode) {
     return ScreenDump(fresh.Driver);
 }
 
-bool SaverShowing(TSaverApp& app) { return dynamic_cast<TScreenSaver*>(app.First()) != nullptr; }
+bool SaverShowing(TSaverApp& app) {
+    return dynamic_cast<TScreenSaver*>(app.First()) != nullptr;
+}
 
-bool MenuShowing(TSaverApp& app) { return dynamic_cast<TMenuBox*>(app.First()) != nullptr; }
+bool MenuShowing(TSaverApp& app) {
+    return dynamic_cast<TMenuBox*>(app.First()) != nullptr;
+}
 
 bool DialogShowing(TSaverApp& app) {
     return dynamic_cast<TPopUpTimeDialog*>(app.First()) != nullptr;

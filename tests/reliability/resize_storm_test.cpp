@@ -18,7 +18,7 @@ struct TStormCase {
     const char* name;
     std::function<void(THeadlessDriver&)> open;  // brings it up
     bool (*showing)(TSaverApp&);
-    std::vector<TKeyCode> close;                  // the keys that close it
+    std::vector<TKeyCode> close;  // the keys that close it
 };
 
 bool MainScreen(TSaverApp& app) {
@@ -34,7 +34,8 @@ const TStormCase stormCases[] = {
          d.Key(kbAltF);
          d.Type("s");
      },
-     DialogShowing, {kbEsc}},
+     DialogShowing,
+     {kbEsc}},
     {"Saver", [](THeadlessDriver& d) { d.Advance(6010); }, SaverShowing, {kbEnter}},
 };
 
