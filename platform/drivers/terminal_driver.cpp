@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
@@ -254,6 +255,12 @@ void TTerminalDriver::Collect(int64_t nowMs) {
     TEvent event;
     while (decoder_.Take(event)) {
         if (event.What == evKeyDown) {
+            if (event.KeyDown.KeyCode == kbCtrlZ) {
+                // Raw mode keeps the terminal from making Ctrl-Z the stop signal of job
+                // control; it is sent here instead, and the program stops as any other would.
+                raise(SIGTSTP);
+                continue;
+            }
             if (event.KeyDown.KeyCode == kbCtrlL) Repaint();
             keys_.push_back(event);
             continue;

@@ -74,6 +74,9 @@ void OnStopSignal(int) {
     sigaddset(&stop, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     raise(SIGTSTP);
+    // A process group with no shell above it is not stopped at all and runs on here, so the
+    // terminal is taken again whether or not a continue comes.
+    Notify(TTerminalState::continued);
     InstallStop();
     errno = savedErrno;
 }

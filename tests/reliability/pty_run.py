@@ -1,0 +1,348 @@
+# TPtyRun: the real program in a pseudo-terminal, started the way a job-control shell starts
+# a command: a session leader owns the terminal and runs the program as a job in a process
+# group of its own, in the foreground, and reports when the job stops, continues or ends. The
+# output is read into a TVtScreen; input, signals and window changes come from the test. All
+# waiting is for something to happen, each with a deadline; nothing sleeps.
+import errno
+import fcntl
+import os
+import select
+import signal
+import struct
+import termios
+import time
+
+from vt_screen import TVtScreen
+
+# The environment a run starts from: nothing of the caller's but the sanitizers' options.
+BASE_ENV = {"PATH": "/usr/bin:/bin", "HOME": "/", "TERM": "xterm-256color", "LANG": "C.UTF-8"}
+SANITIZER_PREFIXES = ("ASAN_", "UBSAN_", "LSAN_")
+
+
+def RunEnv(**changes):
+    """BASE_ENV with changes; a change to None removes the variable."""
+    env = dict(BASE_ENV)
+    env.update({k: v for k, v in os.environ.items() if k.startswith(SANITIZER_PREFIXES)})
+    for name, value in changes.items():
+        if value is None:
+            env.pop(name, None)
+        else:
+            env[name] = value
+    return env
+
+
+class TStatus:
+    """How the job stands: "running", "stopped" (Signal), "exited" (Code) or "signaled"."""
+
+    def __init__(self, kind, number=None):
+        self.Kind, self.Number = kind, number
+
+    def __repr__(self):
+        return f"{self.Kind}({self.Number})" if self.Number is not None else self.Kind
+
+
+def _SetSize(fd, cols, rows):
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+
+
+class TPtyRun:
+    def __init__(self, argv, cols=80, rows=25, env=None, stdin="tty", stdout="tty",
+                 job_control=True, preexec=None):
+        """stdin: "tty", "null" or "pipe"; stdout: "tty" or "pipe". Without job_control the
+        program is the session leader itself, so its process group has no shell above it."""
+        self.Argv = list(argv)
+        self.Env = env if env is not None else RunEnv()
+        self.JobControl = job_control
+        locale = self.Env.get("LC_ALL") or self.Env.get("LC_CTYPE") or self.Env.get("LANG", "")
+        self.Screen = TVtScreen(cols, rows, utf8=locale.lower().replace("-", "").endswith("utf8"))
+        self.Stderr = b""
+        self.Stdout = b""  # what went to a piped standard output
+        self.Status = TStatus("running")
+        self.Events = []  # every status the job went through, in order
+        self.Pid = None
+
+        self.Master, self.Slave = os.openpty()
+        _SetSize(self.Master, cols, rows)
+        self.StartTermios = termios.tcgetattr(self.Slave)
+        err_r, err_w = os.pipe()
+        out_r, out_w = os.pipe() if stdout == "pipe" else (None, None)
+        in_r, in_w = os.pipe() if stdin == "pipe" else (None, None)
+        status_r, status_w = os.pipe()
+        cmd_r, cmd_w = os.pipe()
+
+        child = os.fork()
+        if child == 0:
+            try:
+                os.close(self.Master)
+                for fd in (err_r, out_r, in_w, status_r, cmd_w):
+                    if fd is not None:
+                        os.close(fd)
+                os.setsid()
+                fcntl.ioctl(self.Slave, termios.TIOCSCTTY, 0)
+                stdio = (in_r if stdin == "pipe" else os.open("/dev/null", os.O_RDONLY)
+                         if stdin == "null" else self.Slave,
+                         out_w if stdout == "pipe" else self.Slave, err_w)
+                if job_control:
+                    self._Session(stdio, status_w, cmd_r, preexec)
+                else:
+                    self._Exec(stdio, preexec)
+            finally:
+                os._exit(127)
+
+        for fd in (err_w, out_w, in_r, status_w, cmd_r):
+            if fd is not None:
+                os.close(fd)
+        self.Child = child
+        self.InPipe = in_w
+        self.CmdPipe = cmd_w
+        self.Readers = {self.Master: "tty", err_r: "stderr", status_r: "status"}
+        if out_r is not None:
+            self.Readers[out_r] = "stdout"
+        self._statusText = b""
+        if job_control:
+            self.WaitFor(lambda: self.Pid is not None, 10, "the job to start")
+        else:
+            self.Pid = child
+            # The parent learns of a change of its child through SIGCHLD on a wake-up pipe.
+            self._wake_r, self._wake_w = os.pipe()
+            os.set_blocking(self._wake_w, False)
+            signal.signal(signal.SIGCHLD, lambda *_: None)
+            signal.set_wakeup_fd(self._wake_w)
+            self.Readers[self._wake_r] = "wake"
+
+    # The child side.
+    def _Exec(self, stdio, preexec):
+        for number, fd in enumerate(stdio):
+            os.dup2(fd, number)
+        for sig in (signal.SIGPIPE, signal.SIGTTOU, signal.SIGTTIN, signal.SIGTSTP, signal.SIGINT,
+                    signal.SIGQUIT, signal.SIGHUP, signal.SIGCHLD, signal.SIGXFSZ):
+            signal.signal(sig, signal.SIG_DFL)
+        signal.pthread_sigmask(signal.SIG_SETMASK, [])
+        import resource
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+        if preexec:
+            preexec()
+        os.execve(self.Argv[0], self.Argv, self.Env)
+
+    def _Session(self, stdio, status_w, cmd_r, preexec):
+        for sig in (signal.SIGTTOU, signal.SIGTTIN, signal.SIGTSTP, signal.SIGINT, signal.SIGQUIT,
+                    signal.SIGHUP):
+            signal.signal(sig, signal.SIG_IGN)
+        wake_r, wake_w = os.pipe()
+        os.set_blocking(wake_w, False)
+        signal.signal(signal.SIGCHLD, lambda *_: None)
+        signal.set_wakeup_fd(wake_w)
+        job = os.fork()
+        if job == 0:
+            os.setpgid(0, 0)
+            os.tcsetpgrp(self.Slave, os.getpid())
+            self._Exec(stdio, preexec)
+        try:
+            os.setpgid(job, job)
+        except OSError:
+            pass  # the job has set it already, or has already gone on to exec
+        os.tcsetpgrp(self.Slave, job)
+
+        def Report(text):
+            os.write(status_w, text.encode() + b"\n")
+
+        Report(f"pid {job}")
+        while True:
+            while True:
+                try:
+                    pid, status = os.waitpid(job, os.WNOHANG | os.WUNTRACED | os.WCONTINUED)
+                except ChildProcessError:
+                    os._exit(0)
+                if pid == 0:
+                    break
+                if os.WIFSTOPPED(status):
+                    Report(f"stopped {os.WSTOPSIG(status)}")
+                elif os.WIFCONTINUED(status):
+                    Report("continued")
+                elif os.WIFEXITED(status):
+                    Report(f"exited {os.WEXITSTATUS(status)}")
+                    os._exit(0)
+                elif os.WIFSIGNALED(status):
+                    Report(f"signaled {os.WTERMSIG(status)}")
+                    os._exit(0)
+            ready, _, _ = select.select([cmd_r, wake_r], [], [])
+            if wake_r in ready:
+                os.read(wake_r, 4096)
+            if cmd_r in ready:
+                command = os.read(cmd_r, 64)
+                if not command:
+                    os.kill(job, signal.SIGKILL)
+                elif command.startswith(b"fg"):
+                    # As a shell's fg: the terminal to the job, then let it go on.
+                    os.tcsetpgrp(self.Slave, job)
+                    os.killpg(job, signal.SIGCONT)
+
+    # The test side.
+    def Pump(self, timeout):
+        """Takes in whatever arrives within timeout seconds; True when something did."""
+        ready, _, _ = select.select(list(self.Readers), [], [], max(timeout, 0))
+        for fd in ready:
+            kind = self.Readers[fd]
+            try:
+                data = os.read(fd, 65536)
+            except OSError as error:
+                if error.errno != errno.EIO:
+                    raise
+                data = b""
+            if not data:
+                if kind != "tty":
+                    del self.Readers[fd]
+                continue
+            if kind == "tty":
+                self.Screen.Feed(data)
+            elif kind == "stderr":
+                self.Stderr += data
+            elif kind == "stdout":
+                self.Stdout += data
+            elif kind == "status":
+                self._TakeStatus(data)
+            elif kind == "wake":
+                self._ReapChild()
+        return bool(ready)
+
+    def _TakeStatus(self, data):
+        self._statusText += data
+        while b"\n" in self._statusText:
+            line, self._statusText = self._statusText.split(b"\n", 1)
+            word, _, number = line.decode().partition(" ")
+            if word == "pid":
+                self.Pid = int(number)
+                continue
+            self._SetStatus(TStatus(word, int(number) if number else None))
+
+    def _SetStatus(self, status):
+        if status.Kind == "continued":
+            status = TStatus("running")
+        self.Status = status
+        self.Events.append(status)
+
+    def _ReapChild(self):
+        try:
+            pid, status = os.waitpid(self.Child, os.WNOHANG | os.WUNTRACED | os.WCONTINUED)
+        except ChildProcessError:
+            return
+        if pid == 0:
+            return
+        if os.WIFSTOPPED(status):
+            self._SetStatus(TStatus("stopped", os.WSTOPSIG(status)))
+        elif os.WIFCONTINUED(status):
+            self._SetStatus(TStatus("running"))
+        elif os.WIFEXITED(status):
+            self._SetStatus(TStatus("exited", os.WEXITSTATUS(status)))
+        elif os.WIFSIGNALED(status):
+            self._SetStatus(TStatus("signaled", os.WTERMSIG(status)))
+
+    def WaitFor(self, condition, timeout, what):
+        deadline = time.monotonic() + timeout
+        while not condition():
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise AssertionError(f"timed out waiting for {what}; the job is {self.Status}; "
+                                     f"screen:\n{self.Screen.Dump()}\nstderr: {self.Stderr[-2000:]!r}")
+            self.Pump(min(left, 0.5))
+
+    def Settle(self, quiet=0.3, timeout=10):
+        """Reads until no output has come for quiet seconds."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if not self.Pump(quiet):
+                return
+        raise AssertionError("the output never went quiet")
+
+    def WaitText(self, text, timeout=20):
+        self.WaitFor(lambda: self.Screen.Find(text) is not None, timeout, repr(text))
+
+    def WaitStatus(self, kind, timeout=20):
+        self.WaitFor(lambda: self.Status.Kind == kind, timeout, f"the job to be {kind}")
+        if kind in ("exited", "signaled"):
+            self.Settle()  # what the program wrote on its way out
+        return self.Status
+
+    def WaitMainScreen(self, timeout=30):
+        self.WaitFor(lambda: self.Screen.AltActive and self.Screen.Find("Available Heap block:")
+                     is not None, timeout, "the main screen")
+
+    def WaitSaver(self, timeout=30):
+        """Until the screen has gone dark: no menu bar, no status line, no heap figure."""
+        self.WaitFor(lambda: self.Screen.AltActive and all(
+            self.Screen.Find(text) is None for text in ("File", "Alt-X", "Heap")),
+            timeout, "the saver")
+
+    def Send(self, data):
+        os.write(self.Master, data)
+
+    def BytesRead(self):
+        """What the program has read so far, all descriptors together (/proc/<pid>/io)."""
+        with open(f"/proc/{self.Pid}/io") as io:
+            for line in io:
+                if line.startswith("rchar:"):
+                    return int(line.split()[1])
+        raise AssertionError("no rchar in /proc/<pid>/io")
+
+    def SendPieces(self, pieces, timeout=10):
+        """Each piece only once the program has read the one before: one read each."""
+        for piece in pieces:
+            before = self.BytesRead()
+            self.Send(piece)
+            self.WaitFor(lambda: self.BytesRead() >= before + len(piece), timeout,
+                         "the program to read a piece")
+
+    def Kill(self, sig):
+        os.kill(self.Pid, sig)
+
+    def Foreground(self):
+        os.write(self.CmdPipe, b"fg\n")
+
+    def Resize(self, cols, rows):
+        """A window change: the kernel tells the terminal's foreground process group."""
+        _SetSize(self.Master, cols, rows)
+        self.Screen.Resize(cols, rows)
+
+    def Termios(self):
+        return termios.tcgetattr(self.Slave)
+
+    def TermiosProblems(self):
+        now = self.Termios()
+        names = ["iflag", "oflag", "cflag", "lflag", "ispeed", "ospeed", "cc"]
+        return [f"{names[i]} {self.StartTermios[i]!r} -> {now[i]!r}"
+                for i in range(len(names)) if now[i] != self.StartTermios[i]]
+
+    def ResidentKb(self):
+        with open(f"/proc/{self.Pid}/status") as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        raise AssertionError("no VmRSS in /proc/<pid>/status")
+
+    def Close(self):
+        if self.Status.Kind not in ("exited", "signaled") and self.Pid:
+            try:
+                os.kill(self.Pid, signal.SIGKILL)
+                os.kill(self.Pid, signal.SIGCONT)
+            except ProcessLookupError:
+                pass
+            try:
+                self.WaitFor(lambda: self.Status.Kind in ("exited", "signaled"), 10, "the end")
+            except AssertionError:
+                pass
+        if self.JobControl:
+            os.close(self.CmdPipe)
+        try:
+            os.waitpid(self.Child, 0)
+        except ChildProcessError:
+            pass
+        if not self.JobControl:
+            signal.set_wakeup_fd(-1)
+            signal.signal(signal.SIGCHLD, signal.SIG_DFL)
+        for fd in list(self.Readers) + [self.Master, self.Slave]:
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+        if self.InPipe is not None:
+            os.close(self.InPipe)

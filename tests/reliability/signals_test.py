@@ -1,0 +1,122 @@
+# Signals on the real program in a pseudo-terminal: each signal that ends it leaves the
+# terminal as it was found (termios, main screen, cursor, mouse reports) and ends it as that
+# signal does, whatever was showing; a stop gives the terminal back and continuing takes it
+# again and draws every cell anew, whether the stop came from Ctrl-Z, from kill -TSTP or from
+# kill -STOP, and also where no shell is there to stop it.
+import signal
+import termios
+
+import reliability_case
+
+ENDING = ["SIGTERM", "SIGHUP", "SIGINT", "SIGQUIT", "SIGSEGV", "SIGABRT"]
+
+
+class TSignalTest(reliability_case.TReliabilityCase):
+    def AssertEndedBy(self, run, sig):
+        status = run.WaitStatus("signaled")
+        self.assertEqual(status.Number, sig, f"ended by {status}, not by signal {sig}")
+        self.AssertRestored(run)
+
+    def AssertTakenAgainAndRedrawn(self, run, stamp, saver=False):
+        """Raw mode again, the alternate screen, and every cell written since stamp."""
+        if saver:
+            run.WaitSaver()
+        else:
+            run.WaitMainScreen()
+        run.WaitFor(lambda: run.Screen.AllWrittenSince(stamp), 20, "every cell to be redrawn")
+        self.assertEqual(run.Termios()[3] & (termios.ICANON | termios.ECHO), 0,
+                         "the terminal is not in raw mode again")
+        self.assertEqual(run.Screen.Modes & {1000, 1006}, {1000, 1006}, "mouse reports off")
+
+    def ExitWithAltX(self, run):
+        run.Send(b"\x1bx")
+        self.assertEqual(run.WaitStatus("exited").Number, 0)
+        self.AssertRestored(run)
+
+    # Ending signals, on the main screen, in the saver and with the dialog open.
+    def EndsOnTheMainScreen(self, name):
+        run = self.StartMainScreen()
+        run.Kill(getattr(signal, name))
+        self.AssertEndedBy(run, getattr(signal, name))
+
+    def testSigtermInTheSaver(self):
+        run = self.StartMainScreen()
+        run.WaitSaver()
+        run.Kill(signal.SIGTERM)
+        self.AssertEndedBy(run, signal.SIGTERM)
+
+    def testSighupWithTheDialogOpen(self):
+        run = self.StartMainScreen()
+        run.Send(b"\x1bf")
+        run.WaitText("Screensaver")
+        run.Send(b"s")
+        run.WaitText("Pop up after")
+        run.Kill(signal.SIGHUP)
+        self.AssertEndedBy(run, signal.SIGHUP)
+
+    # Stops.
+    def testCtrlZSuspendsAndFgRedrawsTheWholeScreen(self):
+        run = self.StartMainScreen()
+        run.Send(b"\x1a")
+        self.assertEqual(run.WaitStatus("stopped").Number, signal.SIGTSTP)
+        run.Settle()
+        self.AssertRestored(run, "while stopped")
+        stamp = run.Screen.Mark()
+        run.Foreground()
+        self.AssertTakenAgainAndRedrawn(run, stamp)
+        self.ExitWithAltX(run)
+
+    def testKillTstpSuspendsAndContinueRedrawsTheWholeScreen(self):
+        run = self.StartMainScreen()
+        run.Kill(signal.SIGTSTP)
+        self.assertEqual(run.WaitStatus("stopped").Number, signal.SIGTSTP)
+        run.Settle()
+        self.AssertRestored(run, "while stopped")
+        stamp = run.Screen.Mark()
+        run.Kill(signal.SIGCONT)
+        self.AssertTakenAgainAndRedrawn(run, stamp)
+        self.ExitWithAltX(run)
+
+    def testKillStopAndContinueRedrawTheWholeScreen(self):
+        run = self.StartMainScreen()
+        run.Kill(signal.SIGSTOP)
+        self.assertEqual(run.WaitStatus("stopped").Number, signal.SIGSTOP)
+        # A stop that cannot be caught leaves the terminal as it was; someone else may draw on
+        # it meanwhile, so continuing must draw it all.
+        stamp = run.Screen.Mark()
+        run.Kill(signal.SIGCONT)
+        self.AssertTakenAgainAndRedrawn(run, stamp)
+        self.ExitWithAltX(run)
+
+    def testStopInTheSaverResumesTheSaver(self):
+        run = self.StartMainScreen()
+        run.WaitSaver()
+        run.Kill(signal.SIGTSTP)
+        self.assertEqual(run.WaitStatus("stopped").Number, signal.SIGTSTP)
+        run.Settle()
+        self.AssertRestored(run, "while stopped")
+        stamp = run.Screen.Mark()
+        run.Foreground()
+        self.AssertTakenAgainAndRedrawn(run, stamp, saver=True)
+        # The key that ends the saver is taken by it; the next one quits.
+        run.Send(b" ")
+        run.WaitMainScreen()
+        self.ExitWithAltX(run)
+
+    def testTstpWithNoShellToStopItKeepsTheTerminal(self):
+        # As the session's leader, which a terminal emulator's -e makes it, the program's
+        # process group has no shell above it, and the system does not stop it.
+        run = self.StartMainScreen(job_control=False)
+        stamp = run.Screen.Mark()
+        run.Kill(signal.SIGTSTP)
+        self.AssertTakenAgainAndRedrawn(run, stamp)
+        self.assertEqual(run.Status.Kind, "running")
+        self.ExitWithAltX(run)
+
+
+for _name in ENDING:
+    setattr(TSignalTest, f"test{_name.capitalize()}RestoresTheTerminal",
+            lambda self, name=_name: self.EndsOnTheMainScreen(name))
+
+if __name__ == "__main__":
+    reliability_case.Main()
