@@ -19,8 +19,6 @@ class TMainScreenTest(saver_case.TSaverCase):
                                  "no view shows the cursor on the main screen")
                 self.pane.Keys("M-x")
                 self.assertEqual(self.WaitExit(), 0)
-                self.pane.Kill()
-                self.pane = None
 
     def testClockShowsLocalTimeAndTicks(self):
         grab = self.StartProgram()

@@ -27,11 +27,16 @@ class TSaverCase(unittest.TestCase):
         self.pane = None
 
     def tearDown(self):
+        self.ClosePane()
+
+    def ClosePane(self):
         if self.pane is not None:
             self.pane.Kill()
+            self.pane = None
 
     def StartProgram(self, width=80, height=25):
         """Starts the program in a new pane; returns its first whole main screen."""
+        self.ClosePane()
         self.pane = TTmuxPane(width, height)
         self.flagsBefore = self.pane.Flags(PANE_FLAGS)
         self.pane.Run(BINARY)

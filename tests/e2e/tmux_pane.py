@@ -145,8 +145,16 @@ class TTmuxPane:
         with open(config, "w") as f:
             f.write('set -g default-terminal "tmux-256color"\nset -g status off\n'
                     "set -g history-limit 100\n")
-        self._env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", PS1=self.PROMPT)
+        # The server's socket lives in the case's own folder, which goes when the case ends.
+        self._env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", PS1=self.PROMPT,
+                         TMUX_TMPDIR=self.Dir)
         self._env.pop("TMUX", None)
+        # Ends the server when this process ends, however it ends (a timeout kills it): the
+        # watchdog waits for the end of a pipe only this process holds.
+        self._watchdog = subprocess.Popen(
+            ["/bin/sh", "-c", 'cat >/dev/null; "$0" -L "$1" kill-server; rm -rf "$2"', tmux,
+             self.Socket, self.Dir], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, env=self._env, start_new_session=True)
         self.Tmux("-f", config, "new-session", "-d", "-x", str(width), "-y", str(height),
                   "--", "/bin/sh", "-i")
         self.WaitFor(lambda g: g.Row(0).startswith(self.PROMPT), 10, "the shell prompt")
@@ -161,6 +169,8 @@ class TTmuxPane:
     def Kill(self):
         subprocess.run([self._tmux, "-L", self.Socket, "kill-server"], env=self._env,
                        capture_output=True, timeout=10)
+        self._watchdog.stdin.close()
+        self._watchdog.wait(timeout=10)
         shutil.rmtree(self.Dir, ignore_errors=True)
 
     # Input.
