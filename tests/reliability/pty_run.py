@@ -62,6 +62,7 @@ class TPtyRun:
         self.Pid = None
 
         self.Master, self.Slave = os.openpty()
+        os.set_blocking(self.Master, False)
         _SetSize(self.Master, cols, rows)
         self.StartTermios = termios.tcgetattr(self.Slave)
         err_r, err_w = os.pipe()
@@ -185,6 +186,8 @@ class TPtyRun:
             kind = self.Readers[fd]
             try:
                 data = os.read(fd, 65536)
+            except BlockingIOError:
+                continue
             except OSError as error:
                 if error.errno != errno.EIO:
                     raise
@@ -267,30 +270,49 @@ class TPtyRun:
         self.WaitFor(lambda: self.Screen.AltActive and self.Screen.Find("Available Heap block:")
                      is not None, timeout, "the main screen")
 
+    def SaverShows(self):
+        """Every cell a blank or a dot, dark: on black, or with no colour and not reversed."""
+        def Dark(style):
+            return 7 not in style and all(not (isinstance(s, tuple) and s[0] == "bg") or
+                                          s == ("bg", 40) for s in style)
+        return all(cell.Char in " ·" and Dark(cell.Style) for row in self.Screen.Cells
+                   for cell in row)
+
     def WaitSaver(self, timeout=30):
-        """Until the screen has gone dark: no menu bar, no status line, no heap figure."""
-        self.WaitFor(lambda: self.Screen.AltActive and all(
-            self.Screen.Find(text) is None for text in ("File", "Alt-X", "Heap")),
-            timeout, "the saver")
+        self.WaitFor(self.SaverShows, timeout, "the saver")
 
-    def Send(self, data):
-        os.write(self.Master, data)
+    def Send(self, data, timeout=120):
+        """Writes all of data, reading the output meanwhile so that neither side blocks."""
+        view = memoryview(data)
+        deadline = time.monotonic() + timeout
+        while view:
+            if time.monotonic() > deadline:
+                raise AssertionError(f"the program stopped reading its input; the job is "
+                                     f"{self.Status}; {len(view)} bytes left")
+            readable, writable, _ = select.select(list(self.Readers), [self.Master], [], 1)
+            if writable:
+                try:
+                    view = view[os.write(self.Master, view[:4096]):]
+                except BlockingIOError:
+                    pass
+            if readable:
+                self.Pump(0)
 
-    def BytesRead(self):
-        """What the program has read so far, all descriptors together (/proc/<pid>/io)."""
-        with open(f"/proc/{self.Pid}/io") as io:
-            for line in io:
-                if line.startswith("rchar:"):
-                    return int(line.split()[1])
-        raise AssertionError("no rchar in /proc/<pid>/io")
+    def Unread(self):
+        """Bytes sent to the program that it has not read yet."""
+        return struct.unpack("i", fcntl.ioctl(self.Slave, termios.FIONREAD, b"\0\0\0\0"))[0]
 
     def SendPieces(self, pieces, timeout=10):
-        """Each piece only once the program has read the one before: one read each."""
+        """Each piece once the program has read the one before, so that each takes a read of
+        its own. A terminal gives no notice when its reader takes bytes, so this looks again
+        every millisecond, for the few milliseconds a read takes."""
         for piece in pieces:
-            before = self.BytesRead()
             self.Send(piece)
-            self.WaitFor(lambda: self.BytesRead() >= before + len(piece), timeout,
-                         "the program to read a piece")
+            deadline = time.monotonic() + timeout
+            while self.Unread() > 0:
+                if time.monotonic() > deadline:
+                    raise AssertionError(f"the program did not read {piece!r}")
+                self.Pump(0.001)
 
     def Kill(self, sig):
         os.kill(self.Pid, sig)

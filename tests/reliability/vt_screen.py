@@ -288,6 +288,8 @@ class TVtScreen:
                     style.add((kind, p))
                 elif p in (22, 24, 27):
                     style.discard({22: 1, 24: 4, 27: 7}[p])
+                elif p in (10, 11, 12):
+                    self.Acs = p != 10  # the Linux console's line drawing
                 else:
                     style.add(p)
         self.Style = tuple(sorted(style, key=str))

@@ -1,0 +1,84 @@
+# Bad environments for the real program. Where it cannot work (standard input or output not
+# a terminal, TERM unset, empty or "dumb") it says why in one line and ends with a non-zero
+# code, touching the terminal not at all. Where it can (a terminal terminfo does not know, one
+# of 1 x 1 or 10 x 3, a locale that is not UTF-8, the terminals it knows), it runs, shows its
+# screen and its saver, never writes or moves outside the screen, and Alt-X ends it with 0.
+import os
+
+import reliability_case
+from pty_run import RunEnv
+
+
+class TEnvironmentTest(reliability_case.TReliabilityCase):
+    def AssertRefused(self, run, reason):
+        status = run.WaitStatus("exited")
+        self.assertNotEqual(status.Number, 0)
+        lines = run.Stderr.decode(errors="replace").splitlines(keepends=True)
+        self.assertEqual(len(lines), 1, f"not one line: {run.Stderr!r}")
+        self.assertTrue(lines[0].startswith("saver: ") and lines[0].endswith("\n"), lines[0])
+        self.assertIn(reason, lines[0])
+        self.assertEqual(run.Screen.Bytes, 0, "it wrote to the terminal")
+        self.assertEqual(run.Stdout, b"", "it wrote to standard output")
+        self.assertEqual(run.TermiosProblems(), [])
+
+    def testStandardInputNotATerminal(self):
+        self.AssertRefused(self.Start(stdin="null"), "terminal")
+
+    def testStandardInputAPipe(self):
+        self.AssertRefused(self.Start(stdin="pipe"), "terminal")
+
+    def testStandardOutputNotATerminal(self):
+        self.AssertRefused(self.Start(stdout="pipe"), "terminal")
+
+    def testTermUnset(self):
+        self.AssertRefused(self.Start(env=RunEnv(TERM=None)), "TERM")
+
+    def testTermEmpty(self):
+        self.AssertRefused(self.Start(env=RunEnv(TERM="")), "TERM")
+
+    def testTermDumb(self):
+        self.AssertRefused(self.Start(env=RunEnv(TERM="dumb")), "dumb")
+
+    # Environments it runs in.
+    def RunsThrough(self, cols=80, rows=25, env=None, main_text="Available Heap block:"):
+        """Start, the main screen, the saver, the main screen again, then Alt-X."""
+        run = self.Start(cols=cols, rows=rows, env=env)
+        # Some terminals (the Linux console, vt220) have no alternate screen.
+        run.WaitFor(lambda: run.Screen.Bytes > 0 and (main_text is None or
+                    run.Screen.Find(main_text) is not None), 30, "the main screen")
+        run.WaitSaver()
+        run.Send(b" ")
+        run.WaitFor(lambda: not run.SaverShows(), 20, "the saver to end")
+        run.Settle()
+        self.AssertInside(run)
+        run.Send(b"\x1bx")
+        self.assertEqual(run.WaitStatus("exited").Number, 0)
+        self.AssertInside(run)
+        self.AssertRestored(run)
+        self.assertEqual(run.Stderr, b"")
+        return run
+
+    def testTermUnknownToTerminfo(self):
+        self.RunsThrough(env=RunEnv(TERM="no-such-terminal-anywhere"))
+
+    def testOneByOne(self):
+        self.RunsThrough(1, 1, main_text=None)
+
+    def testTenByThree(self):
+        self.RunsThrough(10, 3, main_text=None)
+
+    def testNonUtf8Locale(self):
+        run = self.RunsThrough(env=RunEnv(LANG="C", LC_ALL="C"))
+        self.assertEqual(run.Screen.HighBytes, 0, "it sent bytes a non-UTF-8 terminal cannot show")
+
+    def testKnownTerminals(self):
+        for term in ("xterm", "xterm-256color", "screen-256color", "rxvt", "linux", "vt220"):
+            with self.subTest(term=term):
+                self.assertTrue(os.path.exists(f"/usr/share/terminfo/{term[0]}/{term}") or
+                                os.path.exists(f"/lib/terminfo/{term[0]}/{term}"),
+                                f"terminfo has no {term}")
+                self.RunsThrough(env=RunEnv(TERM=term))
+
+
+if __name__ == "__main__":
+    reliability_case.Main()
