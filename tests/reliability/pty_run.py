@@ -320,10 +320,12 @@ class TPtyRun:
     def Foreground(self):
         os.write(self.CmdPipe, b"fg\n")
 
-    def Resize(self, cols, rows):
-        """A window change: the kernel tells the terminal's foreground process group."""
+    def Resize(self, cols, rows, model=True):
+        """A window change: the kernel tells the terminal's foreground process group. model:
+        the screen read back follows it."""
         _SetSize(self.Master, cols, rows)
-        self.Screen.Resize(cols, rows)
+        if model:
+            self.Screen.Resize(cols, rows)
 
     def Termios(self):
         return termios.tcgetattr(self.Slave)

@@ -1,0 +1,88 @@
+# A thousand window changes between 1 x 1 and 300 x 100, as fast as they can be made, on the
+# real program in a pseudo-terminal, with the main screen, the File menu or the saver
+# showing: it keeps running, and after the last one (and the menu or saver closed) its screen
+# is cell for cell what a fresh start at that size shows, but for the clock's time and the
+# free-heap figure.
+import random
+
+import reliability_case
+from vt_screen import TVtScreen
+
+LAST = (100, 30)
+
+
+class TSink:
+    """Takes the output of the sizes in between, which no one screen could show."""
+
+    def Feed(self, data):
+        pass
+
+
+class TResizeTest(reliability_case.TReliabilityCase):
+    def Look(self, screen):
+        """Rows of (character, style), the clock's time and the free-heap figure left out."""
+        rows = [[(cell.Char, cell.Style) for cell in row] for row in screen.Cells]
+        rows[0][-9:] = [None] * 9
+        rows[-1][-10:-1] = [None] * 9
+        return rows
+
+    def Storm(self, run, then=None):
+        real = run.Screen
+        run.Screen = TSink()
+        sizes = random.Random(7)
+        for i in range(1000):
+            corner = [(1, 1), (300, 100), (1, 100), (300, 1)][i % 4] if i % 25 == 0 else None
+            cols, rows = corner or (sizes.randint(1, 300), sizes.randint(1, 100))
+            run.Resize(cols, rows, model=False)
+            run.Pump(0)
+        run.Resize(*LAST, model=False)
+        if then:
+            then()
+        # Output made for an earlier size may still be on its way; it goes to the sink too.
+        run.Settle()
+        self.assertEqual(run.Status.Kind, "running", run.Stderr[-2000:])
+        # A screen of the last size, filled by a full redraw, which Ctrl-L asks for.
+        run.Screen = TVtScreen(*LAST, utf8=real.Utf8)
+        run.Screen.AltActive = real.AltActive
+        run.Screen.Modes = real.Modes
+
+    def AssertLikeAFreshStart(self, run):
+        run.Send(b"\x0c")
+        run.WaitMainScreen()
+        run.Settle()
+        self.assertTrue(run.Screen.AllWrittenSince(0), "cells left unwritten")
+        fresh = self.StartMainScreen(cols=LAST[0], rows=LAST[1])
+        fresh.Settle()
+        self.assertEqual(self.Look(run.Screen), self.Look(fresh.Screen),
+                         f"after the storm:\n{run.Screen.Dump()}\nfresh:\n{fresh.Screen.Dump()}")
+        self.AssertInside(run)
+        run.Send(b"\x1bx")
+        self.assertEqual(run.WaitStatus("exited").Number, 0)
+        self.AssertRestored(run)
+
+    def testOnTheMainScreen(self):
+        run = self.StartMainScreen()
+        self.Storm(run)
+        self.AssertLikeAFreshStart(run)
+
+    def testWithTheMenuOpen(self):
+        run = self.StartMainScreen()
+        run.Send(b"\x1bf")
+        run.WaitText("Screensaver")
+        self.Storm(run)
+        # From the box to the bar, and off the bar; each lone Esc once its timeout has passed.
+        for _ in range(2):
+            run.Send(b"\x1b")
+            run.Settle()
+        self.AssertLikeAFreshStart(run)
+
+    def testInTheSaver(self):
+        run = self.StartMainScreen()
+        run.WaitSaver()
+        # The saver's output never goes quiet: a key ends it before the screen is read.
+        self.Storm(run, then=lambda: run.Send(b" "))
+        self.AssertLikeAFreshStart(run)
+
+
+if __name__ == "__main__":
+    reliability_case.Main()
