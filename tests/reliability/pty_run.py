@@ -2,10 +2,11 @@
 # a command: a session leader owns the terminal and runs the program as a job in a process
 # group of its own, in the foreground, and reports when the job stops, continues or ends. The
 # output is read into a TVtScreen; input, signals and window changes come from the test. All
-# waiting is for something to happen, each with a deadline; nothing sleeps.
+# waiting is for something to happen, each with a deadline; nothing sleeps for a set time.
 import errno
 import fcntl
 import os
+import resource
 import select
 import signal
 import struct
@@ -47,7 +48,7 @@ def _SetSize(fd, cols, rows):
 
 class TPtyRun:
     def __init__(self, argv, cols=80, rows=25, env=None, stdin="tty", stdout="tty",
-                 job_control=True, preexec=None):
+                 job_control=True):
         """stdin: "tty", "null" or "pipe"; stdout: "tty" or "pipe". Without job_control the
         program is the session leader itself, so its process group has no shell above it."""
         self.Argv = list(argv)
@@ -58,7 +59,6 @@ class TPtyRun:
         self.Stderr = b""
         self.Stdout = b""  # what went to a piped standard output
         self.Status = TStatus("running")
-        self.Events = []  # every status the job went through, in order
         self.Pid = None
 
         self.Master, self.Slave = os.openpty()
@@ -80,13 +80,14 @@ class TPtyRun:
                         os.close(fd)
                 os.setsid()
                 fcntl.ioctl(self.Slave, termios.TIOCSCTTY, 0)
-                stdio = (in_r if stdin == "pipe" else os.open("/dev/null", os.O_RDONLY)
-                         if stdin == "null" else self.Slave,
-                         out_w if stdout == "pipe" else self.Slave, err_w)
+                standard_in = {"pipe": in_r, "tty": self.Slave}.get(stdin)
+                if standard_in is None:
+                    standard_in = os.open("/dev/null", os.O_RDONLY)
+                stdio = (standard_in, out_w if stdout == "pipe" else self.Slave, err_w)
                 if job_control:
-                    self._Session(stdio, status_w, cmd_r, preexec)
+                    self._Session(stdio, status_w, cmd_r)
                 else:
-                    self._Exec(stdio, preexec)
+                    self._Exec(stdio)
             finally:
                 os._exit(127)
 
@@ -112,20 +113,17 @@ class TPtyRun:
             self.Readers[self._wake_r] = "wake"
 
     # The child side.
-    def _Exec(self, stdio, preexec):
+    def _Exec(self, stdio):
         for number, fd in enumerate(stdio):
             os.dup2(fd, number)
         for sig in (signal.SIGPIPE, signal.SIGTTOU, signal.SIGTTIN, signal.SIGTSTP, signal.SIGINT,
                     signal.SIGQUIT, signal.SIGHUP, signal.SIGCHLD, signal.SIGXFSZ):
             signal.signal(sig, signal.SIG_DFL)
         signal.pthread_sigmask(signal.SIG_SETMASK, [])
-        import resource
-        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-        if preexec:
-            preexec()
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # SIGQUIT, SIGSEGV, SIGABRT dump none
         os.execve(self.Argv[0], self.Argv, self.Env)
 
-    def _Session(self, stdio, status_w, cmd_r, preexec):
+    def _Session(self, stdio, status_w, cmd_r):
         for sig in (signal.SIGTTOU, signal.SIGTTIN, signal.SIGTSTP, signal.SIGINT, signal.SIGQUIT,
                     signal.SIGHUP):
             signal.signal(sig, signal.SIG_IGN)
@@ -137,7 +135,7 @@ class TPtyRun:
         if job == 0:
             os.setpgid(0, 0)
             os.tcsetpgrp(self.Slave, os.getpid())
-            self._Exec(stdio, preexec)
+            self._Exec(stdio)
         try:
             os.setpgid(job, job)
         except OSError:
@@ -222,7 +220,6 @@ class TPtyRun:
         if status.Kind == "continued":
             status = TStatus("running")
         self.Status = status
-        self.Events.append(status)
 
     def _ReapChild(self):
         try:
