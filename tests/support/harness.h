@@ -2,6 +2,7 @@
 // program on Driver, scripts input and time on it, runs the program and reads the screen.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/core/attributes.h"
@@ -21,9 +22,20 @@ class THarness {
     std::string Row(int y) const { return Driver.RowText(y); }
     std::string Attrs(int y) const { return Driver.RowAttrs(y); }
 
+    // Runs check when the script reaches it and counts it, so that a test can prove that its
+    // checks in the middle of a run did run.
+    void Check(std::function<void()> check) {
+        Driver.Then([this, check = std::move(check)] {
+            ++checksRun_;
+            check();
+        });
+    }
+    int ChecksRun() const { return checksRun_; }
+
     TFakeServices Services;
     THeadlessDriver Driver;
 
   private:
     TRuntimeServices* previous_;
+    int checksRun_ = 0;
 };

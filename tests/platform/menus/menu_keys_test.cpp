@@ -81,45 +81,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuKeys, testing::ValuesIn(keyCases),
 // The single program most of the cases below need, with a check in the middle of the script.
 class MenuKeysFixture : public testing::Test {
   protected:
-    void Check(std::function<void()> check) {
-        h.Driver.Then([this, check] {
-            ++checks;
-            check();
-        });
-    }
     bool BoxOpenAt(int x) const { return h.Driver.CharAt(x, 1) == 0xDA; }
 
     THarness h;
     TMenuTestApp app{h.Driver, true};
-    int checks = 0;
 };
 
 TEST_F(MenuKeysFixture, DisabledItemKeepsTheMenuOpen) {
     h.Driver.Key(kbAltE);
     h.Driver.Key(kbDown);
     h.Driver.Key(kbEnter);
-    Check([&] {
+    h.Check([&] {
         EXPECT_TRUE(BoxOpenAt(7));
         EXPECT_EQ(h.Driver.AttrAt(9, 3), 0x28);
     });
     app.Run();
-    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(h.ChecksRun(), 1);
     EXPECT_TRUE(app.Commands.empty());
 }
 
 TEST_F(MenuKeysFixture, CommandDisabledWhileItsMenuIsOpenIsGreyedAndRefused) {
     h.Driver.Key(kbAltF);
-    Check([] { TView::DisableCommand(cmQuit); });
+    h.Check([] { TView::DisableCommand(cmQuit); });
     h.Driver.Advance(2500);  // several idle passes, which announce the change
-    Check([&] {
+    h.Check([&] {
         EXPECT_EQ(h.Driver.AttrAt(3, 2), 0x28);
         EXPECT_EQ(h.Driver.AttrAt(4, 2), 0x28);
         EXPECT_EQ(h.Driver.AttrAt(4, 3), 0x70);
     });
     h.Driver.Key(kbEnter);
-    Check([&] { EXPECT_TRUE(BoxOpenAt(1)); });
+    h.Check([&] { EXPECT_TRUE(BoxOpenAt(1)); });
     app.Run();
-    EXPECT_EQ(checks, 3);
+    EXPECT_EQ(h.ChecksRun(), 3);
     EXPECT_TRUE(app.Commands.empty());
 }
 
@@ -133,31 +126,31 @@ TEST_F(MenuKeysFixture, ShortcutKeyOfADisabledItemReachesTheProgramAsAKey) {
 TEST_F(MenuKeysFixture, CommandFromAnOpenMenuClosesItFirst) {
     h.Driver.Key(kbAltF);
     h.Driver.Key(kbF3);
-    Check([&] {
+    h.Check([&] {
         EXPECT_EQ(app.Commands, std::vector<uint16_t>{cmCopy});
         EXPECT_FALSE(BoxOpenAt(1));
         EXPECT_EQ(MenuBar->Current, -1);
     });
     app.Run();
-    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(h.ChecksRun(), 1);
 }
 
 TEST_F(MenuKeysFixture, RightAndLeftMoveTheOpenMenu) {
     h.Driver.Key(kbAltF);
     h.Driver.Key(kbRight);
-    Check([&] {
+    h.Check([&] {
         EXPECT_TRUE(BoxOpenAt(7));
         EXPECT_FALSE(BoxOpenAt(1));
         EXPECT_EQ(h.Driver.AttrAt(8, 0), 0x24);
     });
     h.Driver.Key(kbLeft);
-    Check([&] {
+    h.Check([&] {
         EXPECT_TRUE(BoxOpenAt(1));
         EXPECT_EQ(h.Driver.AttrAt(2, 0), 0x24);
         EXPECT_EQ(h.Driver.AttrAt(8, 0), 0x74);
     });
     app.Run();
-    EXPECT_EQ(checks, 2);
+    EXPECT_EQ(h.ChecksRun(), 2);
 }
 
 TEST_F(MenuKeysFixture, IdlePassesGoOnWhileAMenuIsOpen) {
@@ -165,23 +158,23 @@ TEST_F(MenuKeysFixture, IdlePassesGoOnWhileAMenuIsOpen) {
     h.Driver.Key(kbAltE);
     h.Driver.Key(kbEnd);
     h.Driver.Key(kbEnter);
-    Check([&] { before = app.IdlePasses; });
+    h.Check([&] { before = app.IdlePasses; });
     h.Driver.Advance(5000);
-    Check([&] {
+    h.Check([&] {
         EXPECT_GT(app.IdlePasses, before);
         EXPECT_EQ(h.Driver.TextAt(21, 6, 8), "│ Deep │");
     });
     app.Run();
-    EXPECT_EQ(checks, 2);
+    EXPECT_EQ(h.ChecksRun(), 2);
 }
 
 TEST_F(MenuKeysFixture, EndOfInputClosesEveryLevel) {
     h.Driver.Key(kbAltE);
     h.Driver.Key(kbEnd);
     h.Driver.Key(kbEnter);
-    Check([&] { EXPECT_EQ(h.Driver.TextAt(21, 6, 8), "│ Deep │"); });
+    h.Check([&] { EXPECT_EQ(h.Driver.TextAt(21, 6, 8), "│ Deep │"); });
     app.Run();  // returns although no key closes the menus
-    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(h.ChecksRun(), 1);
     EXPECT_TRUE(app.Commands.empty());
     EXPECT_EQ(h.Row(1), h.Row(2));
 }

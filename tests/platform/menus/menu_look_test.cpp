@@ -128,11 +128,9 @@ TEST_P(MenuColors, ItemStatesMapToApplicationEntriesTwoToSeven) {
     const TPaletteCase& c = GetParam();
     THarness h(40, 10, c.VideoMode);
     TMenuTestApp app(h.Driver, true);
-    int checks = 0;
     auto at = [&](int x, int y) { return static_cast<int>(h.Driver.AttrAt(x, y)); };
     h.Driver.Key(kbAltE);
-    h.Driver.Then([&] {
-        ++checks;
+    h.Check([&] {
         SCOPED_TRACE("Copy highlighted");
         EXPECT_EQ(at(2, 0), c.Shortcut);          // F of File
         EXPECT_EQ(at(3, 0), c.Normal);            // i of File
@@ -148,8 +146,7 @@ TEST_P(MenuColors, ItemStatesMapToApplicationEntriesTwoToSeven) {
         EXPECT_EQ(at(30, 9), c.Normal);   // the rest of the status line
     });
     h.Driver.Key(kbDown);
-    h.Driver.Then([&] {
-        ++checks;
+    h.Check([&] {
         SCOPED_TRACE("Undo highlighted");
         EXPECT_EQ(at(9, 3), c.SelectedDisabled);
         EXPECT_EQ(at(10, 3), c.SelectedDisabled);
@@ -157,7 +154,7 @@ TEST_P(MenuColors, ItemStatesMapToApplicationEntriesTwoToSeven) {
         EXPECT_EQ(at(10, 2), c.Normal);
     });
     app.Run();
-    EXPECT_EQ(checks, 2);
+    EXPECT_EQ(h.ChecksRun(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(

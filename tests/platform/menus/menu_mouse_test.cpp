@@ -94,43 +94,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuMouse, testing::ValuesIn(mouseCases),
 
 class MenuMouseFixture : public testing::Test {
   protected:
-    void Check(std::function<void()> check) {
-        h.Driver.Then([this, check] {
-            ++checks;
-            check();
-        });
-    }
 
     THarness h;
     TMenuTestApp app{h.Driver, true};
-    int checks = 0;
 };
 
 TEST_F(MenuMouseFixture, ClickedEntryStaysOpenAndDragHighlights) {
     h.Driver.Click({3, 0});
-    Check([&] {
+    h.Check([&] {
         EXPECT_EQ(h.Driver.TextAt(1, 2, 15), "│ Exit  Alt-X │");
         EXPECT_EQ(h.Driver.AttrAt(3, 2), 0x20);
     });
     h.Driver.Mouse(evMouseDown, {4, 2});
     h.Driver.Mouse(evMouseMove, {4, 3});
-    Check([&] {
+    h.Check([&] {
         EXPECT_EQ(h.Driver.AttrAt(4, 3), 0x20);
         EXPECT_EQ(h.Driver.AttrAt(5, 2), 0x70);
     });
     h.Driver.Mouse(evMouseMove, {9, 0});
-    Check([&] {
+    h.Check([&] {
         // Dragging onto the next entry swaps the open box.
         EXPECT_EQ(h.Driver.TextAt(7, 2, 15), "│ Copy     F3 │");
         EXPECT_EQ(h.Driver.AttrAt(8, 0), 0x24);
     });
     h.Driver.Mouse(evMouseUp, {60, 20});
-    Check([&] {
+    h.Check([&] {
         EXPECT_EQ(h.Row(2), h.Row(10));
         EXPECT_TRUE(app.Commands.empty());
     });
     app.Run();
-    EXPECT_EQ(checks, 4);
+    EXPECT_EQ(h.ChecksRun(), 4);
 }
 
 }  // namespace

@@ -14,15 +14,8 @@ namespace {
 
 class StatusLineTest : public testing::Test {
   protected:
-    void Check(std::function<void()> check) {
-        h.Driver.Then([this, check] {
-            ++checks;
-            check();
-        });
-    }
 
     THarness h;
-    int checks = 0;
 };
 
 TEST_F(StatusLineTest, DrawsTheTextItemsOnlyAndF10StillOpensTheBar) {
@@ -38,9 +31,9 @@ TEST_F(StatusLineTest, DrawsTheTextItemsOnlyAndF10StillOpensTheBar) {
     for (int x = 6; x < 80; ++x) attrs += "70";  // the background reaches the last column
     EXPECT_EQ(h.Attrs(24), attrs);
     h.Driver.Key(kbF10);
-    Check([&] { EXPECT_EQ(MenuBar->Current, 0); });
+    h.Check([&] { EXPECT_EQ(MenuBar->Current, 0); });
     app.Run();
-    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(h.ChecksRun(), 1);
 }
 
 TEST_F(StatusLineTest, AltXBecomesQuit) {
@@ -79,18 +72,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StatusLineTest, PressShowsTheItemSelectedAndDraggingOffChoosesNothing) {
     TMenuTestApp app(h.Driver);
     h.Driver.Mouse(evMouseDown, {3, 24});
-    Check([&] {
+    h.Check([&] {
         EXPECT_EQ(h.Driver.AttrAt(1, 24), 0x24);
         EXPECT_EQ(h.Driver.AttrAt(7, 24), 0x20);
     });
     h.Driver.Mouse(evMouseMove, {30, 24});
     h.Driver.Mouse(evMouseUp, {30, 24});
-    Check([&] {
+    h.Check([&] {
         EXPECT_EQ(h.Driver.AttrAt(1, 24), 0x74);
         EXPECT_EQ(h.Driver.AttrAt(7, 24), 0x70);
     });
     app.Run();
-    EXPECT_EQ(checks, 2);
+    EXPECT_EQ(h.ChecksRun(), 2);
     EXPECT_TRUE(app.Commands.empty());
 }
 
@@ -105,16 +98,16 @@ TEST_F(StatusLineTest, ClickOnAltXExitWhileAMenuIsOpenQuits) {
 
 TEST_F(StatusLineTest, DisabledCommandIsGreyedAndItsKeyPassesOn) {
     TMenuTestApp app(h.Driver);
-    Check([] { TView::DisableCommand(cmQuit); });
+    h.Check([] { TView::DisableCommand(cmQuit); });
     h.Driver.Key(kbAltX);
     // The idle pass after the key has announced the change.
-    Check([&] {
+    h.Check([&] {
         EXPECT_EQ(h.Driver.AttrAt(1, 24), 0x78);
         EXPECT_EQ(h.Driver.AttrAt(7, 24), 0x78);
     });
     h.Driver.Click({3, 24});
     app.Run();
-    EXPECT_EQ(checks, 2);
+    EXPECT_EQ(h.ChecksRun(), 2);
     EXPECT_TRUE(app.Commands.empty());
     EXPECT_EQ(app.Keys, std::vector<TKeyCode>{kbAltX});
 }
@@ -131,18 +124,18 @@ TEST_F(StatusLineTest, FollowsTheHelpContextOfTheOpenMenu) {
                                   {"", kbF10, cmMenu},  // takes no room
                                   {"~F9~ Nine", kbF9, cmNine}}}});
     h.Driver.Key(kbAltE);  // Copy, help context 12
-    Check([&] {
+    h.Check([&] {
         SCOPED_TRACE("Copy");
         EXPECT_EQ(h.Row(24), copyRow);
     });
     h.Driver.Key(kbDown);  // Undo, no help context of its own
-    Check([&] {
+    h.Check([&] {
         SCOPED_TRACE("Undo");
         EXPECT_EQ(h.Row(24), exitRow);
     });
     h.Driver.Key(kbEnd);
     h.Driver.Key(kbEnter);  // Deep, help context 30: no definition covers it
-    Check([&] {
+    h.Check([&] {
         SCOPED_TRACE("Deep");
         EXPECT_EQ(h.Row(24), std::string(80, ' '));
         EXPECT_EQ(h.Attrs(24).substr(0, 2), "70");
@@ -150,26 +143,26 @@ TEST_F(StatusLineTest, FollowsTheHelpContextOfTheOpenMenu) {
     h.Driver.Key(kbEsc);
     h.Driver.Key(kbHome);
     h.Driver.Key(kbF9);  // a key of the definition in force becomes its command
-    Check([&] {
+    h.Check([&] {
         SCOPED_TRACE("closed");
         EXPECT_EQ(app.Commands, std::vector<uint16_t>{cmNine});
         EXPECT_EQ(h.Row(24), exitRow);
     });
     app.Run();
-    EXPECT_EQ(checks, 4);
+    EXPECT_EQ(h.ChecksRun(), 4);
 }
 
 TEST_F(StatusLineTest, HintFollowsTheItems) {
     TMenuTestApp app(h.Driver, true, {}, true);
     h.Driver.Key(kbAltE);  // Copy, whose help context has a hint
-    Check([&] {
+    h.Check([&] {
         EXPECT_EQ(h.Row(24), " Alt-X Exit \u2502 Copies the selection" + std::string(46, ' '));
         EXPECT_EQ(h.Driver.AttrAt(12, 24), 0x70);
     });
     h.Driver.Key(kbDown);
-    Check([&] { EXPECT_EQ(h.Row(24), " Alt-X Exit" + std::string(69, ' ')); });
+    h.Check([&] { EXPECT_EQ(h.Row(24), " Alt-X Exit" + std::string(69, ' ')); });
     app.Run();
-    EXPECT_EQ(checks, 2);
+    EXPECT_EQ(h.ChecksRun(), 2);
 }
 
 }  // namespace
