@@ -5,12 +5,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <memory>
-#include <string>
 
+#include "app/run_on_terminal.h"
 #include "app/saver_app.h"
-#include "platform/drivers/terminal_driver.h"
-#include "platform/runtime/memory.h"
 
 namespace {
 
@@ -53,16 +50,5 @@ class TOverflowApp : public TSaverApp {
 }  // namespace
 
 int main() {
-    InitMemory();
-    std::string error;
-    std::unique_ptr<TTerminalDriver> driver = TTerminalDriver::Open(error);
-    if (!driver) {
-        std::fprintf(stderr, "saver: %s\n", error.c_str());
-        return 1;
-    }
-    {
-        TOverflowApp app(*driver);
-        app.Run();
-    }
-    return 0;
+    return RunOnTerminal<TOverflowApp>();
 }
