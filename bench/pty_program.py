@@ -5,10 +5,13 @@ import os
 import select
 import struct
 import subprocess
+import sys
 import termios
 import time
 
-from vt_screen import TVtScreen
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                "support", "py"))
+from vt_screen import TVtScreen  # noqa: E402
 
 PROGRAM_ENV = {"TERM": "xterm-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
 
@@ -59,19 +62,7 @@ class TPtyProgram:
             if not ready:
                 continue
             # Take everything waiting before following it, so that the times are read times.
-            chunks = []
-            while True:
-                try:
-                    data = os.read(self.Fd, 65536)
-                except BlockingIOError:
-                    break
-                except OSError:
-                    data = b""
-                if not data:
-                    self.Ended = time.monotonic()
-                    break
-                chunks.append((time.monotonic(), data))
-            for when, data in chunks:
+            for when, data in self._ReadWaiting():
                 self.Bytes += len(data)
                 self.LastRead = when
                 if self.Measuring:
@@ -94,17 +85,23 @@ class TPtyProgram:
             ready, _, _ = select.select([self.Fd], [], [], quiet)
             if not ready:
                 break
-            while True:
-                try:
-                    data = os.read(self.Fd, 65536)
-                except BlockingIOError:
-                    break
-                except OSError:
-                    data = b""
-                if not data:
-                    self.Ended = time.monotonic()
-                    break
-                chunks.append((time.monotonic(), data))
+            chunks += self._ReadWaiting()
+        return chunks
+
+    def _ReadWaiting(self):
+        """All the output waiting now, each read with its time; notes the end of the program."""
+        chunks = []
+        while True:
+            try:
+                data = os.read(self.Fd, 65536)
+            except BlockingIOError:
+                break
+            except OSError:
+                data = b""
+            if not data:
+                self.Ended = time.monotonic()
+                break
+            chunks.append((time.monotonic(), data))
         return chunks
 
     def Follow(self, chunks, until):

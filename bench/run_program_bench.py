@@ -13,9 +13,10 @@ import subprocess
 import sys
 from concurrent.futures import ProcessPoolExecutor
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [HERE, os.path.join(HERE, "..", "tests", "support", "py")]
 from pty_program import Rates, TPtyProgram  # noqa: E402
-from vt_screen import Look  # noqa: E402
+from vt_style import Look  # noqa: E402
 
 DESKTOP_CHAR, DOT_CHAR = "\u2591", "\u00b7"
 LABEL = "Available Heap block:"
@@ -26,7 +27,7 @@ ALT_F, DOWN, ENTER, TAB, END, BACKSPACE, ALT_X = (
 
 # The program's screens, on the followed terminal.
 def MainScreenWhole(screen):
-    w, h = screen.Width, screen.Height
+    w, h = screen.Cols, screen.Rows
     top, bottom = screen.Row(0), screen.Row(h - 1)
     return (top[:w - 9].strip() == "File" and CLOCK_RE.fullmatch(top[w - 9:w - 1]) is not None
             and all(screen.Row(y) == DESKTOP_CHAR * w for y in range(1, h - 1))
@@ -36,26 +37,26 @@ def MainScreenWhole(screen):
 
 def RestoredParts(screen):
     """The main screen but the clock and the free-memory figure, which may change."""
-    w, h = screen.Width, screen.Height
-    rows = [screen.Rows[y] for y in range(1, h - 1)]
-    rows += [screen.Rows[0][:w - 9], screen.Rows[h - 1][:w - 10], screen.Rows[h - 1][w - 1:]]
+    w, h = screen.Cols, screen.Rows
+    rows = [screen.Cells[y] for y in range(1, h - 1)]
+    rows += [screen.Cells[0][:w - 9], screen.Cells[h - 1][:w - 10], screen.Cells[h - 1][w - 1:]]
     return [[Look(c) for c in row] for row in rows]
 
 
 def IsSaver(screen):
     return all(Look(c)[0] in (" ", DOT_CHAR) and Look(c)[2] == 0
-               for row in screen.Rows for c in row)
+               for row in screen.Cells for c in row)
 
 
 def Shows(screen, text):
-    return any(text in screen.Row(y) for y in range(screen.Height))
+    return any(text in screen.Row(y) for y in range(screen.Rows))
 
 
 def Step(p, data, until, what, seconds=5):
     sent = p.Write(data)
     if p.Pump(seconds, until) is None:
         raise RuntimeError(f"no {what} within {seconds} s:\n" +
-                           "\n".join(p.Screen.Row(y) for y in range(p.Screen.Height)))
+                           "\n".join(p.Screen.Text()))
     return sent
 
 

@@ -20,7 +20,7 @@ class TExitTest(saver_case.TSaverCase):
 
     def testSigtermRestoresTheTerminal(self):
         self.StartProgram()
-        pid = self.pane.ProgramPid(saver_case.BINARY)
+        pid = self.pane.ProgramPid(self.Program)
         self.assertIsNotNone(pid, "the program's process was not found under the pane")
         os.kill(pid, signal.SIGTERM)
         # Ended by the signal itself, as the shell reports it: 128 + 15.

@@ -1,12 +1,15 @@
 # The base of the end-to-end cases: the real binary started from a shell in its own tmux
-# pane, waited for, and its way out checked; and the entry point that takes the binary's path.
+# pane, waited for, and its way out checked; Main, the entry point, takes the binary's path.
 import os
 import re
 import sys
-import unittest
 
 from saver_screens import IsMainScreen, IsSaverScreen, MainScreenProblems, SaverProblems
 from tmux_pane import TTmuxPane
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
+                                "py"))
+from program_case import Main, TProgramCase  # noqa: E402,F401
 
 # The pane's modes that the program changes and must give back.
 PANE_FLAGS = ["alternate_on", "cursor_flag", "mouse_any_flag", "mouse_all_flag",
@@ -14,16 +17,13 @@ PANE_FLAGS = ["alternate_on", "cursor_flag", "mouse_any_flag", "mouse_all_flag",
               "keypad_flag", "keypad_cursor_flag", "insert_flag", "origin_flag", "wrap_flag"]
 EXIT_RE = re.compile(r"EXIT:(\d+) TTY:(\w+)")
 
-BINARY = None
 
-
-class TSaverCase(unittest.TestCase):
+class TSaverCase(TProgramCase):
     # Generous: the machine may be busy running other tests beside these.
     START_TIMEOUT = 10
 
     def setUp(self):
-        if not BINARY or not os.access(BINARY, os.X_OK):
-            self.fail(f"the program to test is missing: {BINARY!r}")
+        super().setUp()
         self.pane = None
 
     def tearDown(self):
@@ -39,7 +39,7 @@ class TSaverCase(unittest.TestCase):
         self.ClosePane()
         self.pane = TTmuxPane(width, height)
         self.flagsBefore = self.pane.Flags(PANE_FLAGS)
-        self.pane.Run(BINARY)
+        self.pane.Run(self.Program)
         return self.WaitMainScreen(self.START_TIMEOUT, "the main screen")
 
     def WaitMainScreen(self, timeout, what="the main screen"):
@@ -70,12 +70,3 @@ class TSaverCase(unittest.TestCase):
         self.assertEqual(self.pane.Flags(PANE_FLAGS), self.flagsBefore,
                          "the pane's modes differ from before the program")
         return int(code)
-
-
-def Main():
-    """Runs the cases of the calling module: `<script> <binary> [unittest arguments]`."""
-    global BINARY
-    if len(sys.argv) < 2:
-        sys.exit(f"usage: {sys.argv[0]} <path of saver> [test names]")
-    BINARY = os.path.abspath(sys.argv[1])
-    unittest.main(module="__main__", argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)

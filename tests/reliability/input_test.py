@@ -6,7 +6,7 @@
 # mouse movements ends the saver once and leaves the rest to the main screen.
 import reliability_case
 
-HIGHLIGHT = ("bg", 42)  # the menu's selected item, black on green
+HIGHLIGHT_BG = 2  # the menu's selected item, black on green
 
 
 class TInputTest(reliability_case.TReliabilityCase):
@@ -19,7 +19,7 @@ class TInputTest(reliability_case.TReliabilityCase):
         """The menu item shown selected, or None when the menu is not showing."""
         for item in ("Exit", "Screensaver"):
             place = run.Screen.Find(item)
-            if place and HIGHLIGHT in run.Screen.Cells[place[1]][place[0]].Style:
+            if place and run.Screen.Cells[place[1]][place[0]].Style.Bg == HIGHLIGHT_BG:
                 return item
         return None
 

@@ -10,10 +10,13 @@ import resource
 import select
 import signal
 import struct
+import sys
 import termios
 import time
 
-from vt_screen import TVtScreen
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
+                                "py"))
+from vt_screen import TVtScreen  # noqa: E402
 
 # The environment a run starts from: nothing of the caller's but the sanitizers' options.
 BASE_ENV = {"PATH": "/usr/bin:/bin", "HOME": "/", "TERM": "xterm-256color", "LANG": "C.UTF-8"}
@@ -270,8 +273,7 @@ class TPtyRun:
     def SaverShows(self):
         """Every cell a blank or a dot, dark: on black, or with no colour and not reversed."""
         def Dark(style):
-            return 7 not in style and all(not (isinstance(s, tuple) and s[0] == "bg") or
-                                          s == ("bg", 40) for s in style)
+            return 7 not in style.Attrs and style.Bg in (None, 0)
         return all(cell.Char in " ·" and Dark(cell.Style) for row in self.Screen.Cells
                    for cell in row)
 

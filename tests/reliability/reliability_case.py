@@ -1,19 +1,18 @@
-# TReliabilityCase: a unittest case that runs the program given on the command line in a
-# pseudo-terminal and checks that it leaves the terminal as it found it. A script is run as
-#   python3 <script>.py <program> <TCase.testName>
-# and fails, never skips, when the program is missing.
+# TReliabilityCase: a case that runs the program given on the command line in a
+# pseudo-terminal and checks that it leaves the terminal as it found it.
 import os
 import sys
-import unittest
 
 from pty_run import RunEnv, TPtyRun
 
-PROGRAM = None
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
+                                "py"))
+from program_case import Main, TProgramCase  # noqa: E402,F401
 
 
-class TReliabilityCase(unittest.TestCase):
+class TReliabilityCase(TProgramCase):
     def setUp(self):
-        self.assertTrue(PROGRAM and os.access(PROGRAM, os.X_OK), f"no program at {PROGRAM}")
+        super().setUp()
         self.runs = []
 
     def tearDown(self):
@@ -21,7 +20,7 @@ class TReliabilityCase(unittest.TestCase):
             run.Close()
 
     def Start(self, argv=None, **options):
-        run = TPtyRun(argv or [PROGRAM], **options)
+        run = TPtyRun(argv or [self.Program], **options)
         self.runs.append(run)
         return run
 
@@ -37,11 +36,3 @@ class TReliabilityCase(unittest.TestCase):
 
     def AssertInside(self, run):
         self.assertEqual(run.Screen.Outside, [], "the program wrote outside the screen")
-
-
-def Main():
-    global PROGRAM
-    if len(sys.argv) < 2:
-        sys.exit(f"usage: {sys.argv[0]} <program> [TCase.testName ...]")
-    PROGRAM = os.path.abspath(sys.argv[1])
-    unittest.main(module="__main__", argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)

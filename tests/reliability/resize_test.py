@@ -3,10 +3,15 @@
 # showing: it keeps running, and after the last one (and the menu or saver closed) its screen
 # is cell for cell what a fresh start at that size shows, but for the clock's time and the
 # free-heap figure.
+import os
 import random
+import sys
 
 import reliability_case
-from vt_screen import TVtScreen
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
+                                "py"))
+from vt_screen import TVtScreen  # noqa: E402
 
 LAST = (100, 30)
 
