@@ -52,10 +52,11 @@ class TResizeTest(reliability_case.TReliabilityCase):
         run.Screen.Modes = real.Modes
 
     def AssertLikeAFreshStart(self, run):
+        mark = run.Screen.Mark()
         run.Send(b"\x0c")
         run.WaitMainScreen()
         run.Settle()
-        self.assertTrue(run.Screen.AllWrittenSince(0), "cells left unwritten")
+        self.assertTrue(run.Screen.AllWrittenSince(mark), "cells left unwritten")
         fresh = self.StartMainScreen(cols=LAST[0], rows=LAST[1])
         fresh.Settle()
         self.assertEqual(self.Look(run.Screen), self.Look(fresh.Screen),
