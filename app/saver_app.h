@@ -14,7 +14,7 @@ class THeapLabel;
 inline constexpr uint16_t cmScreenSaver = 1010;
 
 class TSaverApp : public TApplication {
-public:
+  public:
     static constexpr uint16_t startPopUpAfter = 5;
 
     explicit TSaverApp(TDriver& driver);
@@ -44,7 +44,7 @@ public:
     uint16_t LastSecond = 0;
     bool Busy = false;
 
-private:
+  private:
     // Seconds since the previous idle pass, from the time of day and never more than the
     // monotonic clock allows.
     uint16_t ElapsedSeconds(uint16_t minute, uint16_t second, int64_t nowMs) const;

@@ -14,12 +14,29 @@ namespace {
 
 std::string MixedStream(std::size_t size) {
     static constexpr std::string_view pieces[] = {
-        "hello, world",       "\x1bx",            "\x1b[A",         "\x1b[B",
-        "\x1bOP",             "\x1b[21~",         "\x1b[1;5C",      "\x1b[3~",
-        "\r",                 "\t",               "\x7f",           "\x01",
-        "caf\xc3\xa9 ",       "\x1b[<0;10;5M",    "\x1b[<0;10;5m",  "\x1b[<35;120;40M",
-        "\x1b[<64;3;3M",      "\x1b[M !!",        "\x1b[200~pasted text\r\x1b[201~",
-        "\x1b[[A",            "\x1b[2^",          "\x1bOa",         "\x1b[99;99z",
+        "hello, world",
+        "\x1bx",
+        "\x1b[A",
+        "\x1b[B",
+        "\x1bOP",
+        "\x1b[21~",
+        "\x1b[1;5C",
+        "\x1b[3~",
+        "\r",
+        "\t",
+        "\x7f",
+        "\x01",
+        "caf\xc3\xa9 ",
+        "\x1b[<0;10;5M",
+        "\x1b[<0;10;5m",
+        "\x1b[<35;120;40M",
+        "\x1b[<64;3;3M",
+        "\x1b[M !!",
+        "\x1b[200~pasted text\r\x1b[201~",
+        "\x1b[[A",
+        "\x1b[2^",
+        "\x1bOa",
+        "\x1b[99;99z",
     };
     std::string stream;
     for (std::size_t i = 0; stream.size() < size; ++i) {
@@ -45,8 +62,8 @@ void BM_DecodeMixedStream(benchmark::State& state) {
         }
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(stream.size()));
-    state.counters["events"] = benchmark::Counter(static_cast<double>(events),
-                                                  benchmark::Counter::kIsRate);
+    state.counters["events"] =
+        benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
 }
 
 }  // namespace

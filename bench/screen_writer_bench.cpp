@@ -22,8 +22,8 @@ void PaintMain(TScreen& screen) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const bool bar = y == 0 || y == h - 1;
-            const uint8_t ch = bar ? static_cast<uint8_t>("File Alt-X Exit 0123456789"[x % 26])
-                                   : lightShade;
+            const uint8_t ch =
+                bar ? static_cast<uint8_t>("File Alt-X Exit 0123456789"[x % 26]) : lightShade;
             screen.At(x, y) = {ch, bar ? uint8_t{0x70} : uint8_t{0x71}};
         }
     }
@@ -44,14 +44,14 @@ void PaintSaver(TScreen& screen) {
 
 // Where the driver's frames go: a file descriptor, written once a frame.
 class TSink {
-public:
+  public:
     TSink() : fd_(open("/dev/null", O_WRONLY)) {}
     ~TSink() { close(fd_); }
     void Write(const std::string& bytes) {
         benchmark::DoNotOptimize(write(fd_, bytes.data(), bytes.size()));
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -82,8 +82,8 @@ struct TFixture {
 
 void Report(benchmark::State& state, const TFixture& f) {
     state.SetBytesProcessed(f.Bytes);
-    state.counters["bytes/frame"] = benchmark::Counter(
-        static_cast<double>(f.Bytes) / static_cast<double>(state.iterations()));
+    state.counters["bytes/frame"] =
+        benchmark::Counter(static_cast<double>(f.Bytes) / static_cast<double>(state.iterations()));
 }
 
 // After a resize or when asked: every cell sent afresh.

@@ -18,7 +18,7 @@ struct TShownTime {
 };
 
 class TClockDisplay : public TView {
-public:
+  public:
     static constexpr std::size_t maxTimeText = 10;
 
     explicit TClockDisplay(const TRect& bounds);

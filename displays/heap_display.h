@@ -7,7 +7,7 @@
 #include "platform/views/view.h"
 
 class THeapDisplay : public TView {
-public:
+  public:
     explicit THeapDisplay(const TRect& bounds);
 
     // Records the figure it shows in LastAvail.

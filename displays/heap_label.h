@@ -5,7 +5,7 @@
 #include "platform/controls/static_text.h"
 
 class THeapLabel : public TStaticText {
-public:
+  public:
     using TStaticText::TStaticText;
 
     const TPalette* GetPalette() const override;

@@ -8,7 +8,7 @@
 #include "platform/controls/input_line.h"
 
 class TPopUpTimeDialog : public TDialog {
-public:
+  public:
     static constexpr uint16_t minSeconds = 10, maxSeconds = 900;
     static constexpr int maxInput = 10;
 

@@ -5,7 +5,7 @@
 #include "platform/views/view.h"
 
 class TScreenSaver : public TView {
-public:
+  public:
     // The grid the dots fall on, whatever the size of the screen.
     static constexpr uint32_t gridWidth = 80, gridHeight = 25;
     // One pass in dotChance draws a dot; colours 1 to dotColors.

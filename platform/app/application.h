@@ -4,7 +4,7 @@
 #include "platform/app/program.h"
 
 class TApplication : public TProgram {
-public:
+  public:
     explicit TApplication(TDriver& driver);
     ~TApplication() override;
     void HandleEvent(TEvent& event) override;

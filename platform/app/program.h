@@ -13,7 +13,7 @@ class TMenuBar;
 class TStatusLine;
 
 class TProgram : public TGroup {
-public:
+  public:
     // Takes the screen and event sources of driver, AppPalette from its video mode, and the
     // whole screen as the extent. The views come from InitViews.
     explicit TProgram(TDriver& driver);
@@ -53,7 +53,7 @@ public:
 
     TDriver& Driver() { return driver_; }
 
-private:
+  private:
     void HandleResize();
     int64_t NextWakeUp();
 

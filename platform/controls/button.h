@@ -5,11 +5,11 @@
 
 #include "platform/views/view.h"
 
-inline constexpr uint8_t bfNormal = 0x00, bfDefault = 0x01, bfLeftJust = 0x02,
-                         bfBroadcast = 0x04, bfGrabFocus = 0x08;
+inline constexpr uint8_t bfNormal = 0x00, bfDefault = 0x01, bfLeftJust = 0x02, bfBroadcast = 0x04,
+                         bfGrabFocus = 0x08;
 
 class TButton : public TView {
-public:
+  public:
     TButton(const TRect& bounds, std::string title, uint16_t command, uint8_t flags);
 
     void Draw() override;
@@ -26,7 +26,7 @@ public:
     uint8_t Flags;
     bool AmDefault;
 
-private:
+  private:
     // Draws the button up (with its shadow) or down (moved onto its shadow).
     void DrawState(bool down);
     // Sends a broadcast to the owner, which passes it to every control.

@@ -5,7 +5,7 @@
 #include "platform/views/window.h"
 
 class TDialog : public TWindow {
-public:
+  public:
     TDialog(const TRect& bounds, std::string title);
 
     const TPalette* GetPalette() const override;

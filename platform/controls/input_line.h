@@ -6,7 +6,7 @@
 #include "platform/views/view.h"
 
 class TInputLine : public TView {
-public:
+  public:
     TInputLine(const TRect& bounds, int maxLen);
 
     void Draw() override;
@@ -24,7 +24,7 @@ public:
     int SelStart = 0;
     int SelEnd = 0;
 
-private:
+  private:
     // Removes the selected text and puts the cursor where it was.
     void DeleteSelection();
     // Puts a typed character at the cursor, over the selection or the next character.

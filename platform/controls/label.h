@@ -5,7 +5,7 @@
 #include "platform/controls/static_text.h"
 
 class TLabel : public TStaticText {
-public:
+  public:
     TLabel(const TRect& bounds, std::string text, TView* link);
 
     void Draw() override;

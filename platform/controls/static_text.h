@@ -6,7 +6,7 @@
 #include "platform/views/view.h"
 
 class TStaticText : public TView {
-public:
+  public:
     TStaticText(const TRect& bounds, std::string text);
 
     void Draw() override;

@@ -6,9 +6,15 @@
 inline constexpr uint8_t MakeAttr(uint8_t fore, uint8_t back) {
     return static_cast<uint8_t>((back & 0x0F) << 4 | (fore & 0x0F));
 }
-inline constexpr uint8_t ForeOf(uint8_t attr) { return attr & 0x0F; }
-inline constexpr uint8_t BackOf(uint8_t attr) { return (attr >> 4) & 0x07; }
-inline constexpr bool BlinkOf(uint8_t attr) { return (attr & 0x80) != 0; }
+inline constexpr uint8_t ForeOf(uint8_t attr) {
+    return attr & 0x0F;
+}
+inline constexpr uint8_t BackOf(uint8_t attr) {
+    return (attr >> 4) & 0x07;
+}
+inline constexpr bool BlinkOf(uint8_t attr) {
+    return (attr & 0x80) != 0;
+}
 
 // Video modes the drivers report, and the application palette each selects.
 inline constexpr int smBW80 = 2, smCO80 = 3, smMono = 7;

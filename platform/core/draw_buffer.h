@@ -6,14 +6,14 @@
 #include <string_view>
 
 struct TScreenCell {
-    uint8_t Char = ' ';   // code page 437
+    uint8_t Char = ' ';  // code page 437
     uint8_t Attr = 0x07;
 
     friend constexpr bool operator==(const TScreenCell&, const TScreenCell&) = default;
 };
 
 class TDrawBuffer {
-public:
+  public:
     static constexpr int maxWidth = 1024;
 
     // Fills count cells from indent with ch (0 keeps the characters) and attr (0 keeps the
@@ -32,6 +32,6 @@ public:
     const TScreenCell& operator[](int i) const { return cells_[static_cast<std::size_t>(i)]; }
     const TScreenCell* Data() const { return cells_.data(); }
 
-private:
+  private:
     std::array<TScreenCell, maxWidth> cells_{};
 };

@@ -17,17 +17,17 @@ inline constexpr uint16_t positionalEvents = evMouse, focusedEvents = evKeyboard
 inline constexpr uint8_t mbLeftButton = 0x01, mbRightButton = 0x02, mbMiddleButton = 0x04;
 
 struct TMouseEventData {
-    TPoint Where;          // in screen coordinates until a view makes it local
-    uint8_t Buttons = 0;   // buttons held (for evMouseUp: the button released)
-    bool Double = false;   // a second press soon after the first at the same place
+    TPoint Where;         // in screen coordinates until a view makes it local
+    uint8_t Buttons = 0;  // buttons held (for evMouseUp: the button released)
+    bool Double = false;  // a second press soon after the first at the same place
     uint16_t ControlKeyState = 0;
-    int Wheel = 0;         // +1 down, -1 up, for a wheel movement reported as a press
+    int Wheel = 0;  // +1 down, -1 up, for a wheel movement reported as a press
 };
 
 struct TKeyEventData {
     TKeyCode KeyCode = kbNoKey;
     uint16_t ControlKeyState = 0;
-    bool Pasted = false;   // part of a bracketed paste
+    bool Pasted = false;  // part of a bracketed paste
 
     uint8_t CharCode() const { return static_cast<uint8_t>(KeyCode & 0xFF); }
     uint8_t ScanCode() const { return static_cast<uint8_t>(KeyCode >> 8); }

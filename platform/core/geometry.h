@@ -10,8 +10,16 @@ struct TPoint {
     friend constexpr bool operator==(const TPoint&, const TPoint&) = default;
     constexpr TPoint operator+(const TPoint& o) const { return {X + o.X, Y + o.Y}; }
     constexpr TPoint operator-(const TPoint& o) const { return {X - o.X, Y - o.Y}; }
-    constexpr TPoint& operator+=(const TPoint& o) { X += o.X; Y += o.Y; return *this; }
-    constexpr TPoint& operator-=(const TPoint& o) { X -= o.X; Y -= o.Y; return *this; }
+    constexpr TPoint& operator+=(const TPoint& o) {
+        X += o.X;
+        Y += o.Y;
+        return *this;
+    }
+    constexpr TPoint& operator-=(const TPoint& o) {
+        X -= o.X;
+        Y -= o.Y;
+        return *this;
+    }
 };
 
 struct TRect {
@@ -25,23 +33,33 @@ struct TRect {
     friend constexpr bool operator==(const TRect&, const TRect&) = default;
 
     constexpr TRect& Move(int dx, int dy) {
-        A.X += dx; A.Y += dy; B.X += dx; B.Y += dy;
+        A.X += dx;
+        A.Y += dy;
+        B.X += dx;
+        B.Y += dy;
         return *this;
     }
     constexpr TRect& Grow(int dx, int dy) {
-        A.X -= dx; A.Y -= dy; B.X += dx; B.Y += dy;
+        A.X -= dx;
+        A.Y -= dy;
+        B.X += dx;
+        B.Y += dy;
         return *this;
     }
     // Keeps only the part shared with r.
     constexpr TRect& Intersect(const TRect& r) {
-        A.X = std::max(A.X, r.A.X); A.Y = std::max(A.Y, r.A.Y);
-        B.X = std::min(B.X, r.B.X); B.Y = std::min(B.Y, r.B.Y);
+        A.X = std::max(A.X, r.A.X);
+        A.Y = std::max(A.Y, r.A.Y);
+        B.X = std::min(B.X, r.B.X);
+        B.Y = std::min(B.Y, r.B.Y);
         return *this;
     }
     // Grows to the smallest rectangle holding both.
     constexpr TRect& Union(const TRect& r) {
-        A.X = std::min(A.X, r.A.X); A.Y = std::min(A.Y, r.A.Y);
-        B.X = std::max(B.X, r.B.X); B.Y = std::max(B.Y, r.B.Y);
+        A.X = std::min(A.X, r.A.X);
+        A.Y = std::min(A.Y, r.A.Y);
+        B.X = std::max(B.X, r.B.X);
+        B.Y = std::max(B.Y, r.B.Y);
         return *this;
     }
     constexpr bool Contains(const TPoint& p) const {

@@ -25,9 +25,9 @@ inline constexpr TKeyCode kbCtrlLeft = 0x7300, kbCtrlRight = 0x7400, kbCtrlHome 
                           kbAltTab = 0xA500, kbCtrlTab = 0x9400;
 
 // Function keys, plain and with Shift, Ctrl and Alt.
-inline constexpr TKeyCode kbF1 = 0x3B00, kbF2 = 0x3C00, kbF3 = 0x3D00, kbF4 = 0x3E00,
-                          kbF5 = 0x3F00, kbF6 = 0x4000, kbF7 = 0x4100, kbF8 = 0x4200,
-                          kbF9 = 0x4300, kbF10 = 0x4400, kbF11 = 0x8500, kbF12 = 0x8600;
+inline constexpr TKeyCode kbF1 = 0x3B00, kbF2 = 0x3C00, kbF3 = 0x3D00, kbF4 = 0x3E00, kbF5 = 0x3F00,
+                          kbF6 = 0x4000, kbF7 = 0x4100, kbF8 = 0x4200, kbF9 = 0x4300,
+                          kbF10 = 0x4400, kbF11 = 0x8500, kbF12 = 0x8600;
 inline constexpr TKeyCode kbShiftF1 = 0x5400, kbShiftF2 = 0x5500, kbShiftF3 = 0x5600,
                           kbShiftF4 = 0x5700, kbShiftF5 = 0x5800, kbShiftF6 = 0x5900,
                           kbShiftF7 = 0x5A00, kbShiftF8 = 0x5B00, kbShiftF9 = 0x5C00,
@@ -36,10 +36,9 @@ inline constexpr TKeyCode kbCtrlF1 = 0x5E00, kbCtrlF2 = 0x5F00, kbCtrlF3 = 0x600
                           kbCtrlF4 = 0x6100, kbCtrlF5 = 0x6200, kbCtrlF6 = 0x6300,
                           kbCtrlF7 = 0x6400, kbCtrlF8 = 0x6500, kbCtrlF9 = 0x6600,
                           kbCtrlF10 = 0x6700, kbCtrlF11 = 0x8900, kbCtrlF12 = 0x8A00;
-inline constexpr TKeyCode kbAltF1 = 0x6800, kbAltF2 = 0x6900, kbAltF3 = 0x6A00,
-                          kbAltF4 = 0x6B00, kbAltF5 = 0x6C00, kbAltF6 = 0x6D00,
-                          kbAltF7 = 0x6E00, kbAltF8 = 0x6F00, kbAltF9 = 0x7000,
-                          kbAltF10 = 0x7100, kbAltF11 = 0x8B00, kbAltF12 = 0x8C00;
+inline constexpr TKeyCode kbAltF1 = 0x6800, kbAltF2 = 0x6900, kbAltF3 = 0x6A00, kbAltF4 = 0x6B00,
+                          kbAltF5 = 0x6C00, kbAltF6 = 0x6D00, kbAltF7 = 0x6E00, kbAltF8 = 0x6F00,
+                          kbAltF9 = 0x7000, kbAltF10 = 0x7100, kbAltF11 = 0x8B00, kbAltF12 = 0x8C00;
 
 // Alt with a letter, a digit, minus or equals.
 inline constexpr TKeyCode kbAltQ = 0x1000, kbAltW = 0x1100, kbAltE = 0x1200, kbAltR = 0x1300,
@@ -55,14 +54,12 @@ inline constexpr TKeyCode kbAlt1 = 0x7800, kbAlt2 = 0x7900, kbAlt3 = 0x7A00, kbA
                           kbAltEqual = 0x8300, kbAltSpace = 0x0200;
 
 // Ctrl with a letter: the letter's scan code and the control character 1 to 26.
-inline constexpr TKeyCode kbCtrlA = 0x1E01, kbCtrlB = 0x3002, kbCtrlC = 0x2E03,
-                          kbCtrlD = 0x2004, kbCtrlE = 0x1205, kbCtrlF = 0x2106,
-                          kbCtrlG = 0x2207, kbCtrlH = 0x2308, kbCtrlI = 0x1709,
-                          kbCtrlJ = 0x240A, kbCtrlK = 0x250B, kbCtrlL = 0x260C,
-                          kbCtrlM = 0x320D, kbCtrlN = 0x310E, kbCtrlO = 0x180F,
-                          kbCtrlP = 0x1910, kbCtrlQ = 0x1011, kbCtrlR = 0x1312,
-                          kbCtrlS = 0x1F13, kbCtrlT = 0x1414, kbCtrlU = 0x1615,
-                          kbCtrlV = 0x2F16, kbCtrlW = 0x1117, kbCtrlX = 0x2D18,
+inline constexpr TKeyCode kbCtrlA = 0x1E01, kbCtrlB = 0x3002, kbCtrlC = 0x2E03, kbCtrlD = 0x2004,
+                          kbCtrlE = 0x1205, kbCtrlF = 0x2106, kbCtrlG = 0x2207, kbCtrlH = 0x2308,
+                          kbCtrlI = 0x1709, kbCtrlJ = 0x240A, kbCtrlK = 0x250B, kbCtrlL = 0x260C,
+                          kbCtrlM = 0x320D, kbCtrlN = 0x310E, kbCtrlO = 0x180F, kbCtrlP = 0x1910,
+                          kbCtrlQ = 0x1011, kbCtrlR = 0x1312, kbCtrlS = 0x1F13, kbCtrlT = 0x1414,
+                          kbCtrlU = 0x1615, kbCtrlV = 0x2F16, kbCtrlW = 0x1117, kbCtrlX = 0x2D18,
                           kbCtrlY = 0x1519, kbCtrlZ = 0x2C1A;
 
 // Shift states reported with a key, where the terminal tells them.

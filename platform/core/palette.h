@@ -10,7 +10,7 @@
 inline constexpr uint8_t errorAttr = 0xCF;
 
 class TPalette {
-public:
+  public:
     constexpr TPalette() = default;
     template <std::size_t N>
     constexpr TPalette(const uint8_t (&entries)[N]) : entries_(entries, N) {}
@@ -22,6 +22,6 @@ public:
         return n >= 1 && n <= entries_.size() ? entries_[n - 1] : 0;
     }
 
-private:
+  private:
     std::span<const uint8_t> entries_;
 };

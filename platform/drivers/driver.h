@@ -10,7 +10,7 @@
 #include "platform/drivers/screen.h"
 
 class TDriver {
-public:
+  public:
     virtual ~TDriver() = default;
 
     // The cell buffer the views draw into; sized as the terminal.

@@ -14,7 +14,7 @@
 #include "platform/runtime/fake_services.h"
 
 class THeadlessDriver : public TDriver {
-public:
+  public:
     // Installs itself as the wait hook of services, so that waits run the script.
     THeadlessDriver(TFakeServices& services, int width = 80, int height = 25,
                     int videoMode = smCO80, bool mouse = true);
@@ -69,7 +69,7 @@ public:
     // Number of Wait calls (each one a wait of the main or a modal loop).
     int Waits() const { return waits_; }
 
-private:
+  private:
     struct Step {
         enum class Kind { Key, Mouse, Resize, Advance, Action, Close } kind;
         TEvent event;

@@ -10,22 +10,33 @@ constexpr std::string_view pasteEnd = "\x1b[201~";
 // An unfinished sequence longer than this is noise, not a key.
 constexpr std::size_t maxPending = 512;
 
-bool IsControl(uint8_t b) { return b < 0x20 || b == 0x7F; }
+bool IsControl(uint8_t b) {
+    return b < 0x20 || b == 0x7F;
+}
 
 // The key of a control character, kbNoKey for those that are no key. 0x0A is Ctrl-J, which
 // on the PC is Ctrl-Enter: terminals send 0x0D for Enter.
 TEvent ControlKey(uint8_t b) {
     switch (b) {
         case 0x08:
-        case 0x7F: return TEvent::Key(kbBack);
-        case 0x09: return TEvent::Key(kbTab);
-        case 0x0A: return TEvent::Key(kbCtrlEnter, kbCtrlShift);
-        case 0x0D: return TEvent::Key(kbEnter);
-        case 0x1C: return TEvent::Key(0x2B1C, kbCtrlShift);
-        case 0x1D: return TEvent::Key(0x1B1D, kbCtrlShift);
-        case 0x1E: return TEvent::Key(0x071E, kbCtrlShift);
-        case 0x1F: return TEvent::Key(0x0C1F, kbCtrlShift);
-        default: break;
+        case 0x7F:
+            return TEvent::Key(kbBack);
+        case 0x09:
+            return TEvent::Key(kbTab);
+        case 0x0A:
+            return TEvent::Key(kbCtrlEnter, kbCtrlShift);
+        case 0x0D:
+            return TEvent::Key(kbEnter);
+        case 0x1C:
+            return TEvent::Key(0x2B1C, kbCtrlShift);
+        case 0x1D:
+            return TEvent::Key(0x1B1D, kbCtrlShift);
+        case 0x1E:
+            return TEvent::Key(0x071E, kbCtrlShift);
+        case 0x1F:
+            return TEvent::Key(0x0C1F, kbCtrlShift);
+        default:
+            break;
     }
     if (b >= 0x01 && b <= 0x1A) {
         return TEvent::Key(GetCtrlCode(static_cast<char>('A' + b - 1)), kbCtrlShift);
@@ -38,11 +49,15 @@ TEvent AltOf(const TEvent& key) {
     const TKeyCode code = key.KeyDown.KeyCode;
     const uint16_t shift = key.KeyDown.ControlKeyState | kbAltShift;
     switch (code) {
-        case kbBack: return TEvent::Key(kbAltBack, shift);
+        case kbBack:
+            return TEvent::Key(kbAltBack, shift);
         case kbEnter:
-        case kbCtrlEnter: return TEvent::Key(kbAltEnter, shift);
-        case kbTab: return TEvent::Key(kbAltTab, shift);
-        default: break;
+        case kbCtrlEnter:
+            return TEvent::Key(kbAltEnter, shift);
+        case kbTab:
+            return TEvent::Key(kbAltTab, shift);
+        default:
+            break;
     }
     const uint8_t ch = key.KeyDown.CharCode();
     if (ch >= 0x80) return {};
@@ -125,7 +140,9 @@ void TInputDecoder::Decode(int64_t nowMs) {
     pendingSince_ = -1;
 }
 
-void TInputDecoder::Consume(std::size_t count) { pending_.erase(0, count); }
+void TInputDecoder::Consume(std::size_t count) {
+    pending_.erase(0, count);
+}
 
 // Time is up for the unfinished bytes, which are one unit: ESC alone is the Esc key, ESC and a
 // character is Alt with it (ESC [ and ESC O included), anything longer is dropped.

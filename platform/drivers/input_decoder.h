@@ -13,7 +13,7 @@
 #include "platform/drivers/key_trie.h"
 
 class TInputDecoder {
-public:
+  public:
     // How long a lone ESC waits for the rest of a sequence before it is the Esc key.
     static constexpr int64_t escTimeoutMs = 50;
     // Two presses of one button on one cell within this time make a double click.
@@ -39,7 +39,7 @@ public:
     uint8_t ButtonsHeld() const { return buttons_; }
     TPoint MouseWhere() const { return mouseWhere_; }
 
-private:
+  private:
     enum class TStep { Done, NeedMore };
     void Decode(int64_t nowMs);
     TStep DecodeOne(int64_t nowMs);

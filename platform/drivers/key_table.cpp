@@ -45,10 +45,17 @@ struct TLetterKey {
     bool Csi;  // also sent as CSI <letter> without modifiers
 };
 constexpr std::array<TLetterKey, 10> letterKeys{{
-    {'A', K::Up, true}, {'B', K::Down, true}, {'C', K::Right, true}, {'D', K::Left, true},
-    {'H', K::Home, true}, {'F', K::End, true},
+    {'A', K::Up, true},
+    {'B', K::Down, true},
+    {'C', K::Right, true},
+    {'D', K::Left, true},
+    {'H', K::Home, true},
+    {'F', K::End, true},
     // CSI P .. S unmodified are no keys (the SS3 form is what xterm sends).
-    {'P', K::F1, false}, {'Q', K::F2, false}, {'R', K::F3, false}, {'S', K::F4, false},
+    {'P', K::F1, false},
+    {'Q', K::F2, false},
+    {'R', K::F3, false},
+    {'S', K::F4, false},
 }};
 
 // Keys of the VT220 form CSI <n> ~; xterm adds ; <m> for modifiers, rxvt ends in $ for Shift,
@@ -59,10 +66,9 @@ struct TTildeKey {
     K Key;
 };
 constexpr std::array<TTildeKey, 20> tildeKeys{{
-    {1, K::Home}, {2, K::Ins}, {3, K::Del}, {4, K::End}, {5, K::PgUp}, {6, K::PgDn},
-    {7, K::Home}, {8, K::End}, {11, K::F1}, {12, K::F2}, {13, K::F3}, {14, K::F4},
-    {15, K::F5}, {17, K::F6}, {18, K::F7}, {19, K::F8}, {20, K::F9}, {21, K::F10},
-    {23, K::F11}, {24, K::F12},
+    {1, K::Home}, {2, K::Ins}, {3, K::Del}, {4, K::End},  {5, K::PgUp}, {6, K::PgDn}, {7, K::Home},
+    {8, K::End},  {11, K::F1}, {12, K::F2}, {13, K::F3},  {14, K::F4},  {15, K::F5},  {17, K::F6},
+    {18, K::F7},  {19, K::F8}, {20, K::F9}, {21, K::F10}, {23, K::F11}, {24, K::F12},
 }};
 
 // Sequences that follow no pattern.
@@ -73,13 +79,20 @@ struct TOddKey {
 };
 constexpr std::array<TOddKey, 15> oddKeys{{
     // The Linux console's F1 to F5.
-    {"\x1b[[A", kbF1, 0}, {"\x1b[[B", kbF2, 0}, {"\x1b[[C", kbF3, 0},
-    {"\x1b[[D", kbF4, 0}, {"\x1b[[E", kbF5, 0},
+    {"\x1b[[A", kbF1, 0},
+    {"\x1b[[B", kbF2, 0},
+    {"\x1b[[C", kbF3, 0},
+    {"\x1b[[D", kbF4, 0},
+    {"\x1b[[E", kbF5, 0},
     // rxvt's shifted and controlled arrows.
-    {"\x1b[a", kbUp, kbShift}, {"\x1b[b", kbDown, kbShift},
-    {"\x1b[c", kbRight, kbShift}, {"\x1b[d", kbLeft, kbShift},
-    {"\x1bOa", kbCtrlUp, kbCtrlShift}, {"\x1bOb", kbCtrlDown, kbCtrlShift},
-    {"\x1bOc", kbCtrlRight, kbCtrlShift}, {"\x1bOd", kbCtrlLeft, kbCtrlShift},
+    {"\x1b[a", kbUp, kbShift},
+    {"\x1b[b", kbDown, kbShift},
+    {"\x1b[c", kbRight, kbShift},
+    {"\x1b[d", kbLeft, kbShift},
+    {"\x1bOa", kbCtrlUp, kbCtrlShift},
+    {"\x1bOb", kbCtrlDown, kbCtrlShift},
+    {"\x1bOc", kbCtrlRight, kbCtrlShift},
+    {"\x1bOd", kbCtrlLeft, kbCtrlShift},
     {"\x1b[Z", kbShiftTab, kbShift},
     // Enter on the keypad in application mode.
     {"\x1bOM", kbEnter, 0},

@@ -9,7 +9,7 @@
 #include "platform/drivers/key_table.h"
 
 class TKeyTrie {
-public:
+  public:
     enum class TAdd { Added, Replaced, Refused };
     // Adds a sequence; one that is already there with another meaning takes the new meaning
     // (Replaced). A sequence that would be the beginning of another, or that another begins,
@@ -27,7 +27,7 @@ public:
     // the beginning of a sequence, None otherwise.
     TResult Match(std::string_view bytes) const;
 
-private:
+  private:
     struct TNode {
         std::vector<std::pair<uint8_t, uint32_t>> Next;
         bool Leaf = false;

@@ -8,7 +8,7 @@
 #include "platform/core/geometry.h"
 
 class TScreen {
-public:
+  public:
     TScreen(int width = 80, int height = 25);
 
     int Width() const { return width_; }
@@ -34,7 +34,7 @@ public:
     bool CursorVisible = false;
     bool CursorInsert = false;  // block shape instead of underline
 
-private:
+  private:
     std::size_t Index(int x, int y) const {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                static_cast<std::size_t>(x);

@@ -15,7 +15,9 @@ int Lightness(int colour) {
     return ((colour & 1) != 0 ? 1 : 0) + ((colour & 2) != 0 ? 6 : 0) + ((colour & 4) != 0 ? 3 : 0);
 }
 
-void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
+void AppendNumber(std::string& out, int n) {
+    out += std::to_string(n);
+}
 
 // ESC [ n <final>, with the 1 left out.
 std::string Relative(int n, char final) {
@@ -106,8 +108,7 @@ void TScreenWriter::SetStyle(const TStyle& style, std::string& out) {
         if (!params.empty()) params += ';';
         AppendNumber(params, n);
     };
-    const bool dropsFlag = (style_.Bold && !style.Bold) ||
-                           (style_.Underline && !style.Underline) ||
+    const bool dropsFlag = (style_.Bold && !style.Bold) || (style_.Underline && !style.Underline) ||
                            (style_.Reverse && !style.Reverse);
     const bool fresh = !styleKnown_ || dropsFlag;
     if (fresh) add(0);
@@ -128,7 +129,9 @@ TScreenWriter::TGlyph TScreenWriter::GlyphOf(uint8_t ch) const {
     if (utf8_) {
         char32_t cp = Cp437ToUnicode(ch);
         if (cp < 0x20 || cp == 0x7F) cp = ' ';
-        auto put = [&glyph](uint32_t byte) { glyph.Bytes[glyph.Length++] = static_cast<char>(byte); };
+        auto put = [&glyph](uint32_t byte) {
+            glyph.Bytes[glyph.Length++] = static_cast<char>(byte);
+        };
         if (cp < 0x80) {
             put(cp);
         } else if (cp < 0x800) {
@@ -224,7 +227,8 @@ void TScreenWriter::Frame(TScreen& screen, std::string& out) {
     std::string body;
     for (int y = 0; y < height_; ++y) {
         const TScreenCell* row = screen.Row(y);
-        TScreenCell* front = &front_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
+        TScreenCell* front =
+            &front_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
         if (frontValid_ &&
             std::memcmp(row, front, sizeof(TScreenCell) * static_cast<std::size_t>(width_)) == 0) {
             continue;

@@ -12,7 +12,7 @@
 #include "platform/drivers/terminal_info.h"
 
 class TScreenWriter {
-public:
+  public:
     // videoMode: smCO80 draws colours (16 with 16 colours or more, else 8 with bold for the
     // bright ones); smBW80 and smMono draw with bold, underline and reverse. utf8: characters
     // as their Unicode equivalents, otherwise line drawing or ASCII.
@@ -25,7 +25,7 @@ public:
     void Invalidate();
     void Resize(int width, int height);
 
-private:
+  private:
     struct TStyle {
         int Fore = -1;  // SGR colour parameters; -1 none
         int Back = -1;

@@ -7,8 +7,8 @@
 
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <string_view>
@@ -69,8 +69,7 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::Open(std::string& error) {
     return OpenOn(STDIN_FILENO, STDOUT_FILENO, error);
 }
 
-std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
-                                                         std::string& error) {
+std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd, std::string& error) {
     if (isatty(inFd) == 0 || isatty(outFd) == 0) {
         error = "standard input and output must be a terminal";
         return nullptr;
@@ -116,8 +115,8 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
         inFd, outFd, std::move(info), utf8, videoMode, mouse, SizeOf(outFd), std::move(setup)));
 }
 
-TTerminalDriver::TTerminalDriver(int inFd, int outFd, TTerminalInfo info, bool utf8,
-                                 int videoMode, bool mouse, TPoint size, std::string setup)
+TTerminalDriver::TTerminalDriver(int inFd, int outFd, TTerminalInfo info, bool utf8, int videoMode,
+                                 bool mouse, TPoint size, std::string setup)
     : inFd_(inFd),
       outFd_(outFd),
       info_(std::move(info)),
@@ -132,7 +131,9 @@ TTerminalDriver::TTerminalDriver(int inFd, int outFd, TTerminalInfo info, bool u
     Send(setup_);
 }
 
-TTerminalDriver::~TTerminalDriver() { TTerminalState::Release(); }
+TTerminalDriver::~TTerminalDriver() {
+    TTerminalState::Release();
+}
 
 void TTerminalDriver::Send(const std::string& bytes) {
     const char* data = bytes.data();
@@ -154,7 +155,9 @@ void TTerminalDriver::Flush() {
     if (!frame_.empty()) Send(frame_);
 }
 
-void TTerminalDriver::Repaint() { writer_.Invalidate(); }
+void TTerminalDriver::Repaint() {
+    writer_.Invalidate();
+}
 
 bool TTerminalDriver::GetKeyEvent(TEvent& event) {
     if (keys_.empty()) Pump(0);

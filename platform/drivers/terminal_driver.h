@@ -15,7 +15,7 @@
 #include "platform/drivers/terminal_info.h"
 
 class TTerminalDriver : public TDriver {
-public:
+  public:
     // Takes over the terminal on standard input and output. Returns nullptr with a one-line
     // reason in error, touching nothing, when there is no usable terminal (not a tty, TERM
     // unset or "dumb").
@@ -45,9 +45,9 @@ public:
     const TTerminalInfo& Info() const { return info_; }
     bool Utf8() const { return utf8_; }
 
-private:
-    TTerminalDriver(int inFd, int outFd, TTerminalInfo info, bool utf8, int videoMode,
-                    bool mouse, TPoint size, std::string setup);
+  private:
+    TTerminalDriver(int inFd, int outFd, TTerminalInfo info, bool utf8, int videoMode, bool mouse,
+                    TPoint size, std::string setup);
 
     // Waits up to timeoutMs (negative: no limit) for the terminal or a signal, then takes in
     // what came.

@@ -15,14 +15,14 @@ struct TTerminalInfo {
     // Writing the last column leaves the cursor there until the next character (xenl), so the
     // bottom-right cell can be written without scrolling.
     bool LateWrap = true;
-    std::string EnterCa, ExitCa;          // the alternate screen
+    std::string EnterCa, ExitCa;  // the alternate screen
     std::string HideCursor, ShowCursor;
-    std::string EnterAm, ExitAm;          // auto margins on and off
+    std::string EnterAm, ExitAm;  // auto margins on and off
     std::string EnterAcs, ExitAcs, InitAcs;
-    std::string AcsChars;                 // pairs: VT100 line-drawing character, terminal's
-    bool CursorShape = false;             // takes ESC [ n SP q for the cursor's shape
-    bool KeyMouse = false;                // reports the mouse
-    std::vector<TKeySequence> Keys;       // the terminal's own key strings
+    std::string AcsChars;            // pairs: VT100 line-drawing character, terminal's
+    bool CursorShape = false;        // takes ESC [ n SP q for the cursor's shape
+    bool KeyMouse = false;           // reports the mouse
+    std::vector<TKeySequence> Keys;  // the terminal's own key strings
 
     // The description of term, looked up with the terminal on fd; a name the database does
     // not know gets BuiltIn(term).

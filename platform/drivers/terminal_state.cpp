@@ -22,8 +22,7 @@ termios saved{};
 volatile sig_atomic_t active = 0;
 int pipeFds[2] = {-1, -1};
 
-constexpr int exitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT,
-                               SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
+constexpr int exitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
 constexpr int wakeSignals[] = {SIGWINCH, SIGCONT};
 struct sigaction oldExit[std::size(exitSignals)];
 struct sigaction oldWake[std::size(wakeSignals)];
@@ -89,7 +88,9 @@ void InstallStop() {
     sigaction(SIGTSTP, &action, nullptr);
 }
 
-void CleanupForFatalExit() { TTerminalState::Restore(); }
+void CleanupForFatalExit() {
+    TTerminalState::Restore();
+}
 
 }  // namespace
 
@@ -170,6 +171,10 @@ void TTerminalState::Release() {
     pipeFds[0] = pipeFds[1] = -1;
 }
 
-bool TTerminalState::Active() { return active != 0; }
+bool TTerminalState::Active() {
+    return active != 0;
+}
 
-int TTerminalState::SignalFd() { return pipeFds[0]; }
+int TTerminalState::SignalFd() {
+    return pipeFds[0];
+}

@@ -6,7 +6,7 @@
 #include <string>
 
 class TTerminalState {
-public:
+  public:
     // What the self-pipe carries.
     static constexpr char resized = 'W', continued = 'C';
 

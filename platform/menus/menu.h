@@ -25,11 +25,11 @@ struct TMenuItem {
 
     bool IsLine() const { return name.empty() && !subMenu; }
 
-    std::string name;     // with "~" around the hot letter
+    std::string name;  // with "~" around the hot letter
     uint16_t command = 0;
     TKeyCode keyCode = kbNoKey;
     uint16_t helpCtx = hcNoContext;
-    std::string param;    // the key text shown at the right, empty for none
+    std::string param;  // the key text shown at the right, empty for none
     std::shared_ptr<TMenu> subMenu;
     bool disabled = false;  // set from the enabled commands when the menu is drawn
 };

@@ -5,13 +5,13 @@
 #include "platform/menus/menu_view.h"
 
 class TMenuBar : public TMenuView {
-public:
+  public:
     TMenuBar(const TRect& bounds, TMenu menu);
     ~TMenuBar() override;
 
     void Draw() override;
     TRect GetItemRect(int index) override;
 
-private:
+  private:
     std::unique_ptr<TMenu> own_;
 };

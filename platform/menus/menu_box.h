@@ -4,7 +4,7 @@
 #include "platform/menus/menu_view.h"
 
 class TMenuBox : public TMenuView {
-public:
+  public:
     // bounds gives the place of the top-left corner and the room it may use; the box takes
     // the size its items need.
     TMenuBox(const TRect& bounds, TMenu* menu, TMenuView* parentMenu);

@@ -6,7 +6,7 @@
 #include "platform/views/view.h"
 
 class TMenuView : public TView {
-public:
+  public:
     TMenuView(const TRect& bounds, TMenu* menu, TMenuView* parentMenu = nullptr);
 
     // Runs the menu modally; returns the command of the chosen item, or 0.
@@ -28,7 +28,7 @@ public:
     TMenu* Menu;
     int Current = -1;  // highlighted item index, -1 for none
 
-protected:
+  protected:
     // The item under a point of the view's own coordinates, -1 for none.
     int ItemAt(TPoint local);
     // The two attributes (normal, hot letter) of an item drawn in the given state.
@@ -41,7 +41,7 @@ protected:
     // Set when the loop ended by putting its last event back for ParentMenu to handle.
     bool HandedBack = false;
 
-private:
+  private:
     struct TLoop;
     void TrackKey(TEvent& event, TLoop& loop);
     void TrackLetter(TEvent& event, TLoop& loop);

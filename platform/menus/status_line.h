@@ -21,7 +21,7 @@ struct TStatusDef {
 };
 
 class TStatusLine : public TView {
-public:
+  public:
     TStatusLine(const TRect& bounds, std::vector<TStatusDef> defs);
 
     void Draw() override;
@@ -36,7 +36,7 @@ public:
     // The items in force, nullptr when no definition covers the context.
     const std::vector<TStatusItem>* Items() const { return items_; }
 
-private:
+  private:
     void FindItems();
     const TStatusItem* ItemAt(TPoint local);
     // Follows a press until the button is released; the item under it at the end, or none.

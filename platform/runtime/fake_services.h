@@ -9,7 +9,7 @@
 #include "platform/runtime/services.h"
 
 class TFakeServices : public TRuntimeServices {
-public:
+  public:
     TTimeOfDay GetTime() override;
     int64_t MonotonicMs() override { return nowUs_ / 1000; }
     int32_t FreeHeap() override { return freeHeap_; }
@@ -31,7 +31,9 @@ public:
     void SetLowMemory(bool low) { lowMemory_ = low; }
 
     // Values Random returns, each taken modulo its bound; once used up, a fixed-seed generator.
-    void QueueRandom(std::initializer_list<uint32_t> values) { randoms_.insert(randoms_.end(), values); }
+    void QueueRandom(std::initializer_list<uint32_t> values) {
+        randoms_.insert(randoms_.end(), values);
+    }
     int RandomCalls() const { return randomCalls_; }
     int RandomizeCalls() const { return randomizeCalls_; }
     // The bounds Random was called with, in order (kept only while recording is on).
@@ -45,7 +47,7 @@ public:
     // set (the headless driver uses it to run its script); it must advance the clock itself.
     void SetWaitHook(std::function<void(int64_t us)> hook) { waitHook_ = std::move(hook); }
 
-private:
+  private:
     int64_t nowUs_ = 0;
     int64_t dayOffsetMs_ = 12LL * 3600 * 1000;  // noon
     int32_t freeHeap_ = 500000;

@@ -13,7 +13,7 @@ struct TTimeOfDay {
 };
 
 class TRuntimeServices {
-public:
+  public:
     virtual ~TRuntimeServices() = default;
 
     virtual TTimeOfDay GetTime() = 0;

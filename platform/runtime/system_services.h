@@ -4,7 +4,7 @@
 #include "platform/runtime/services.h"
 
 class TSystemServices : public TRuntimeServices {
-public:
+  public:
     TTimeOfDay GetTime() override;
     int64_t MonotonicMs() override;
     int32_t FreeHeap() override;

@@ -4,7 +4,7 @@
 #include "platform/views/view.h"
 
 class TBackground : public TView {
-public:
+  public:
     TBackground(const TRect& bounds, uint8_t pattern);
     void Draw() override;
     const TPalette* GetPalette() const override;

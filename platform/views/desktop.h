@@ -6,7 +6,7 @@
 #include "platform/views/group.h"
 
 class TDeskTop : public TGroup {
-public:
+  public:
     static constexpr uint8_t defaultBkgrnd = 0xB0;  // light shade
 
     explicit TDeskTop(const TRect& bounds);

@@ -5,7 +5,7 @@
 #include "platform/views/view.h"
 
 class TFrame : public TView {
-public:
+  public:
     explicit TFrame(const TRect& bounds);
 
     void Draw() override;

@@ -12,7 +12,7 @@ enum class TPhase { Focused, PreProcess, PostProcess };
 enum class TSelectMode { Normal, Enter, Leave };
 
 class TGroup : public TView {
-public:
+  public:
     explicit TGroup(const TRect& bounds);
     // Deletes the subviews still in the group.
     ~TGroup() override;
@@ -71,10 +71,10 @@ public:
     // land in this buffer.
     TScreen* Target = nullptr;
 
-protected:
+  protected:
     uint16_t EndState = 0;
 
-private:
+  private:
     friend class TView;
     void RouteTo(TView* view, TEvent& event);
     std::vector<TView*> views_;

@@ -16,7 +16,7 @@ class TGroup;
 class TScreen;
 
 class TView {
-public:
+  public:
     explicit TView(const TRect& bounds);
     // Hides the view and removes it from its owner, which redraws what it covered.
     virtual ~TView();
@@ -34,10 +34,14 @@ public:
     // Writing, clipped to the view, each owner, and the views in front; a view without an
     // owner, or hidden, writes nothing. Coordinates are the view's own.
     void WriteBuf(int x, int y, int w, int h, const TScreenCell* cells);
-    void WriteBuf(int x, int y, int w, int h, const TDrawBuffer& buf) { WriteBuf(x, y, w, h, buf.Data()); }
+    void WriteBuf(int x, int y, int w, int h, const TDrawBuffer& buf) {
+        WriteBuf(x, y, w, h, buf.Data());
+    }
     // Writes the same line of w cells on each of h rows.
     void WriteLine(int x, int y, int w, int h, const TScreenCell* cells);
-    void WriteLine(int x, int y, int w, int h, const TDrawBuffer& buf) { WriteLine(x, y, w, h, buf.Data()); }
+    void WriteLine(int x, int y, int w, int h, const TDrawBuffer& buf) {
+        WriteLine(x, y, w, h, buf.Data());
+    }
     // Writes count copies of ch in the attribute of colour index color.
     void WriteChar(int x, int y, uint8_t ch, uint8_t color, int count);
     // Writes the text in the attribute of colour index color.
@@ -140,7 +144,7 @@ public:
     uint16_t EventMask = evMouseDown | evKeyDown | evCommand;
     uint16_t HelpCtx = hcNoContext;
 
-private:
+  private:
     // Leaves in the clipper the parts of row y (cells x1 to x2) that reach the screen.
     bool ClipRow(const TScreen& screen, int y, int x1, int x2) const;
     // Cell (c, r) of the block comes from cells[r * rowStep + c * colStep].

@@ -11,7 +11,7 @@ inline constexpr uint8_t wfMove = 0x01, wfGrow = 0x02, wfClose = 0x04, wfZoom = 
 inline constexpr short wnNoNumber = 0;
 
 class TWindow : public TGroup {
-public:
+  public:
     TWindow(const TRect& bounds, std::string title, short number = wnNoNumber);
 
     virtual TFrame* InitFrame(const TRect& bounds);

@@ -178,7 +178,7 @@ TEST_F(SaverAppDialog, ACommandHandledWhileTheDialogIsOpenKeepsTheCountHeld) {
 }
 
 class SaverAppLowMemory : public TSaverAppTest {
-protected:
+  protected:
     void SetUp() override { h.Services.SetLowMemory(true); }
 
     bool ErrorBoxShown() const {

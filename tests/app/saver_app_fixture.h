@@ -14,7 +14,7 @@
 #include "tests/support/harness.h"
 
 class TSaverAppTest : public ::testing::Test {
-protected:
+  protected:
     explicit TSaverAppTest(int width = 80, int height = 25, int videoMode = smCO80)
         : h(width, height, videoMode), app(std::make_unique<TSaverApp>(h.Driver)) {}
 

@@ -10,7 +10,7 @@
 namespace {
 
 class TCountingClock : public TClockDisplay {
-public:
+  public:
     using TClockDisplay::TClockDisplay;
     void Draw() override {
         ++Draws;
@@ -21,14 +21,14 @@ public:
 
 // A clock whose text is longer than the field that holds it.
 class TLongClock : public TCountingClock {
-public:
+  public:
     using TCountingClock::TCountingClock;
     std::string TimeToText(uint16_t, uint16_t, uint16_t) override { return "0123456789AB"; }
 };
 
 // The clock stands over the desktop, whose pattern differs from the clock's blanks.
 class ClockDisplayTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr int clockX = 10, clockY = 5;
 
     template <class Clock = TCountingClock>

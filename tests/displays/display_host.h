@@ -5,6 +5,6 @@
 #include "platform/app/application.h"
 
 class TDisplayHost : public TApplication {
-public:
+  public:
     explicit TDisplayHost(TDriver& driver) : TApplication(driver) { InitViews(); }
 };

@@ -91,7 +91,7 @@ TEST(PopUpTimeDialogBuild, InsertsItsControlsInTabOrder) {
 
 // Runs the dialog modally in the application, as the program does, with a script of input.
 class TDialogRun {
-public:
+  public:
     uint16_t Execute(uint16_t start, const std::function<void(TDialogRun&)>& script) {
         dialog = new TPopUpTimeDialog(start);
         script(*this);

@@ -11,7 +11,7 @@
 #include "platform/app/application.h"
 
 class TSaverHost : public TApplication {
-public:
+  public:
     static constexpr uint8_t AttrOfEntry(int entry) {
         return static_cast<uint8_t>(0x41 + entry - 64);
     }

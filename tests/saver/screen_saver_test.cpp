@@ -13,7 +13,7 @@ namespace {
 constexpr uint8_t blankAttr = TSaverHost::AttrOfEntry(64);
 
 class ScreenSaverTest : public ::testing::Test {
-protected:
+  protected:
     explicit ScreenSaverTest(int width = 80, int height = 25) : h(width, height), app(h.Driver) {}
 
     // Inserts the saver as the application shows it; random numbers are recorded from here on.
@@ -168,7 +168,7 @@ TEST_F(ScreenSaverTest, FollowsAResizeOfTheScreen) {
 }
 
 class SmallScreenSaverTest : public ScreenSaverTest {
-protected:
+  protected:
     SmallScreenSaverTest() : ScreenSaverTest(40, 10) {}
 };
 
@@ -187,7 +187,7 @@ TEST_F(SmallScreenSaverTest, WritesNothingOutsideTheScreen) {
 }
 
 class LargeScreenSaverTest : public ScreenSaverTest {
-protected:
+  protected:
     LargeScreenSaverTest() : ScreenSaverTest(132, 50) {}
 };
 

@@ -11,7 +11,7 @@ namespace {
 
 // Records the two registers of each wait as the BIOS would receive them.
 class TRegisterServices : public TFakeServices {
-public:
+  public:
     void MicroWait(uint16_t cx, uint16_t dx) override {
         Registers.emplace_back(cx, dx);
         TFakeServices::MicroWait(cx, dx);
@@ -20,13 +20,13 @@ public:
 };
 
 class WaitMsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { previous_ = SetRuntime(&services); }
     void TearDown() override { SetRuntime(previous_); }
 
     TRegisterServices services;
 
-private:
+  private:
     TRuntimeServices* previous_ = nullptr;
 };
 

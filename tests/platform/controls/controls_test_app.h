@@ -24,7 +24,7 @@ inline constexpr uint16_t pastedMark = 0x8000;
 void Paste(THeadlessDriver& driver, std::string_view text);
 
 class TControlsTestApp : public TApplication {
-public:
+  public:
     explicit TControlsTestApp(TDriver& driver);
 
     void GetEvent(TEvent& event) override;
@@ -55,7 +55,7 @@ struct TTimeDialog {
 // The harness, the program and the time dialog; RunDialog executes the dialog in the program
 // (as the saver does) with whatever input was scripted, then lets the program end.
 class TDialogFixture {
-public:
+  public:
     explicit TDialogFixture(const std::string& seconds = "5", int videoMode = smCO80);
 
     // Time enough for a button's press to show and its command to be handled, then action.

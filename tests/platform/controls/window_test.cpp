@@ -9,11 +9,11 @@ namespace {
 
 // A window that reports its destruction.
 class TTrackedWindow : public TWindow {
-public:
+  public:
     TTrackedWindow(const TRect& bounds, bool& deleted) : TWindow(bounds, "W"), deleted_(deleted) {}
     ~TTrackedWindow() override { deleted_ = true; }
 
-private:
+  private:
     bool& deleted_;
 };
 
@@ -26,7 +26,7 @@ std::string Desktop(int count) {
 // Both windows on the desktop; the front one, inserted last, is the active one. On the
 // screen the back window's top row is row 3 and the front one's row 5.
 class WindowCloseTest : public testing::Test {
-protected:
+  protected:
     WindowCloseTest() {
         DeskTop->Insert(new TTrackedWindow(TRect(2, 2, 22, 8), backDeleted));
         DeskTop->Insert(new TTrackedWindow(TRect(30, 4, 50, 10), frontDeleted));

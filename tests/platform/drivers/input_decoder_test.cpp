@@ -66,8 +66,14 @@ const TKeyCase keyCases[] = {
     // Alt as an ESC prefix.
     {"alt x", "\x1bx", kbAltX, kbAltShift},
     {"alt shift x", "\x1bX", kbAltX, kbAltShift | kbShift},
-    {"alt f", "\x1b" "f", kbAltF, kbAltShift},
-    {"alt 1", "\x1b" "1", kbAlt1, kbAltShift},
+    {"alt f",
+     "\x1b"
+     "f",
+     kbAltF, kbAltShift},
+    {"alt 1",
+     "\x1b"
+     "1",
+     kbAlt1, kbAltShift},
     {"alt minus", "\x1b-", kbAltMinus, kbAltShift},
     {"alt space", "\x1b ", kbAltSpace, kbAltShift},
     {"alt backspace", "\x1b\x7f", kbAltBack, kbAltShift},
@@ -236,10 +242,10 @@ TEST(Decoder, LatinOneTerminalsGiveTheirAccentedLetters) {
 
 TEST(Decoder, TheTerminalsOwnKeyStringsWin) {
     TInputDecoder decoder;
-    EXPECT_EQ(decoder.AddKeys({{"\x1b[11~", kbF2, 0},      // another meaning: taken
-                               {"\x1b[1", kbHome, 0},      // begins others: refused
-                               {"\x7f", kbDel, 0},         // a control: not a sequence
-                               {"\x1b[300~", kbF9, 0}}),   // new: taken
+    EXPECT_EQ(decoder.AddKeys({{"\x1b[11~", kbF2, 0},     // another meaning: taken
+                               {"\x1b[1", kbHome, 0},     // begins others: refused
+                               {"\x7f", kbDel, 0},        // a control: not a sequence
+                               {"\x1b[300~", kbF9, 0}}),  // new: taken
               2);
     decoder.Feed("\x1b[11~\x1b[300~\x1b[1~\x7f", 0);
     const std::vector<TEvent> events = TakeAll(decoder);
@@ -259,15 +265,19 @@ struct TPasteCase {
 
 TEST(Decoder, BracketedPasteGivesTheKeysOfItsCharacters) {
     const TPasteCase cases[] = {
-        {"lines", {"\x1b[200~ab\r\ncd\ne\x1b[201~"},
+        {"lines",
+         {"\x1b[200~ab\r\ncd\ne\x1b[201~"},
          {0x1E61, 0x3062, kbEnter, 0x2E63, 0x2064, kbEnter, 0x1265},
          {true, true, true, true, true, true, true}},
-        {"typing after the paste is typing", {"\x1b[200~a\x1b[201~b"},
-         {0x1E61, 0x3062}, {true, false}},
+        {"typing after the paste is typing",
+         {"\x1b[200~a\x1b[201~b"},
+         {0x1E61, 0x3062},
+         {true, false}},
         {"controls dropped", {"\x1b[200~a\x01\tb\x1b[201~"}, {0x1E61, 0x3062}, {true, true}},
-        {"sequences inside are text", {"\x1b[200~\x1b[A\x1b[201~"}, {0x1A5B, 0x1E41},
-         {true, true}},
-        {"end marker split", {"\x1b[200~ab\x1b[20", "1~c"}, {0x1E61, 0x3062, 0x2E63},
+        {"sequences inside are text", {"\x1b[200~\x1b[A\x1b[201~"}, {0x1A5B, 0x1E41}, {true, true}},
+        {"end marker split",
+         {"\x1b[200~ab\x1b[20", "1~c"},
+         {0x1E61, 0x3062, 0x2E63},
          {true, true, false}},
         {"UTF-8 text", {"\x1b[200~\xc3", "\xa9\x1b[201~"}, {0x0082}, {true}},
     };
@@ -285,8 +295,8 @@ TEST(Decoder, BracketedPasteGivesTheKeysOfItsCharacters) {
         for (std::size_t i = 0; i < events.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(events[i].What, evKeyDown);
-            EXPECT_EQ(events[i].KeyDown.KeyCode, c.Codes[i]) << std::hex
-                                                              << events[i].KeyDown.KeyCode;
+            EXPECT_EQ(events[i].KeyDown.KeyCode, c.Codes[i])
+                << std::hex << events[i].KeyDown.KeyCode;
             EXPECT_EQ(events[i].KeyDown.Pasted, c.Pasted[i]);
         }
     }

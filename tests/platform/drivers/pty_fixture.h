@@ -16,7 +16,7 @@
 #include <string>
 
 class TPtyTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         winsize size{};
         size.ws_col = 80;
@@ -25,8 +25,8 @@ protected:
         ASSERT_EQ(tcgetattr(slave_, &original_), 0);
         for (const char* name : {"TERM", "NO_COLOR"}) {
             const char* value = std::getenv(name);
-            savedEnv_.emplace_back(name, value != nullptr ? std::optional<std::string>(value)
-                                                          : std::nullopt);
+            savedEnv_.emplace_back(
+                name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
         }
         setenv("TERM", "xterm-256color", 1);
         unsetenv("NO_COLOR");
@@ -79,8 +79,7 @@ protected:
     }
 
     void Type(const std::string& bytes) {
-        ASSERT_EQ(write(master_, bytes.data(), bytes.size()),
-                  static_cast<ssize_t>(bytes.size()));
+        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
 
     termios Current() const {

@@ -42,21 +42,20 @@ std::string Frame(TScreenWriter& writer, TScreen& screen) {
     return out;
 }
 
-#define EXPECT_BYTES(actual, expected) \
-    EXPECT_EQ(Readable(actual), Readable(expected))
+#define EXPECT_BYTES(actual, expected) EXPECT_EQ(Readable(actual), Readable(expected))
 
 TEST(ScreenWriter, FirstFrameDrawsEveryCellThenOnlyChanges) {
     TScreen screen(4, 2);
     Put(screen, {{0, 0, 'a', 0x1E}, {1, 0, 'b', 0x1E}});
     TScreenWriter writer(Xterm(), true, smCO80, 4, 2);
     EXPECT_BYTES(Frame(writer, screen),
-                 "\x1b[?25l"       // the cursor hidden while drawing
-                 "\x1b[H"          // top left
-                 "\x1b[0;93;44m"   // yellow on blue, from a clean slate
+                 "\x1b[?25l"      // the cursor hidden while drawing
+                 "\x1b[H"         // top left
+                 "\x1b[0;93;44m"  // yellow on blue, from a clean slate
                  "ab"
-                 "\x1b[37;40m"     // light grey on black: both colours change
+                 "\x1b[37;40m"  // light grey on black: both colours change
                  "  "
-                 "\x1b[2H"         // the cursor stopped at the margin: placed anew
+                 "\x1b[2H"  // the cursor stopped at the margin: placed anew
                  "    ");
     EXPECT_BYTES(Frame(writer, screen), "");
 
@@ -76,35 +75,45 @@ struct TMoveCase {
 
 TEST(ScreenWriter, PicksTheCheapestCursorMove) {
     const TMoveCase cases[] = {
-        {"writes one unchanged cell again instead of moving over it", {},
+        {"writes one unchanged cell again instead of moving over it",
+         {},
          {{1, 1, 'a'}, {3, 1, 'b'}},
          "\x1b[2;2H"
          "a"
          " "  // the cell between, one byte against three of ESC [ C
          "b"},
-        {"moves forward over many cells", {}, {{0, 1, 'a'}, {10, 1, 'b'}},
+        {"moves forward over many cells",
+         {},
+         {{0, 1, 'a'}, {10, 1, 'b'}},
          "\x1b[2H"
          "a"
          "\x1b[9C"  // nine cells right
          "b"},
-        {"moves over a cell of another attribute", {{2, 1, ' ', 0x70}},
+        {"moves over a cell of another attribute",
+         {{2, 1, ' ', 0x70}},
          {{1, 1, 'a'}, {3, 1, 'b'}},
          "\x1b[2;2H"
          "a"
          "\x1b[C"  // writing the cell again would need two attribute changes
          "b"},
-        {"goes to the next row's start", {}, {{3, 1, 'a'}, {0, 2, 'b'}},
+        {"goes to the next row's start",
+         {},
+         {{3, 1, 'a'}, {0, 2, 'b'}},
          "\x1b[2;4H"
          "a"
          "\n\r"  // line feed (no output processing) and carriage return
          "b"},
-        {"goes down and back", {}, {{5, 1, 'a'}, {5, 3, 'b'}},
+        {"goes down and back",
+         {},
+         {{5, 1, 'a'}, {5, 3, 'b'}},
          "\x1b[2;6H"
          "a"
          "\x1b[2B"  // two rows down
          "\b"       // one back
          "b"},
-        {"jumps far", {}, {{1, 0, 'a'}, {15, 4, 'b'}},
+        {"jumps far",
+         {},
+         {{1, 0, 'a'}, {15, 4, 'b'}},
          "\x1b[1;2H"
          "a"
          "\x1b[5;16H"  // shorter than ESC [ 4 B ESC [ 13 C
@@ -159,9 +168,9 @@ TEST(ScreenWriter, EightColoursShowBrightForegroundsInBold) {
                  "\x1b[H"
                  "\x1b[0;1;33;40m"  // bold yellow on black
                  "A"
-                 "\x1b[0;33;40m"    // bold off takes a reset
+                 "\x1b[0;33;40m"  // bold off takes a reset
                  "B"
-                 "\x1b[47m"         // no bright backgrounds: plain grey
+                 "\x1b[47m"  // no bright backgrounds: plain grey
                  "C");
 }
 
@@ -172,15 +181,15 @@ TEST(ScreenWriter, MonochromeUsesBoldUnderlineAndReverse) {
     };
     const std::string body =
         "\x1b[H"
-        "\x1b[0m"    // normal
+        "\x1b[0m"  // normal
         "A"
-        "\x1b[1m"    // bright: bold
+        "\x1b[1m"  // bright: bold
         "B"
         "\x1b[0;7m"  // dark on light: reverse
         "C"
         "\x1b[0;4m"  // blue on black: underlined
         "D"
-        "\x1b[1m"    // bright blue: bold as well
+        "\x1b[1m"  // bright blue: bold as well
         "E"
         "\x1b[0;1m"  // white on blue: light on dark, bold
         "F";
@@ -253,9 +262,9 @@ TEST(ScreenWriter, CharactersAsUnicodeOrLineDrawingOrAscii) {
         std::string Text;
     } cases[] = {
         {"UTF-8", true, "\x1b(0", "lqqxx~",
-         "\u250c"    // corner
-         "\u2500"    // line
-         "\u00b7"    // middle dot
+         "\u250c"  // corner
+         "\u2500"  // line
+         "\u00b7"  // middle dot
          "A"
          "\u00e9"    // e acute
          "\u25ba"},  // the PC's glyph for 10h
@@ -291,8 +300,8 @@ TEST(ScreenWriter, PutsTheCursorWhereTheScreenSays) {
     screen.CursorVisible = true;
     screen.CursorPos = {4, 1};
     EXPECT_BYTES(Frame(writer, screen),
-                 "\x1b[2;5H"   // to the cursor's cell
-                 "\x1b[3 q"    // an underline
+                 "\x1b[2;5H"    // to the cursor's cell
+                 "\x1b[3 q"     // an underline
                  "\x1b[?25h");  // shown
     EXPECT_BYTES(Frame(writer, screen), "");
 
@@ -317,10 +326,8 @@ TEST(ScreenWriter, PlacesTheCursorTheShortestWay) {
         TPoint Where;
         std::string Move;
     } cases[] = {
-        {"two back", {7, 1}, "\b\b"},
-        {"seven back", {2, 1}, "\x1b[7D"},
-        {"to the row's start", {0, 1}, "\r"},
-        {"one up", {9, 0}, "\x1b[A"},
+        {"two back", {7, 1}, "\b\b"},         {"seven back", {2, 1}, "\x1b[7D"},
+        {"to the row's start", {0, 1}, "\r"}, {"one up", {9, 0}, "\x1b[A"},
         {"where it is", {9, 1}, ""},
     };
     for (const TCase& c : cases) {

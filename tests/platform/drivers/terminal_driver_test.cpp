@@ -12,7 +12,7 @@
 namespace {
 
 class TerminalDriver : public TPtyTest {
-protected:
+  protected:
     std::unique_ptr<TTerminalDriver> Open() {
         std::string error;
         auto driver = TTerminalDriver::OpenOn(slave_, slave_, error);

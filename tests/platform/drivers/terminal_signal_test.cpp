@@ -11,7 +11,7 @@
 namespace {
 
 class TerminalSignals : public TPtyTest {
-protected:
+  protected:
     // Starts a child that takes the terminal, shows a first frame and then runs then (by
     // default: waits for input for ever). Returns once that frame is out.
     pid_t StartChild(void (*then)() = nullptr) {

@@ -94,7 +94,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuMouse, testing::ValuesIn(mouseCases),
 
 class MenuMouseFixture : public testing::Test {
   protected:
-
     THarness h;
     TMenuTestApp app{h.Driver, true};
 };

@@ -14,7 +14,6 @@ namespace {
 
 class StatusLineTest : public testing::Test {
   protected:
-
     THarness h;
 };
 
