@@ -65,11 +65,12 @@ int PollTimeout(int64_t ms) {
 
 }  // namespace
 
-std::unique_ptr<TTerminalDriver> TTerminalDriver::Open(std::string& error) {
-    return OpenOn(STDIN_FILENO, STDOUT_FILENO, error);
+std::unique_ptr<TTerminalDriver> TTerminalDriver::Open(std::string& error, bool useMouse) {
+    return OpenOn(STDIN_FILENO, STDOUT_FILENO, error, useMouse);
 }
 
-std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd, std::string& error) {
+std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd, std::string& error,
+                                                         bool useMouse) {
     if (isatty(inFd) == 0 || isatty(outFd) == 0) {
         error = "standard input and output must be a terminal";
         return nullptr;
@@ -92,7 +93,7 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd, st
     } else if (noColor != nullptr && *noColor != '\0') {
         videoMode = smBW80;
     }
-    const bool mouse = MouseTerminal(info);
+    const bool mouse = useMouse && MouseTerminal(info);
 
     std::string setup = info.EnterCa + info.InitAcs + info.ExitAm + info.HideCursor;
     setup += pasteOn;

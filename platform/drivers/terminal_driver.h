@@ -18,10 +18,12 @@ class TTerminalDriver : public TDriver {
   public:
     // Takes over the terminal on standard input and output. Returns nullptr with a one-line
     // reason in error, touching nothing, when there is no usable terminal (not a tty, TERM
-    // unset or "dumb").
-    static std::unique_ptr<TTerminalDriver> Open(std::string& error);
+    // unset or "dumb"). Without useMouse the terminal is never asked for mouse reports, so
+    // its own selection keeps working, and there is no mouse.
+    static std::unique_ptr<TTerminalDriver> Open(std::string& error, bool useMouse = true);
     // The same on other descriptors (a pseudo-terminal in tests).
-    static std::unique_ptr<TTerminalDriver> OpenOn(int inFd, int outFd, std::string& error);
+    static std::unique_ptr<TTerminalDriver> OpenOn(int inFd, int outFd, std::string& error,
+                                                   bool useMouse = true);
     // Puts the terminal back as it was found.
     ~TTerminalDriver() override;
 

@@ -13,9 +13,9 @@ namespace {
 
 class TerminalDriver : public TPtyTest {
   protected:
-    std::unique_ptr<TTerminalDriver> Open() {
+    std::unique_ptr<TTerminalDriver> Open(bool useMouse = true) {
         std::string error;
-        auto driver = TTerminalDriver::OpenOn(slave_, slave_, error);
+        auto driver = TTerminalDriver::OpenOn(slave_, slave_, error, useMouse);
         EXPECT_NE(driver, nullptr) << error;
         return driver;
     }
@@ -118,6 +118,7 @@ TEST_F(TerminalDriver, VideoModeAndMouseFollowTheTerminal) {
         const char* NoColor;  // nullptr: unset
         int Mode;
         bool Mouse;
+        bool UseMouse = true;  // false: opened never to ask for mouse reports
     } cases[] = {
         {"xterm-256color", nullptr, smCO80, true},
         {"xterm-256color", "1", smBW80, true},
@@ -126,20 +127,28 @@ TEST_F(TerminalDriver, VideoModeAndMouseFollowTheTerminal) {
         {"vt100", nullptr, smMono, false},
         {"vt100", "1", smMono, false},
         {"linux", nullptr, smCO80, false},
+        {"xterm-256color", nullptr, smCO80, false, false},
+        {"screen", nullptr, smCO80, false, false},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.Term << " NO_COLOR=" << (c.NoColor ? c.NoColor : "-"));
+        SCOPED_TRACE(testing::Message() << c.Term << " NO_COLOR=" << (c.NoColor ? c.NoColor : "-")
+                                        << (c.UseMouse ? "" : " without the mouse"));
         setenv("TERM", c.Term, 1);
         if (c.NoColor != nullptr) {
             setenv("NO_COLOR", c.NoColor, 1);
         } else {
             unsetenv("NO_COLOR");
         }
-        auto driver = Open();
+        auto driver = Open(c.UseMouse);
         ASSERT_NE(driver, nullptr);
         EXPECT_EQ(driver->VideoMode(), c.Mode);
         EXPECT_EQ(driver->MousePresent(), c.Mouse);
-        EXPECT_EQ(Output().find(mouseOnLast) != std::string::npos, c.Mouse);
+        const std::string setup = Output();
+        EXPECT_EQ(setup.find(mouseOnLast) != std::string::npos, c.Mouse);
+        // No mouse mode of any kind: not even the clicks-only one.
+        if (!c.Mouse) {
+            EXPECT_EQ(setup.find("\x1b[?100"), std::string::npos) << Readable(setup);
+        }
     }
 }
 
