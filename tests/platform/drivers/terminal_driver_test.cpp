@@ -139,6 +139,7 @@ TEST_F(TerminalDriver, VideoModeAndMouseFollowTheTerminal) {
         } else {
             unsetenv("NO_COLOR");
         }
+        Output();  // what the case before wrote on its way out
         auto driver = Open(c.UseMouse);
         ASSERT_NE(driver, nullptr);
         EXPECT_EQ(driver->VideoMode(), c.Mode);
