@@ -15,7 +15,12 @@ template <class TApp>
 int RunOnTerminal(const TCommandLine& line = {}) {
     InitMemory();
     std::string error;
-    std::unique_ptr<TTerminalDriver> driver = TTerminalDriver::Open(error, line.Mouse);
+    TTerminalOptions options;
+    options.Mouse = line.Mouse;
+    // The saver alone ends at the first byte, so a paste is no concern of its; and as GNU
+    // screen's blanker it is ended with its terminal already gone.
+    options.PasteAndWrap = !line.ScreenSaverOnly;
+    std::unique_ptr<TTerminalDriver> driver = TTerminalDriver::Open(error, options);
     if (!driver) {
         std::fprintf(stderr, "saver: %s\n", error.c_str());
         return 1;

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -260,8 +260,11 @@ TEST(CommandLineAgainTest, StartsAfreshAfterARefusalInTheMiddleOfACluster) {
 TEST(CommandLineTextTest, VersionIsTheProjectsOwn) {
     const std::string version = ParseWords({"-V"}).Output();
     EXPECT_EQ(version, "saver " SAVER_EXPECTED_VERSION "\n");
-    EXPECT_TRUE(std::regex_match(version, std::regex("saver [0-9]+\\.[0-9]+\\.[0-9]+\n")))
-        << version;
+    // Three numbers: major, minor and patch.
+    std::string numbers = version.substr(6, version.size() - 7);
+    EXPECT_EQ(std::count(numbers.begin(), numbers.end(), '.'), 2) << version;
+    EXPECT_EQ(numbers.find_first_not_of("0123456789."), std::string::npos) << version;
+    EXPECT_EQ(numbers.find(".."), std::string::npos) << version;
 }
 
 TEST(CommandLineTextTest, HelpNamesEachOptionOnALineOfItsOwnAndTheKeysThatEnd) {
@@ -271,8 +274,9 @@ TEST(CommandLineTextTest, HelpNamesEachOptionOnALineOfItsOwnAndTheKeysThatEnd) {
     std::vector<std::string> optionLines;
     for (std::string row; std::getline(lines, row);) {
         EXPECT_LE(row.size(), 79u) << row;
-        if (std::regex_search(row, std::regex("^  (-[a-zA-Z], |    )--")))
-            optionLines.push_back(row);
+        const bool shortAndLong =
+            row.size() > 6 && row.starts_with("  -") && row.substr(4, 4) == ", --";
+        if (shortAndLong || row.starts_with("      --")) optionLines.push_back(row);
     }
     const char* options[][2] = {{"-t, --idle SECONDS", "1 to 900 (default 5)"},
                                 {"-s, --screensaver", "screensaver"},

@@ -117,7 +117,12 @@ class TCommandLineTest(reliability_case.TReliabilityCase):
 
     def testScreensaverWithoutTheMouse(self):
         run = self.StartSaverOnly("--no-mouse")
-        self.assertIsNone(MOUSE_ON_RE.search(bytes(run.Output)), "it asked for mouse reports")
+        output = bytes(run.Output)
+        self.assertIsNone(MOUSE_ON_RE.search(output), "it asked for mouse reports")
+        # Nor anything else that would outlast it if it were ended without a chance to
+        # switch it back: bracketed paste on, auto-wrap off.
+        self.assertNotIn(b"\x1b[?2004h", output)
+        self.assertNotIn(b"\x1b[?7l", output)
         self.AssertEndsWithZero(run, b" ", "a key")
 
     def testNoMouseSendsNoMouseMode(self):

@@ -1,7 +1,7 @@
 # The program as the screensaver of the two terminal lockers, each with a real client in a
 # pseudo-terminal: tmux's lock-command, run by lock-client, and GNU screen's blankerprg, run by
 # the blanker command. The saver takes the client's screen, and a key gives the shell back
-# and ends the saver.
+# and ends the saver; under GNU screen without the mouse the terminal is left as it was.
 import os
 import shlex
 import shutil
@@ -71,7 +71,9 @@ class TLockerTest(reliability_case.TReliabilityCase):
         self.assertEqual(pane.Grab().Row(0).rstrip(), PROMPT.rstrip(),
                          "the key that ended the saver reached the shell")
 
-    def testGnuScreenBlanker(self):
+    def StartScreenSession(self, blanker):
+        """A GNU screen session in a client of its own, blankerprg set to blanker; returns
+        the client's run and a function that runs a screen command in the session."""
         screen = shutil.which("screen")
         self.assertIsNotNone(screen, "GNU screen is not installed: this case needs it")
         folder = tempfile.mkdtemp(prefix="saver-e2e-screen-")
@@ -92,15 +94,38 @@ class TLockerTest(reliability_case.TReliabilityCase):
         self.addCleanup(EndSession)
         config = os.path.join(folder, "screenrc")
         with open(config, "w") as f:
-            f.write("startup_message off\n"
-                    f"blankerprg {shlex.quote(self.Program)} --screensaver\n"
-                    "idle 300 blanker\n")
+            f.write(f"startup_message off\nblankerprg {blanker}\nidle 300 blanker\n")
         run = self.Start([screen, "-c", config, "-S", session, "/bin/sh", "-i"], env=env)
         run.WaitFor(lambda: run.Screen.Row(0).startswith(PROMPT), 10, "the screen session")
-        subprocess.run([screen, "-S", session, "-X", "blanker"], env=env, check=True,
-                       timeout=10)
+
+        def Command(*words):
+            subprocess.run([screen, "-S", session, "-X", *words], env=env, check=True,
+                           timeout=10)
+        return run, Command
+
+    @staticmethod
+    def DisplayModes(run):
+        screen = run.Screen
+        return {"modes": sorted(screen.Modes), "auto wrap": screen.AutoWrap,
+                "cursor": screen.CursorVisible, "alternate screen": screen.AltActive}
+
+    def testGnuScreenBlanker(self):
+        run, Command = self.StartScreenSession(f"{shlex.quote(self.Program)} --screensaver")
+        Command("blanker")
         self.AssertSaverTakesTheScreenAndAKeyGivesTheShellBack(run, [run.Child, run.Pid])
 
+    def testGnuScreenBlankerWithoutTheMouseLeavesTheTerminalAsItWas(self):
+        # GNU screen closes its blanker's terminal before the hangup that ends it, so the
+        # saver cannot switch off what it switched on: without the mouse it switches on
+        # nothing that outlasts it.
+        run, Command = self.StartScreenSession(
+            f"{shlex.quote(self.Program)} --screensaver --no-mouse")
+        run.Settle()
+        before = self.DisplayModes(run)
+        Command("blanker")
+        self.AssertSaverTakesTheScreenAndAKeyGivesTheShellBack(run, [run.Child, run.Pid])
+        run.Settle()
+        self.assertEqual(self.DisplayModes(run), before)
 
 if __name__ == "__main__":
     reliability_case.Main()

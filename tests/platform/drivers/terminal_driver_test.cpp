@@ -13,9 +13,9 @@ namespace {
 
 class TerminalDriver : public TPtyTest {
   protected:
-    std::unique_ptr<TTerminalDriver> Open(bool useMouse = true) {
+    std::unique_ptr<TTerminalDriver> Open(TTerminalOptions options = {}) {
         std::string error;
-        auto driver = TTerminalDriver::OpenOn(slave_, slave_, error, useMouse);
+        auto driver = TTerminalDriver::OpenOn(slave_, slave_, error, options);
         EXPECT_NE(driver, nullptr) << error;
         return driver;
     }
@@ -54,6 +54,30 @@ TEST_F(TerminalDriver, TakesRawModeAndTheRestorePutsTheTerminalBack) {
     EXPECT_NE(mainScreen, std::string::npos);
     for (const char* part : {pasteOff, mouseOff, "\x1b[?7h", cursorOn}) {
         EXPECT_LT(restore.find(part), mainScreen) << Readable(part);
+    }
+}
+
+TEST_F(TerminalDriver, WithoutPasteAndWrapNeitherIsSwitchedNorSwitchedBack) {
+    TTerminalOptions options;
+    options.PasteAndWrap = false;
+    auto driver = Open(options);
+    ASSERT_NE(driver, nullptr);
+    const std::string setup = Output();
+    EXPECT_NE(setup.find(altScreenOn), std::string::npos) << Readable(setup);
+    EXPECT_NE(setup.find(mouseOnLast), std::string::npos) << Readable(setup);
+    // xterm wraps late, so the bottom-right cell is still written with auto-wrap on.
+    const TScreenCell corner{'Z', 0x07};
+    driver->Screen().Put(79, 24, &corner, 1);
+    driver->Flush();
+    const std::string frame = Output();
+    EXPECT_NE(frame.find('Z'), std::string::npos) << Readable(frame);
+    driver.reset();
+    const std::string restore = Output();
+    EXPECT_NE(restore.find(altScreenOff), std::string::npos) << Readable(restore);
+    for (const std::string& bytes : {setup, frame, restore}) {
+        for (const char* mode : {"\x1b[?2004", "\x1b[?7"}) {
+            EXPECT_EQ(bytes.find(mode), std::string::npos) << Readable(bytes);
+        }
     }
 }
 
@@ -140,7 +164,9 @@ TEST_F(TerminalDriver, VideoModeAndMouseFollowTheTerminal) {
             unsetenv("NO_COLOR");
         }
         Output();  // what the case before wrote on its way out
-        auto driver = Open(c.UseMouse);
+        TTerminalOptions options;
+        options.Mouse = c.UseMouse;
+        auto driver = Open(options);
         ASSERT_NE(driver, nullptr);
         EXPECT_EQ(driver->VideoMode(), c.Mode);
         EXPECT_EQ(driver->MousePresent(), c.Mouse);
