@@ -92,7 +92,10 @@ void TSaverApp::InitStatusLine() {
     TRect r = GetExtent();
     r.A.Y = r.B.Y - 1;
     StatusLine = new TStatusLine(
-        r, {TStatusDef{0, 0xFFFF, {{"~Alt-X~ Exit", kbAltX, cmQuit}, {"", kbF10, cmMenu}}}});
+        r, {TStatusDef{
+               0,
+               0xFFFF,
+               {{"~Alt-X~ Exit", kbAltX, cmQuit}, {"", kbF10, cmMenu}, {"", kbCtrlC, cmQuit}}}});
     StatusLine->GrowMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;
 }
 
@@ -167,15 +170,25 @@ void TSaverApp::RememberTime(uint16_t minute, uint16_t second, int64_t nowMs) {
     lastMonotonicMs_ = nowMs;
 }
 
-void TSaverApp::PopUpScreenSaver() {
+bool TSaverApp::PopUpScreenSaver() {
     auto* validated = static_cast<TScreenSaver*>(ValidView(new TScreenSaver));
-    if (validated == nullptr) return;
+    if (validated == nullptr) return false;
     std::unique_ptr<TScreenSaver> saver(validated);
     ::HideMouse();
     Insert(saver.get());
     saver->Animate();
     saver.reset();
     ::ShowMouse();
+    return true;
+}
+
+bool TSaverApp::RunScreenSaver() {
+    // Nothing has been shown yet: the saver, inserted in front of everything, is the first
+    // frame the terminal gets.
+    saverOnly_ = true;
+    const bool shown = PopUpScreenSaver();
+    saverOnly_ = false;
+    return shown;
 }
 
 void TSaverApp::SetPopUpTime() {
@@ -190,6 +203,9 @@ void TSaverApp::OutOfMemory() {
     // While a box is open its own loop keeps making idle passes; a further expiry of the idle
     // time must not stack a second box on the first.
     if (outOfMemoryShown_) return;
+    // Alone, the saver has no screen to put a box on; the caller reports it once the
+    // terminal is given back.
+    if (saverOnly_) return;
     outOfMemoryShown_ = true;
     MessageBox(outOfMemoryText, nullptr, mfError | mfOKButton);
     outOfMemoryShown_ = false;

@@ -30,8 +30,13 @@ class TSaverApp : public TApplication {
     // Reports low memory in a message box; one box at a time.
     void OutOfMemory() override;
 
-    // Shows the screensaver until the first key or mouse event.
-    void PopUpScreenSaver();
+    // Shows the screensaver until the first key or mouse event; false when low memory kept it
+    // from showing.
+    bool PopUpScreenSaver();
+    // The program as a screensaver alone: the saver at once, with nothing drawn before it, and
+    // no message box; returns after its first key or mouse event. False, having shown
+    // nothing, when memory is too low for it.
+    bool RunScreenSaver();
     // Runs the pop-up time dialog; Ok with a valid entry changes PopUpAfter.
     void SetPopUpTime();
 
@@ -52,4 +57,5 @@ class TSaverApp : public TApplication {
 
     int64_t lastMonotonicMs_ = 0;
     bool outOfMemoryShown_ = false;
+    bool saverOnly_ = false;
 };

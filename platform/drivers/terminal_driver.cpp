@@ -65,11 +65,13 @@ int PollTimeout(int64_t ms) {
 
 }  // namespace
 
-std::unique_ptr<TTerminalDriver> TTerminalDriver::Open(std::string& error) {
-    return OpenOn(STDIN_FILENO, STDOUT_FILENO, error);
+std::unique_ptr<TTerminalDriver> TTerminalDriver::Open(std::string& error,
+                                                       TTerminalOptions options) {
+    return OpenOn(STDIN_FILENO, STDOUT_FILENO, error, options);
 }
 
-std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd, std::string& error) {
+std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd, std::string& error,
+                                                         TTerminalOptions options) {
     if (isatty(inFd) == 0 || isatty(outFd) == 0) {
         error = "standard input and output must be a terminal";
         return nullptr;
@@ -84,6 +86,11 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd, st
         return nullptr;
     }
     TTerminalInfo info = TTerminalInfo::Load(term, outFd);
+    if (!options.PasteAndWrap) {
+        // The writer then keeps off the bottom-right cell where writing it could scroll.
+        info.ExitAm.clear();
+        info.EnterAm.clear();
+    }
     const bool utf8 = LocaleIsUtf8();
     const char* noColor = std::getenv("NO_COLOR");
     int videoMode = smCO80;
@@ -92,15 +99,15 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd, st
     } else if (noColor != nullptr && *noColor != '\0') {
         videoMode = smBW80;
     }
-    const bool mouse = MouseTerminal(info);
+    const bool mouse = options.Mouse && MouseTerminal(info);
 
     std::string setup = info.EnterCa + info.InitAcs + info.ExitAm + info.HideCursor;
-    setup += pasteOn;
+    if (options.PasteAndWrap) setup += pasteOn;
     if (mouse) setup += mouseOn;
     // CAN first: a signal may come in the middle of a frame's escape sequence.
     std::string restore = "\x18\x1b[0m";
     if (mouse) restore += mouseOff;
-    restore += pasteOff;
+    if (options.PasteAndWrap) restore += pasteOff;
     restore += info.ExitAcs + info.EnterAm;
     if (info.CursorShape) restore += "\x1b[0 q";
     restore += info.ShowCursor + info.ExitCa;

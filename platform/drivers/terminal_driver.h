@@ -14,14 +14,26 @@
 #include "platform/drivers/screen_writer.h"
 #include "platform/drivers/terminal_info.h"
 
+// What the driver asks of the terminal beyond its screen.
+struct TTerminalOptions {
+    // Mouse reports; without them the terminal's own selection keeps working, and there
+    // is no mouse.
+    bool Mouse = true;
+    // Bracketed paste, and auto-wrap off. A program that can be ended with no chance to
+    // put them back (GNU screen closes its blanker's terminal before the hangup) goes
+    // without them, so that the terminal is not left with them.
+    bool PasteAndWrap = true;
+};
+
 class TTerminalDriver : public TDriver {
   public:
     // Takes over the terminal on standard input and output. Returns nullptr with a one-line
     // reason in error, touching nothing, when there is no usable terminal (not a tty, TERM
     // unset or "dumb").
-    static std::unique_ptr<TTerminalDriver> Open(std::string& error);
+    static std::unique_ptr<TTerminalDriver> Open(std::string& error, TTerminalOptions options = {});
     // The same on other descriptors (a pseudo-terminal in tests).
-    static std::unique_ptr<TTerminalDriver> OpenOn(int inFd, int outFd, std::string& error);
+    static std::unique_ptr<TTerminalDriver> OpenOn(int inFd, int outFd, std::string& error,
+                                                   TTerminalOptions options = {});
     // Puts the terminal back as it was found.
     ~TTerminalDriver() override;
 

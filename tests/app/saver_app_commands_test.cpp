@@ -36,6 +36,18 @@ TEST_F(SaverAppCommands, ThreeWaysToQuit) {
          [](THeadlessDriver& d) {
              d.Click({4, 24});
          }},
+        {"Ctrl-C", [](THeadlessDriver& d) { d.Key(kbCtrlC); }},
+        {"Ctrl-C in the open File menu",
+         [](THeadlessDriver& d) {
+             d.Key(kbAltF);
+             d.Key(kbDown);
+             d.Key(kbCtrlC);
+         }},
+        {"Ctrl-C on the highlighted menu bar",
+         [](THeadlessDriver& d) {
+             d.Key(kbF10);
+             d.Key(kbCtrlC);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -177,6 +177,39 @@ TEST_F(SaverAppDialog, ACommandHandledWhileTheDialogIsOpenKeepsTheCountHeld) {
     EXPECT_FALSE(app->Busy);
 }
 
+TEST_F(SaverAppDialog, NeitherExitKeyDoesAnythingWhileTheDialogIsOpen) {
+    const TKeyCode keys[] = {kbAltX, kbCtrlC};
+    for (TKeyCode key : keys) {
+        SCOPED_TRACE(key == kbAltX ? "Alt-X" : "Ctrl-C");
+        THarness run;
+        TSaverApp saverApp(run.Driver);
+        bool openAfter = false, runningAfterClose = false;
+        std::string inputAfter;
+        run.Driver.Key(kbAltF);
+        run.Driver.Type("s");
+        run.Driver.Advance(100);
+        // In the input line too, where a control character could have been taken as typing.
+        for (int focus = 0; focus < 2; ++focus) {
+            run.Driver.Key(key);
+            run.Driver.Advance(500);
+            run.Driver.Key(kbTab);
+        }
+        run.Driver.Then([&] {
+            openAfter = dynamic_cast<TPopUpTimeDialog*>(saverApp.First()) != nullptr;
+            inputAfter = run.Driver.TextAt(25, 11, 5);
+        });
+        run.Driver.Key(kbEsc);
+        run.Driver.Advance(500);
+        run.Driver.Then([&] { runningAfterClose = true; });
+        run.Driver.Key(kbAltX);
+        saverApp.Run();
+        EXPECT_TRUE(openAfter);
+        EXPECT_EQ(inputAfter, " 5   ");
+        EXPECT_TRUE(runningAfterClose);
+        EXPECT_EQ(saverApp.PopUpAfter, 5);
+    }
+}
+
 class SaverAppLowMemory : public TSaverAppTest {
   protected:
     void SetUp() override { h.Services.SetLowMemory(true); }

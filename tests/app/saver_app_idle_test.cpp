@@ -134,6 +134,7 @@ TEST_F(SaverAppIdle, TheEventThatEndsTheSaverIsTakenAway) {
         std::function<void(THeadlessDriver&)> input;
     } cases[] = {
         {"Alt-X", [](THeadlessDriver& d) { d.Key(kbAltX); }},
+        {"Ctrl-C", [](THeadlessDriver& d) { d.Key(kbCtrlC); }},
         {"F10", [](THeadlessDriver& d) { d.Key(kbF10); }},
         {"Alt-F", [](THeadlessDriver& d) { d.Key(kbAltF); }},
         {"a click on the status line's Exit",

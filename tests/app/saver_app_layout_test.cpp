@@ -148,13 +148,17 @@ TEST(SaverAppMenus, HoldTheFileMenuAndTheStatusKeys) {
     const TStatusDef& def = StatusLine->Defs()[0];
     EXPECT_EQ(def.min, 0);
     EXPECT_EQ(def.max, 0xFFFF);
-    ASSERT_EQ(def.items.size(), 2u);
+    ASSERT_EQ(def.items.size(), 3u);
     EXPECT_EQ(def.items[0].text, "~Alt-X~ Exit");
     EXPECT_EQ(def.items[0].keyCode, kbAltX);
     EXPECT_EQ(def.items[0].command, cmQuit);
     EXPECT_EQ(def.items[1].text, "");
     EXPECT_EQ(def.items[1].keyCode, kbF10);
     EXPECT_EQ(def.items[1].command, cmMenu);
+    // Ctrl-C is a second Exit key, and shows nothing either.
+    EXPECT_EQ(def.items[2].text, "");
+    EXPECT_EQ(def.items[2].keyCode, kbCtrlC);
+    EXPECT_EQ(def.items[2].command, cmQuit);
 }
 
 TEST(SaverAppConstruction, StartsCountingFromTheTimeOfDay) {

@@ -1,5 +1,5 @@
 # The ways out of the program in a real terminal, each leaving the terminal as it was: Alt-X,
-# a click on the status line's Alt-X Exit, and SIGTERM.
+# Ctrl-C, a click on the status line's Alt-X Exit, and SIGTERM.
 import os
 import signal
 
@@ -10,6 +10,11 @@ class TExitTest(saver_case.TSaverCase):
     def testAltXEndsWithZero(self):
         self.StartProgram()
         self.pane.Keys("M-x")
+        self.assertEqual(self.WaitExit(), 0)
+
+    def testCtrlCEndsWithZero(self):
+        self.StartProgram()
+        self.pane.Keys("C-c")
         self.assertEqual(self.WaitExit(), 0)
 
     def testStatusLineClickEndsWithZero(self):

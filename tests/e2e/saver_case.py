@@ -34,12 +34,12 @@ class TSaverCase(TProgramCase):
             self.pane.Kill()
             self.pane = None
 
-    def StartProgram(self, width=80, height=25):
-        """Starts the program in a new pane; returns its first whole main screen."""
+    def StartProgram(self, width=80, height=25, args=()):
+        """Starts the program with args in a new pane; returns its first whole main screen."""
         self.ClosePane()
         self.pane = TTmuxPane(width, height)
         self.flagsBefore = self.pane.Flags(PANE_FLAGS)
-        self.pane.Run(self.Program)
+        self.pane.Run(self.Program, *args)
         return self.WaitMainScreen(self.START_TIMEOUT, "the main screen")
 
     def WaitMainScreen(self, timeout, what="the main screen"):

@@ -57,6 +57,50 @@ class TScreenSaverTest(saver_case.TSaverCase):
         self.assertEqual(RestoredParts(after), RestoredParts(before),
                          f"the screen came back different:\n{after.Dump()}")
 
+    def testIdleTwoBringsItAfterAboutTwoSeconds(self):
+        self.StartProgram(args=("--idle", "2"))
+        start = time.monotonic()
+        self.HoldMainScreen(1.5, "the saver came before 1.5 s of idle time")
+        self.WaitSaver(6)
+        # Between 2 and 3 s after the last event, give or take the polling of the pane.
+        delay = time.monotonic() - start
+        self.assertLess(delay, 4.5)
+
+    def testCtrlCEndsOnlyTheSaver(self):
+        before = self.StartProgram(args=("--idle", "1"))
+        self.WaitSaver(BY)
+        self.pane.Keys("C-c")
+        after = self.WaitMainScreen(5, "the main screen after Ctrl-C")
+        self.assertEqual(RestoredParts(after), RestoredParts(before),
+                         f"the screen came back different:\n{after.Dump()}")
+        self.assertFalse(any("EXIT:" in row for row in self.pane.Grab().Text()),
+                         "the Ctrl-C that ended the saver also ended the program")
+        self.pane.Keys("C-c")
+        self.assertEqual(self.WaitExit(), 0)
+
+    def testCtrlCDoesNothingInTheDialog(self):
+        self.StartProgram()
+        self.pane.Keys("M-f")
+        self.pane.WaitFor(lambda g: g.Find("Screensaver") is not None, 5, "the File menu")
+        self.pane.Keys("Down", "Enter")
+        opened = self.pane.WaitFor(lambda g: g.Find("Screensaver Pop up time") is not None, 5,
+                                   "the pop-up time dialog")
+        # On Help, then in the input line; for a second the desktop and the dialog on it stay
+        # as they were (the input line still showing 5) and the program runs on.
+        self.pane.Keys("C-c", "Tab", "C-c")
+        deadline = time.monotonic() + 1.0
+        while time.monotonic() < deadline:
+            grab = self.pane.Grab()
+            self.assertEqual(grab.Text()[1:-1], opened.Text()[1:-1],
+                             f"the dialog changed:\n{grab.Dump()}")
+            self.assertFalse(any("EXIT:" in row for row in grab.Text()),
+                             "Ctrl-C ended the program")
+            time.sleep(0.1)
+        self.pane.Keys("Escape")
+        self.WaitMainScreen(5, "the main screen after Esc")
+        self.pane.Keys("M-x")
+        self.assertEqual(self.WaitExit(), 0)
+
     def testDialogSetsTenSeconds(self):
         self.StartProgram()
         self.pane.Keys("M-f")

@@ -2,6 +2,7 @@
 # the screen back as text and colours, the way a person at that terminal would see it.
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import tempfile
@@ -217,15 +218,16 @@ class TTmuxPane:
                 raise AssertionError(f"waited {timeout} s for {what}; the screen:\n{grab.Dump()}")
             time.sleep(0.05)
 
-    def Run(self, binary):
-        """Types a command line that runs binary and then prints its exit code and whether the
-        terminal's settings (stty) came back as they were: 'EXIT:<code> TTY:same|changed'."""
+    def Run(self, binary, *args):
+        """Types a command line that runs binary with args and then prints its exit code and
+        whether the terminal's settings (stty) came back as they were:
+        'EXIT:<code> TTY:same|changed'."""
         script = os.path.join(self.Dir, "run")
         with open(script, "w") as f:
-            f.write('s0=$(stty -g)\n"$1"\ne=$?\n'
+            f.write('s0=$(stty -g)\n"$@"\ne=$?\n'
                     'if [ "$(stty -g)" = "$s0" ]; then t=same; else t=changed; fi\n'
                     'echo "EXIT:$e TTY:$t"\n')
-        self.Literal(f"sh {script} '{binary}'")
+        self.Literal(" ".join(["sh", script] + [shlex.quote(a) for a in (binary,) + args]))
         self.Keys("Enter")
 
     def ProgramPid(self, binary):

@@ -61,6 +61,7 @@ class TPtyRun:
         self.Screen = TVtScreen(cols, rows, utf8=locale.lower().replace("-", "").endswith("utf8"))
         self.Stderr = b""
         self.Stdout = b""  # what went to a piped standard output
+        self.Output = bytearray()  # every byte written to the terminal
         self.Status = TStatus("running")
         self.Pid = None
 
@@ -198,6 +199,7 @@ class TPtyRun:
                     del self.Readers[fd]
                 continue
             if kind == "tty":
+                self.Output += data
                 self.Screen.Feed(data)
             elif kind == "stderr":
                 self.Stderr += data

@@ -13,9 +13,9 @@ namespace {
 
 class TerminalDriver : public TPtyTest {
   protected:
-    std::unique_ptr<TTerminalDriver> Open() {
+    std::unique_ptr<TTerminalDriver> Open(TTerminalOptions options = {}) {
         std::string error;
-        auto driver = TTerminalDriver::OpenOn(slave_, slave_, error);
+        auto driver = TTerminalDriver::OpenOn(slave_, slave_, error, options);
         EXPECT_NE(driver, nullptr) << error;
         return driver;
     }
@@ -54,6 +54,30 @@ TEST_F(TerminalDriver, TakesRawModeAndTheRestorePutsTheTerminalBack) {
     EXPECT_NE(mainScreen, std::string::npos);
     for (const char* part : {pasteOff, mouseOff, "\x1b[?7h", cursorOn}) {
         EXPECT_LT(restore.find(part), mainScreen) << Readable(part);
+    }
+}
+
+TEST_F(TerminalDriver, WithoutPasteAndWrapNeitherIsSwitchedNorSwitchedBack) {
+    TTerminalOptions options;
+    options.PasteAndWrap = false;
+    auto driver = Open(options);
+    ASSERT_NE(driver, nullptr);
+    const std::string setup = Output();
+    EXPECT_NE(setup.find(altScreenOn), std::string::npos) << Readable(setup);
+    EXPECT_NE(setup.find(mouseOnLast), std::string::npos) << Readable(setup);
+    // xterm wraps late, so the bottom-right cell is still written with auto-wrap on.
+    const TScreenCell corner{'Z', 0x07};
+    driver->Screen().Put(79, 24, &corner, 1);
+    driver->Flush();
+    const std::string frame = Output();
+    EXPECT_NE(frame.find('Z'), std::string::npos) << Readable(frame);
+    driver.reset();
+    const std::string restore = Output();
+    EXPECT_NE(restore.find(altScreenOff), std::string::npos) << Readable(restore);
+    for (const std::string& bytes : {setup, frame, restore}) {
+        for (const char* mode : {"\x1b[?2004", "\x1b[?7"}) {
+            EXPECT_EQ(bytes.find(mode), std::string::npos) << Readable(bytes);
+        }
     }
 }
 
@@ -118,6 +142,7 @@ TEST_F(TerminalDriver, VideoModeAndMouseFollowTheTerminal) {
         const char* NoColor;  // nullptr: unset
         int Mode;
         bool Mouse;
+        bool UseMouse = true;  // false: opened never to ask for mouse reports
     } cases[] = {
         {"xterm-256color", nullptr, smCO80, true},
         {"xterm-256color", "1", smBW80, true},
@@ -126,20 +151,31 @@ TEST_F(TerminalDriver, VideoModeAndMouseFollowTheTerminal) {
         {"vt100", nullptr, smMono, false},
         {"vt100", "1", smMono, false},
         {"linux", nullptr, smCO80, false},
+        {"xterm-256color", nullptr, smCO80, false, false},
+        {"screen", nullptr, smCO80, false, false},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.Term << " NO_COLOR=" << (c.NoColor ? c.NoColor : "-"));
+        SCOPED_TRACE(testing::Message() << c.Term << " NO_COLOR=" << (c.NoColor ? c.NoColor : "-")
+                                        << (c.UseMouse ? "" : " without the mouse"));
         setenv("TERM", c.Term, 1);
         if (c.NoColor != nullptr) {
             setenv("NO_COLOR", c.NoColor, 1);
         } else {
             unsetenv("NO_COLOR");
         }
-        auto driver = Open();
+        Output();  // what the case before wrote on its way out
+        TTerminalOptions options;
+        options.Mouse = c.UseMouse;
+        auto driver = Open(options);
         ASSERT_NE(driver, nullptr);
         EXPECT_EQ(driver->VideoMode(), c.Mode);
         EXPECT_EQ(driver->MousePresent(), c.Mouse);
-        EXPECT_EQ(Output().find(mouseOnLast) != std::string::npos, c.Mouse);
+        const std::string setup = Output();
+        EXPECT_EQ(setup.find(mouseOnLast) != std::string::npos, c.Mouse);
+        // No mouse mode of any kind: not even the clicks-only one.
+        if (!c.Mouse) {
+            EXPECT_EQ(setup.find("\x1b[?100"), std::string::npos) << Readable(setup);
+        }
     }
 }
 

@@ -1,0 +1,131 @@
+# The program as the screensaver of the two terminal lockers, each with a real client in a
+# pseudo-terminal: tmux's lock-command, run by lock-client, and GNU screen's blankerprg, run by
+# the blanker command. The saver takes the client's screen, and a key gives the shell back
+# and ends the saver; under GNU screen without the mouse the terminal is left as it was.
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from tmux_pane import TTmuxPane
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "reliability"))
+import reliability_case  # noqa: E402
+from pty_run import RunEnv  # noqa: E402
+
+PROMPT = TTmuxPane.PROMPT
+
+
+def Ancestors(pid):
+    chain = []
+    while pid > 1:
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                pid = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, ValueError, IndexError):
+            break
+        chain.append(pid)
+    return chain
+
+
+class TLockerTest(reliability_case.TReliabilityCase):
+    def SaverPids(self, roots):
+        """The program's processes below any of roots."""
+        target = os.path.realpath(self.Program)
+        pids = []
+        for name in os.listdir("/proc"):
+            if not name.isdigit():
+                continue
+            try:
+                if os.path.realpath(f"/proc/{name}/exe") != target:
+                    continue
+            except OSError:
+                continue
+            if set(Ancestors(int(name))) & set(roots):
+                pids.append(int(name))
+        return pids
+
+    def AssertSaverTakesTheScreenAndAKeyGivesTheShellBack(self, run, roots):
+        run.WaitFor(lambda: run.SaverShows() and run.Screen.Find("·") is not None, 15,
+                    "the saver's dots on the client's screen")
+        pids = self.SaverPids(roots)
+        self.assertEqual(len(pids), 1, f"not one saver process: {pids}")
+        run.Send(b"x")
+        run.WaitFor(lambda: run.Screen.Row(0).startswith(PROMPT), 10,
+                    "the shell's prompt back on the client's screen")
+        run.WaitFor(lambda: not os.path.exists(f"/proc/{pids[0]}"), 10, "the saver to end")
+        # The key went to the saver, not to the shell.
+        self.assertEqual(run.Screen.Row(0).rstrip(), PROMPT.rstrip())
+
+    def testTmuxLockClient(self):
+        pane = TTmuxPane(80, 25)
+        self.addCleanup(pane.Kill)
+        pane.Tmux("set", "-g", "lock-command", f"{shlex.quote(self.Program)} --screensaver")
+        run = self.Start([shutil.which("tmux"), "-u", "-L", pane.Socket, "attach-session"],
+                         env=RunEnv(TMUX_TMPDIR=pane.Dir))
+        run.WaitFor(lambda: run.Screen.Row(0).startswith(PROMPT), 10, "the attached client")
+        pane.Tmux("lock-client", "-t", os.ttyname(run.Slave))
+        self.AssertSaverTakesTheScreenAndAKeyGivesTheShellBack(run, [run.Child])
+        self.assertEqual(pane.Grab().Row(0).rstrip(), PROMPT.rstrip(),
+                         "the key that ended the saver reached the shell")
+
+    def StartScreenSession(self, blanker):
+        """A GNU screen session in a client of its own, blankerprg set to blanker; returns
+        the client's run and a function that runs a screen command in the session."""
+        screen = shutil.which("screen")
+        self.assertIsNotNone(screen, "GNU screen is not installed: this case needs it")
+        folder = tempfile.mkdtemp(prefix="saver-e2e-screen-")
+        sockets = os.path.join(folder, "sockets")
+        os.mkdir(sockets, 0o700)
+        session = f"saver-e2e-{os.getpid()}"
+        env = RunEnv(SCREENDIR=sockets, PS1=PROMPT, SHELL="/bin/sh")
+        # Ends the session when this process ends, however it ends: the watchdog waits for
+        # the end of a pipe only this process holds.
+        watchdog = subprocess.Popen(
+            ["/bin/sh", "-c", 'cat >/dev/null; "$0" -S "$1" -X quit; rm -rf "$2"', screen,
+             session, folder], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, env=env, start_new_session=True)
+
+        def EndSession():
+            watchdog.stdin.close()
+            watchdog.wait(timeout=10)
+        self.addCleanup(EndSession)
+        config = os.path.join(folder, "screenrc")
+        with open(config, "w") as f:
+            f.write(f"startup_message off\nblankerprg {blanker}\nidle 300 blanker\n")
+        run = self.Start([screen, "-c", config, "-S", session, "/bin/sh", "-i"], env=env)
+        run.WaitFor(lambda: run.Screen.Row(0).startswith(PROMPT), 10, "the screen session")
+
+        def Command(*words):
+            subprocess.run([screen, "-S", session, "-X", *words], env=env, check=True,
+                           timeout=10)
+        return run, Command
+
+    @staticmethod
+    def DisplayModes(run):
+        screen = run.Screen
+        return {"modes": sorted(screen.Modes), "auto wrap": screen.AutoWrap,
+                "cursor": screen.CursorVisible, "alternate screen": screen.AltActive}
+
+    def testGnuScreenBlanker(self):
+        run, Command = self.StartScreenSession(f"{shlex.quote(self.Program)} --screensaver")
+        Command("blanker")
+        self.AssertSaverTakesTheScreenAndAKeyGivesTheShellBack(run, [run.Child, run.Pid])
+
+    def testGnuScreenBlankerWithoutTheMouseLeavesTheTerminalAsItWas(self):
+        # GNU screen closes its blanker's terminal before the hangup that ends it, so the
+        # saver cannot switch off what it switched on: without the mouse it switches on
+        # nothing that outlasts it.
+        run, Command = self.StartScreenSession(
+            f"{shlex.quote(self.Program)} --screensaver --no-mouse")
+        run.Settle()
+        before = self.DisplayModes(run)
+        Command("blanker")
+        self.AssertSaverTakesTheScreenAndAKeyGivesTheShellBack(run, [run.Child, run.Pid])
+        run.Settle()
+        self.assertEqual(self.DisplayModes(run), before)
+
+if __name__ == "__main__":
+    reliability_case.Main()
