@@ -106,7 +106,7 @@ TEST_P(ClockJump, NeitherBringsTheSaverEarlyNorKeepsItAway) {
     EXPECT_LE(waitsUntilUp, 2 * seconds + 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachJumpAtEachMoment, ClockJump,
+INSTANTIATE_TEST_SUITE_P(Jumps, ClockJump,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(jumps))),
                                             ::testing::Range(0,
                                                              static_cast<int>(std::size(moments)))),

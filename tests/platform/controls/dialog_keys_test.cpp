@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/platform/controls/controls_test_app.h"
+#include "tests/support/test_name.h"
 
 namespace {
 
@@ -139,7 +140,10 @@ TEST_P(DialogKeysTest, FollowsTheFocusAndKeyRules) {
     EXPECT_EQ(defaults, expectedDefaults);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DialogKeysTest, testing::ValuesIn(keyCases));
+INSTANTIATE_TEST_SUITE_P(Cases, DialogKeysTest, testing::ValuesIn(keyCases),
+                         [](const testing::TestParamInfo<TKeyCase>& param) {
+                             return TestName(param.param.Name);
+                         });
 
 TEST(DialogModalTest, IdlePassesGoOnWhileTheDialogIsOpen) {
     TDialogFixture f;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/platform/controls/controls_test_app.h"
+#include "tests/support/test_name.h"
 
 namespace {
 
@@ -85,7 +86,10 @@ TEST_P(InputLineEditTest, EditsTheText) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, InputLineEditTest, testing::ValuesIn(editCases));
+INSTANTIATE_TEST_SUITE_P(Cases, InputLineEditTest, testing::ValuesIn(editCases),
+                         [](const testing::TestParamInfo<TEditCase>& param) {
+                             return TestName(param.param.Name);
+                         });
 
 TEST(InputLineTest, ShowsTheCursorWhereTypingGoesOnlyWhileFocused) {
     TDialogFixture f("5");

@@ -9,4 +9,4 @@ add_executable(terminal_driver_test
   terminal_signal_test.cpp
 )
 target_link_libraries(terminal_driver_test PRIVATE platform_terminal util GTest::gtest_main)
-gtest_discover_tests(terminal_driver_test)
+gtest_discover_tests(terminal_driver_test NO_PRETTY_VALUES)

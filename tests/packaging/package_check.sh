@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# One step of building and checking the Debian package the way a packager would, from the
+# source tree with the tests off, in its own build folder:
+#   package_check.sh build|deb|lintian|contents|runs <source> <work> <version>
+#   package_check.sh run-set <source>
+#   package_check.sh names <build folder of the tests>
+# The steps after "build" use what the ones before left in <work>. A missing tool is a
+# failure, never a skip.
+set -euo pipefail
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+need() {
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (tools/deps test installs it)"
+  done
+}
+
+step="$1"
+case "$step" in
+  build | deb | lintian | contents | runs)
+    source="$2" work="$3" version="$4"
+    build="$work/build"
+    deb="$build/saver_${version}_$(dpkg --print-architecture).deb"
+    ;;
+esac
+
+case "$step" in
+  build)
+    # Exactly the commands the README gives, without GoogleTest's help.
+    rm -rf "$work"
+    mkdir -p "$work"
+    cmake -S "$source" -B "$build" -DSAVER_TESTS=OFF
+    cmake --build "$build"
+    [ -x "$build/app/saver" ] || fail "no program in $build/app"
+    [ ! -e "$build/tests" ] || fail "the tests were configured although SAVER_TESTS is OFF"
+    ;;
+
+  deb)
+    need cpack dpkg-shlibdeps file
+    rm -f "$deb"
+    (cd "$build" && cpack -G DEB)
+    [ -f "$deb" ] || fail "cpack made no $(basename "$deb")"
+    ;;
+
+  lintian)
+    need lintian
+    # Info tags are shown too; an error or a warning fails.
+    lintian --info --display-info --pedantic --fail-on error,warning "$deb"
+    ;;
+
+  contents)
+    files="$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)"
+    expected="./usr/bin/saver
+./usr/share/doc/saver/changelog.gz
+./usr/share/doc/saver/copyright
+./usr/share/man/man1/saver.1.gz"
+    [ "$files" = "$expected" ] || fail "the package holds:
+$files
+instead of:
+$expected"
+    field() { dpkg-deb --field "$deb" "$1"; }
+    [ "$(field Package)" = saver ] || fail "Package: $(field Package)"
+    [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), not $version"
+    # Computed from the binary: the terminfo library and the C++ runtime at least.
+    for lib in libc6 libstdc++6 libtinfo6; do
+      field Depends | tr ',' '\n' | awk '{print $1}' | grep -qxF "$lib" ||
+        fail "Depends lacks $lib: $(field Depends)"
+    done
+    description="$(field Description)"
+    [ "$(echo "$description" | wc -l)" -ge 5 ] || fail "no extended description: $description"
+    root="$work/root"
+    rm -rf "$root"
+    dpkg-deb --extract "$deb" "$root"
+    head -1 "$root/usr/share/doc/saver/copyright" |
+      grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+      fail "the copyright file is not in the machine-readable format"
+    grep -q '^License: Expat$' "$root/usr/share/doc/saver/copyright" || fail "no Expat licence"
+    zcat "$root/usr/share/man/man1/saver.1.gz" | grep -q '^\.TH SAVER 1' ||
+      fail "the manual page is not saver(1)"
+    zcat "$root/usr/share/doc/saver/changelog.gz" | head -1 | grep -q "^saver ($version) " ||
+      fail "the changelog's newest entry is not $version"
+    ;;
+
+  runs)
+    need file readelf
+    root="$work/root"
+    program="$root/usr/bin/saver"
+    [ -x "$program" ] || fail "no $program: run the contents step first"
+    file "$program" | grep -q ', stripped' || fail "not stripped: $(file "$program")"
+    readelf --dynamic "$program" | grep -q 'NEEDED.*\[libtinfo\.so\.6\]' ||
+      fail "not linked to libtinfo.so.6"
+    # Without a terminal it must load, say why in one line and end with 1.
+    status=0
+    message="$("$program" </dev/null 2>&1 >/dev/null)" || status=$?
+    [ "$status" -eq 1 ] || fail "ended with $status without a terminal, not 1 ($message)"
+    [ "$(echo "$message" | wc -l)" -eq 1 ] && [[ "$message" == saver:* ]] ||
+      fail "said: $message"
+    # The installed program names the version it was packaged as.
+    said="$("$program" --version)" || fail "--version ended with $?"
+    [ "$said" = "saver $version" ] || fail "--version said '$said', not 'saver $version'"
+    ;;
+
+  run-set)
+    # What apt would install for the run set, with every dependency, holds nothing that
+    # only the tests, sanitizers, fuzzers, benchmarks or package checks need.
+    source="$2"
+    need apt-cache
+    run_set="$("$source/tools/deps" --list run)"
+    test_only="$(comm -13 <(echo "$run_set" | sort) <("$source/tools/deps" --list test | sort))"
+    [ -n "$test_only" ] || fail "tools/deps lists nothing for the tests alone"
+    # shellcheck disable=SC2086
+    closure="$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts \
+      --no-breaks --no-replaces --no-enhances $run_set | grep -v '^ ' | tr -d '<>' | sort -u)"
+    for p in $run_set; do
+      echo "$closure" | grep -qx "$p" || fail "apt-cache knows no package $p (apt-get update?)"
+    done
+    found="$( (echo "$closure" | grep -Fx "$test_only"
+      echo "$closure" | grep -E '^(clang|libclang|llvm|libllvm|libgtest|libgmock|googletest|libbenchmark)') |
+      sort -u || true)"
+    [ -z "$found" ] || fail "the run set brings in test packages: $found"
+    echo "run set: $(echo $run_set); $(echo "$closure" | wc -l) packages with dependencies"
+    ;;
+
+  names)
+    # Every test name can be typed after ctest -R: no printed values, no spaces.
+    build="$2"
+    names="$(ctest --test-dir "$build" -N | sed -n 's/^ *Test *#[0-9]*: //p')"
+    [ -n "$names" ] || fail "ctest -N lists no tests in $build"
+    bad="$(echo "$names" | grep -v '^[A-Za-z0-9_./-]*$' || true)"
+    [ -z "$bad" ] || fail "test names that cannot be typed:
+$bad"
+    ;;
+
+  *)
+    echo "usage: package_check.sh build|deb|lintian|contents|runs|run-set|names ..." >&2
+    exit 2
+    ;;
+esac
