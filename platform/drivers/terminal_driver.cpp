@@ -104,6 +104,9 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd, st
     restore += info.ExitAcs + info.EnterAm;
     if (info.CursorShape) restore += "\x1b[0 q";
     restore += info.ShowCursor + info.ExitCa;
+    // Without an alternate screen the program's screen would stay, with the cursor wherever
+    // the last cell was drawn: the shell gets a clean screen instead.
+    if (info.ExitCa.empty()) restore += info.Clear.empty() ? "\x1b[H\x1b[J" : info.Clear;
 
     if (!TTerminalState::Take(inFd, outFd, restore, error)) return nullptr;
     if (!TTerminalState::EnterRaw()) {
@@ -190,6 +193,12 @@ void TTerminalDriver::Wait(int64_t timeoutMs) {
     Pump(wait);
 }
 
+bool TTerminalDriver::TakeResumed() {
+    const bool resumed = resumed_;
+    resumed_ = false;
+    return resumed;
+}
+
 bool TTerminalDriver::TakeResize(TPoint& newSize) {
     if (!resized_) return false;
     resized_ = false;
@@ -203,7 +212,12 @@ void TTerminalDriver::Pump(int64_t timeoutMs) {
     const int ready = poll(fds, 2, PollTimeout(timeoutMs));
     const int64_t now = NowMs();
     if (ready > 0) {
-        if ((fds[1].revents & POLLIN) != 0) TakeSignals();
+        // Taking the terminal back after a stop happens between the poll and the read, so
+        // the input is looked at again: a read must never block.
+        if ((fds[1].revents & POLLIN) != 0 && TakeSignals()) {
+            fds[0].revents = 0;
+            poll(fds, 1, 0);
+        }
         if ((fds[0].revents & POLLIN) != 0) {
             ReadInput(now);
         } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
@@ -225,7 +239,7 @@ void TTerminalDriver::ReadInput(int64_t nowMs) {
     }
 }
 
-void TTerminalDriver::TakeSignals() {
+bool TTerminalDriver::TakeSignals() {
     char signals[64];
     ssize_t n = 0;
     bool resize = false, resume = false;
@@ -237,12 +251,15 @@ void TTerminalDriver::TakeSignals() {
     }
     if (resume) {
         // Back from a stop: the terminal was given back, so take it again and draw it all.
-        TTerminalState::EnterRaw();
+        // What was typed meanwhile is kept for the program.
+        TTerminalState::EnterRaw(TTerminalState::keepInput);
         Send(setup_);
         writer_.Invalidate();
+        resumed_ = true;
         resize = true;
     }
     if (resize) CheckSize();
+    return resume;
 }
 
 void TTerminalDriver::CheckSize() {

@@ -39,6 +39,7 @@ class TTerminalDriver : public TDriver {
     void Wait(int64_t timeoutMs) override;
     bool InputClosed() const override { return closed_; }
     bool TakeResize(TPoint& newSize) override;
+    bool TakeResumed() override;
     void HideMouse() override { ++mouseHidden_; }
     void ShowMouse() override { --mouseHidden_; }
 
@@ -53,7 +54,8 @@ class TTerminalDriver : public TDriver {
     // what came.
     void Pump(int64_t timeoutMs);
     void ReadInput(int64_t nowMs);
-    void TakeSignals();
+    // True when the terminal was taken back after a stop.
+    bool TakeSignals();
     void CheckSize();
     // Settles what is due at nowMs and moves the decoded events to the queues.
     void Collect(int64_t nowMs);
@@ -72,6 +74,7 @@ class TTerminalDriver : public TDriver {
     std::deque<TEvent> keys_, mice_;
     bool closed_ = false;
     bool resized_ = false;
+    bool resumed_ = false;
     int mouseHidden_ = 0;
     uint8_t held_ = 0;
     TPoint mouseWhere_{0, 0};
