@@ -104,6 +104,9 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd, st
     restore += info.ExitAcs + info.EnterAm;
     if (info.CursorShape) restore += "\x1b[0 q";
     restore += info.ShowCursor + info.ExitCa;
+    // Leaving the alternate screen brings back the attributes saved on entering it, which may
+    // be those of a frame cut short by a stop.
+    if (!info.ExitCa.empty()) restore += "\x1b[0m";
     // Without an alternate screen the program's screen would stay, with the cursor wherever
     // the last cell was drawn: the shell gets a clean screen instead.
     if (info.ExitCa.empty()) restore += info.Clear.empty() ? "\x1b[H\x1b[J" : info.Clear;
@@ -131,6 +134,7 @@ TTerminalDriver::TTerminalDriver(int inFd, int outFd, TTerminalInfo info, bool u
       writer_(info_, utf8, videoMode, size.X, size.Y),
       decoder_(utf8) {
     decoder_.AddKeys(info_.Keys);
+    stopsTaken_ = TTerminalState::Stops();
     Send(setup_);
 }
 
@@ -142,6 +146,9 @@ void TTerminalDriver::Send(const std::string& bytes) {
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
+        // Given back for a stop and not taken again yet: the rest of a frame would land on the
+        // shell's screen. The whole screen is drawn again once the terminal is taken back.
+        if (TTerminalState::Stops() != stopsTaken_) return;
         const ssize_t n = write(outFd_, data, left);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -253,6 +260,7 @@ bool TTerminalDriver::TakeSignals() {
         // Back from a stop: the terminal was given back, so take it again and draw it all.
         // What was typed meanwhile is kept for the program.
         TTerminalState::EnterRaw(TTerminalState::keepInput);
+        stopsTaken_ = TTerminalState::Stops();
         Send(setup_);
         writer_.Invalidate();
         resumed_ = true;

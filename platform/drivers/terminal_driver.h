@@ -75,6 +75,7 @@ class TTerminalDriver : public TDriver {
     bool closed_ = false;
     bool resized_ = false;
     bool resumed_ = false;
+    int stopsTaken_ = 0;  // the stops after which the terminal was taken again
     int mouseHidden_ = 0;
     uint8_t held_ = 0;
     TPoint mouseWhere_{0, 0};

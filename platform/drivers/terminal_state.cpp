@@ -20,6 +20,7 @@ int inputFd = -1;
 int outputFd = -1;
 termios saved{};
 volatile sig_atomic_t active = 0;
+volatile sig_atomic_t stops = 0;
 int pipeFds[2] = {-1, -1};
 
 // Every signal whose default action ends the process and that can be caught; the real-time
@@ -72,6 +73,7 @@ void InstallStop();
 // Stop with the terminal given back; SIGCONT then makes the driver take it again.
 void OnStopSignal(int) {
     const int savedErrno = errno;
+    stops = stops + 1;
     TTerminalState::Restore();
     ::signal(SIGTSTP, SIG_DFL);
     sigset_t stop;
@@ -226,6 +228,10 @@ void TTerminalState::Release() {
 
 bool TTerminalState::Active() {
     return active != 0;
+}
+
+int TTerminalState::Stops() {
+    return stops;
 }
 
 int TTerminalState::SignalFd() {

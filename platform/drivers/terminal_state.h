@@ -28,4 +28,6 @@ class TTerminalState {
 
     // The read end of the self-pipe, -1 when not taken.
     static int SignalFd();
+    // How many times the terminal was given back for a stop.
+    static int Stops();
 };

@@ -34,6 +34,11 @@ class TSignalTest(reliability_case.TReliabilityCase):
                          "the terminal is not in raw mode again")
         self.assertEqual(run.Screen.Modes & {1000, 1006}, {1000, 1006}, "mouse reports off")
 
+    def AssertShellScreenUntouchedSince(self, run, stamp):
+        written = [(x, y) for y, row in enumerate(run.Screen.Main) for x, cell in enumerate(row)
+                   if cell.Stamp >= stamp]
+        self.assertEqual(written, [], "the program drew on the shell's screen")
+
     def ExitWithAltX(self, run):
         run.Send(b"\x1bx")
         self.assertEqual(run.WaitStatus("exited").Number, 0)
@@ -108,6 +113,26 @@ class TSignalTest(reliability_case.TReliabilityCase):
         run.Send(b" ")
         run.WaitMainScreen()
         self.ExitWithAltX(run)
+        self.AssertShellScreenUntouchedSince(run, stamp)
+
+    def testStopsInTheSaverLeaveTheShellsScreenAlone(self):
+        # A stop may come between the drawing of a frame and its writing; what is left of the
+        # frame must not land on the shell's screen after the continue. Few frames of the saver
+        # change a cell, so it takes many stops to meet one.
+        run = self.StartMainScreen()
+        run.WaitSaver()
+        stamp = run.Screen.Mark()
+        for _ in range(50):
+            run.Kill(signal.SIGTSTP)
+            self.assertEqual(run.WaitStatus("stopped").Number, signal.SIGTSTP)
+            run.Kill(signal.SIGCONT)
+            run.WaitFor(lambda: run.Screen.AltActive and run.Status.Kind == "running", 20,
+                        "the saver again")
+            run.Settle(0.05)
+        run.Send(b" ")
+        run.WaitMainScreen()
+        self.ExitWithAltX(run)
+        self.AssertShellScreenUntouchedSince(run, stamp)
 
     def ClockText(self, run):
         return run.Screen.Row(0)[-9:]
