@@ -15,7 +15,6 @@
 #include "saver/screen_saver.h"
 
 namespace {
-constexpr int secondsPerHour = 3600;
 constexpr char outOfMemoryText[] = "\x03Not enough memory available to complete operation.";
 // The displays sit at the right-hand ends of the top and bottom rows and must stay there when
 // the screen changes size.
@@ -69,7 +68,9 @@ TSaverApp::TSaverApp(TDriver& driver) : TApplication(driver) {
     IdleSeconds = 0;
     PopUpAfter = startPopUpAfter;
     const TTimeOfDay now = Runtime().GetTime();
-    RememberTime(now.Minute, now.Second, Runtime().MonotonicMs());
+    const int64_t nowMs = Runtime().MonotonicMs();
+    RememberTime(now.Minute, now.Second);
+    RestartCount(nowMs);
     Busy = false;
 }
 
@@ -115,7 +116,7 @@ const TPalette* TSaverApp::GetPalette() const {
 
 void TSaverApp::HandleEvent(TEvent& event) {
     TApplication::HandleEvent(event);
-    if (event.What != evNothing && !IsFocusNotice(event)) IdleSeconds = 0;
+    if (event.What != evNothing && !IsFocusNotice(event)) RestartCount(Runtime().MonotonicMs());
     if (event.What == evCommand) {
         // Restored rather than cleared: a command handled inside the dialog's own loop must
         // not let the count run while the dialog is still open.
@@ -136,8 +137,10 @@ void TSaverApp::Idle() {
     TTimeOfDay now = Runtime().GetTime();
     int64_t nowMs = Runtime().MonotonicMs();
     if (!Busy) {
-        const int count = IdleSeconds + ElapsedSeconds(now.Minute, now.Second, nowMs);
-        IdleSeconds = static_cast<uint16_t>(std::min(count, 0xFFFF));
+        idleMs_ += std::max<int64_t>(nowMs - countedUntilMs_, 0);
+        // Rounded up, so that the count is above PopUpAfter once more than PopUpAfter seconds
+        // have gone by; the passes that follow the clock's seconds see it between the two.
+        IdleSeconds = static_cast<uint16_t>(std::min<int64_t>((idleMs_ + 999) / 1000, 0xFFFF));
         if (IdleSeconds > PopUpAfter) {
             IdleSeconds = 0;
             PopUpScreenSaver();
@@ -146,28 +149,29 @@ void TSaverApp::Idle() {
             // it is now.
             now = Runtime().GetTime();
             nowMs = Runtime().MonotonicMs();
+            RestartCount(nowMs);
             Clock->Poll();
             HeapDisplay->Poll();
         }
     }
-    RememberTime(now.Minute, now.Second, nowMs);
+    // Time spent busy is never counted later.
+    countedUntilMs_ = nowMs;
+    RememberTime(now.Minute, now.Second);
 }
 
-uint16_t TSaverApp::ElapsedSeconds(uint16_t minute, uint16_t second, int64_t nowMs) const {
-    int elapsed = (minute - LastMinute) * 60 + (second - LastSecond);
-    // A change of hour makes the minute go back; the count is of seconds within the hour.
-    elapsed = ((elapsed % secondsPerHour) + secondsPerHour) % secondsPerHour;
-    // A clock set back or forward must not count as time gone by: never more changes of the
-    // second than the monotonic clock allows.
-    const int64_t passedMs = std::max<int64_t>(nowMs - lastMonotonicMs_, 0);
-    const int64_t limit = (passedMs + 999) / 1000;
-    return static_cast<uint16_t>(std::min<int64_t>(elapsed, limit));
+void TSaverApp::Resumed() {
+    RestartCount(Runtime().MonotonicMs());
 }
 
-void TSaverApp::RememberTime(uint16_t minute, uint16_t second, int64_t nowMs) {
+void TSaverApp::RememberTime(uint16_t minute, uint16_t second) {
     LastMinute = minute;
     LastSecond = second;
-    lastMonotonicMs_ = nowMs;
+}
+
+void TSaverApp::RestartCount(int64_t nowMs) {
+    IdleSeconds = 0;
+    idleMs_ = 0;
+    countedUntilMs_ = nowMs;
 }
 
 bool TSaverApp::PopUpScreenSaver() {

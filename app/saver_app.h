@@ -49,13 +49,18 @@ class TSaverApp : public TApplication {
     uint16_t LastSecond = 0;
     bool Busy = false;
 
-  private:
-    // Seconds since the previous idle pass, from the time of day and never more than the
-    // monotonic clock allows.
-    uint16_t ElapsedSeconds(uint16_t minute, uint16_t second, int64_t nowMs) const;
-    void RememberTime(uint16_t minute, uint16_t second, int64_t nowMs);
+    // Back from a stop: the user has returned, so the idle count starts again.
+    void Resumed() override;
 
-    int64_t lastMonotonicMs_ = 0;
+  private:
+    void RememberTime(uint16_t minute, uint16_t second);
+    void RestartCount(int64_t nowMs);
+
+    // Idle time is measured on the monotonic clock, so that setting the time of day can
+    // neither hurry nor hold off the saver: idleMs_ is what has been counted, countedUntilMs_
+    // where counting goes on from.
+    int64_t idleMs_ = 0;
+    int64_t countedUntilMs_ = 0;
     bool outOfMemoryShown_ = false;
     bool saverOnly_ = false;
 };

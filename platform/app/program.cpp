@@ -130,6 +130,9 @@ void TProgram::GetEvent(TEvent& event) {
         return;
     }
 
+    // Known only once the driver has looked at its input, and due before the idle pass counts
+    // the time the program was stopped.
+    if (driver_.TakeResumed()) Resumed();
     // A wake-up that is due now is served by this idle pass.
     if (wakeUp_ <= Runtime().MonotonicMs()) wakeUp_ = noWakeUp;
     Idle();
@@ -199,6 +202,8 @@ void TProgram::ScreenResized(TPoint size) {
     Redraw();
     driver_.Repaint();
 }
+
+void TProgram::Resumed() {}
 
 void TProgram::RequestWakeUp(int64_t monotonicMs) {
     wakeUp_ = std::min(wakeUp_, monotonicMs);

@@ -48,6 +48,8 @@ class TProgram : public TGroup {
     const TPalette* GetPalette() const override;
     // Follows a new screen size: resizes the program and the views that grow with it.
     virtual void ScreenResized(TPoint size);
+    // The program was continued after a stop; the user is back. Does nothing here.
+    virtual void Resumed();
     // Asks for an idle pass no later than this monotonic time (milliseconds).
     static void RequestWakeUp(int64_t monotonicMs);
 

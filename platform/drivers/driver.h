@@ -41,6 +41,8 @@ class TDriver {
     // A new screen size when the terminal was resized since the last call; the screen has
     // already been resized to it.
     virtual bool TakeResize(TPoint& newSize) = 0;
+    // True once after the program was continued from a stop (SIGCONT on a terminal).
+    virtual bool TakeResumed() = 0;
 
     // The mouse cursor; calls pair up, hidden while any hide is outstanding.
     virtual void HideMouse() = 0;

@@ -67,8 +67,14 @@ bool THeadlessDriver::GetMouseEvent(TEvent& event) {
 void THeadlessDriver::Wait(int64_t timeoutMs) {
     ++waits_;
     Flush();
-    if (playing_ || closed_ || resized_ || !keys_.empty() || !mice_.empty()) return;
+    if (playing_ || closed_ || resized_ || resumed_ || !keys_.empty() || !mice_.empty()) return;
     Play(timeoutMs < 0 ? -1 : timeoutMs * 1000);
+}
+
+bool THeadlessDriver::TakeResumed() {
+    const bool resumed = resumed_;
+    resumed_ = false;
+    return resumed;
 }
 
 bool THeadlessDriver::TakeResize(TPoint& newSize) {
@@ -105,6 +111,12 @@ void THeadlessDriver::ResizeTo(int width, int height) {
     Step step{};
     step.kind = Step::Kind::Resize;
     step.size = {width, height};
+    script_.push_back(std::move(step));
+}
+
+void THeadlessDriver::Resume() {
+    Step step{};
+    step.kind = Step::Kind::Resume;
     script_.push_back(std::move(step));
 }
 
@@ -150,6 +162,11 @@ int64_t THeadlessDriver::Play(int64_t budgetUs) {
             case Step::Kind::Resize:
                 screen_.Resize(step.size.X, step.size.Y);
                 resized_ = true;
+                script_.pop_front();
+                stop = true;
+                break;
+            case Step::Kind::Resume:
+                resumed_ = true;
                 script_.pop_front();
                 stop = true;
                 break;

@@ -33,6 +33,7 @@ class THeadlessDriver : public TDriver {
     void Wait(int64_t timeoutMs) override;
     bool InputClosed() const override { return closed_; }
     bool TakeResize(TPoint& newSize) override;
+    bool TakeResumed() override;
     void HideMouse() override { ++mouseHidden_; }
     void ShowMouse() override { --mouseHidden_; }
 
@@ -45,6 +46,8 @@ class THeadlessDriver : public TDriver {
     // A press and a release at the same place.
     void Click(TPoint where, uint8_t buttons = mbLeftButton);
     void ResizeTo(int width, int height);
+    // The program is continued after a stop.
+    void Resume();
     // Time passes without input.
     void Advance(int64_t ms);
     // Runs when the script reaches it, for checks in the middle of a run.
@@ -71,7 +74,7 @@ class THeadlessDriver : public TDriver {
 
   private:
     struct Step {
-        enum class Kind { Key, Mouse, Resize, Advance, Action, Close } kind;
+        enum class Kind { Key, Mouse, Resize, Resume, Advance, Action, Close } kind;
         TEvent event;
         TPoint size;
         int64_t us = 0;
@@ -91,6 +94,7 @@ class THeadlessDriver : public TDriver {
     std::deque<TEvent> keys_;
     std::deque<TEvent> mice_;
     bool resized_ = false;
+    bool resumed_ = false;
     bool closed_ = false;
     bool playing_ = false;
     uint8_t held_ = 0;

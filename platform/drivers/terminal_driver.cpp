@@ -111,6 +111,12 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd, st
     restore += info.ExitAcs + info.EnterAm;
     if (info.CursorShape) restore += "\x1b[0 q";
     restore += info.ShowCursor + info.ExitCa;
+    // Leaving the alternate screen brings back the attributes saved on entering it, which may
+    // be those of a frame cut short by a stop.
+    if (!info.ExitCa.empty()) restore += "\x1b[0m";
+    // Without an alternate screen the program's screen would stay, with the cursor wherever
+    // the last cell was drawn: the shell gets a clean screen instead.
+    if (info.ExitCa.empty()) restore += info.Clear.empty() ? "\x1b[H\x1b[J" : info.Clear;
 
     if (!TTerminalState::Take(inFd, outFd, restore, error)) return nullptr;
     if (!TTerminalState::EnterRaw()) {
@@ -135,6 +141,7 @@ TTerminalDriver::TTerminalDriver(int inFd, int outFd, TTerminalInfo info, bool u
       writer_(info_, utf8, videoMode, size.X, size.Y),
       decoder_(utf8) {
     decoder_.AddKeys(info_.Keys);
+    stopsTaken_ = TTerminalState::Stops();
     Send(setup_);
 }
 
@@ -146,6 +153,9 @@ void TTerminalDriver::Send(const std::string& bytes) {
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
+        // Given back for a stop and not taken again yet: the rest of a frame would land on the
+        // shell's screen. The whole screen is drawn again once the terminal is taken back.
+        if (TTerminalState::Stops() != stopsTaken_) return;
         const ssize_t n = write(outFd_, data, left);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -197,6 +207,12 @@ void TTerminalDriver::Wait(int64_t timeoutMs) {
     Pump(wait);
 }
 
+bool TTerminalDriver::TakeResumed() {
+    const bool resumed = resumed_;
+    resumed_ = false;
+    return resumed;
+}
+
 bool TTerminalDriver::TakeResize(TPoint& newSize) {
     if (!resized_) return false;
     resized_ = false;
@@ -210,7 +226,12 @@ void TTerminalDriver::Pump(int64_t timeoutMs) {
     const int ready = poll(fds, 2, PollTimeout(timeoutMs));
     const int64_t now = NowMs();
     if (ready > 0) {
-        if ((fds[1].revents & POLLIN) != 0) TakeSignals();
+        // Taking the terminal back after a stop happens between the poll and the read, so
+        // the input is looked at again: a read must never block.
+        if ((fds[1].revents & POLLIN) != 0 && TakeSignals()) {
+            fds[0].revents = 0;
+            poll(fds, 1, 0);
+        }
         if ((fds[0].revents & POLLIN) != 0) {
             ReadInput(now);
         } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
@@ -232,7 +253,7 @@ void TTerminalDriver::ReadInput(int64_t nowMs) {
     }
 }
 
-void TTerminalDriver::TakeSignals() {
+bool TTerminalDriver::TakeSignals() {
     char signals[64];
     ssize_t n = 0;
     bool resize = false, resume = false;
@@ -244,12 +265,16 @@ void TTerminalDriver::TakeSignals() {
     }
     if (resume) {
         // Back from a stop: the terminal was given back, so take it again and draw it all.
-        TTerminalState::EnterRaw();
+        // What was typed meanwhile is kept for the program.
+        TTerminalState::EnterRaw(TTerminalState::keepInput);
+        stopsTaken_ = TTerminalState::Stops();
         Send(setup_);
         writer_.Invalidate();
+        resumed_ = true;
         resize = true;
     }
     if (resize) CheckSize();
+    return resume;
 }
 
 void TTerminalDriver::CheckSize() {

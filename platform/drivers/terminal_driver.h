@@ -51,6 +51,7 @@ class TTerminalDriver : public TDriver {
     void Wait(int64_t timeoutMs) override;
     bool InputClosed() const override { return closed_; }
     bool TakeResize(TPoint& newSize) override;
+    bool TakeResumed() override;
     void HideMouse() override { ++mouseHidden_; }
     void ShowMouse() override { --mouseHidden_; }
 
@@ -65,7 +66,8 @@ class TTerminalDriver : public TDriver {
     // what came.
     void Pump(int64_t timeoutMs);
     void ReadInput(int64_t nowMs);
-    void TakeSignals();
+    // True when the terminal was taken back after a stop.
+    bool TakeSignals();
     void CheckSize();
     // Settles what is due at nowMs and moves the decoded events to the queues.
     void Collect(int64_t nowMs);
@@ -84,6 +86,8 @@ class TTerminalDriver : public TDriver {
     std::deque<TEvent> keys_, mice_;
     bool closed_ = false;
     bool resized_ = false;
+    bool resumed_ = false;
+    int stopsTaken_ = 0;  // the stops after which the terminal was taken again
     int mouseHidden_ = 0;
     uint8_t held_ = 0;
     TPoint mouseWhere_{0, 0};

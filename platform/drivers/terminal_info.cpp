@@ -73,6 +73,7 @@ TTerminalInfo TTerminalInfo::BuiltIn(const std::string& term) {
     info.Colors = term.find("256color") != std::string::npos ? 256 : 8;
     info.EnterCa = "\x1b[?1049h";
     info.ExitCa = "\x1b[?1049l";
+    info.Clear = "\x1b[H\x1b[2J";
     info.HideCursor = "\x1b[?25l";
     info.ShowCursor = "\x1b[?25h";
     info.EnterAm = "\x1b[?7h";
@@ -97,6 +98,7 @@ TTerminalInfo TTerminalInfo::Load(const std::string& term, int fd) {
     info.LateWrap = tigetflag("xenl") > 0;
     info.EnterCa = StringCap("smcup");
     info.ExitCa = StringCap("rmcup");
+    info.Clear = StringCap("clear");
     info.HideCursor = StringCap("civis");
     info.ShowCursor = StringCap("cnorm");
     info.EnterAm = StringCap("smam");

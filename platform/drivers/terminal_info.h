@@ -16,6 +16,7 @@ struct TTerminalInfo {
     // bottom-right cell can be written without scrolling.
     bool LateWrap = true;
     std::string EnterCa, ExitCa;  // the alternate screen
+    std::string Clear;            // clears the screen and puts the cursor at the top left
     std::string HideCursor, ShowCursor;
     std::string EnterAm, ExitAm;  // auto margins on and off
     std::string EnterAcs, ExitAcs, InitAcs;

@@ -20,11 +20,18 @@ int inputFd = -1;
 int outputFd = -1;
 termios saved{};
 volatile sig_atomic_t active = 0;
+volatile sig_atomic_t stops = 0;
 int pipeFds[2] = {-1, -1};
 
-constexpr int exitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
+// Every signal whose default action ends the process and that can be caught; the real-time
+// signals, whose numbers are known only at run time, are added to these.
+constexpr int fixedExitSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+                                    SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
+                                    SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                    SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
 constexpr int wakeSignals[] = {SIGWINCH, SIGCONT};
-struct sigaction oldExit[std::size(exitSignals)];
+bool exitSignal[NSIG];
+struct sigaction oldExit[NSIG];
 struct sigaction oldWake[std::size(wakeSignals)];
 struct sigaction oldStop;
 
@@ -66,6 +73,7 @@ void InstallStop();
 // Stop with the terminal given back; SIGCONT then makes the driver take it again.
 void OnStopSignal(int) {
     const int savedErrno = errno;
+    stops = stops + 1;
     TTerminalState::Restore();
     ::signal(SIGTSTP, SIG_DFL);
     sigset_t stop;
@@ -90,6 +98,45 @@ void InstallStop() {
 
 void CleanupForFatalExit() {
     TTerminalState::Restore();
+}
+
+// The handlers run on a stack of their own, so that a stack overflow still puts the terminal
+// back. One that is there already and large enough is kept.
+constexpr std::size_t altStackSize = 64 * 1024;
+alignas(16) char altStack[altStackSize];
+stack_t oldAltStack{};
+bool altStackOurs = false;
+
+void UseAltStack() {
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) != 0) return;
+    if ((current.ss_flags & SS_DISABLE) == 0 && current.ss_size >= altStackSize) return;
+    stack_t ours{};
+    ours.ss_sp = altStack;
+    ours.ss_size = altStackSize;
+    ours.ss_flags = 0;
+    if (sigaltstack(&ours, nullptr) != 0) return;
+    oldAltStack = current;
+    altStackOurs = true;
+}
+
+void PutBackAltStack() {
+    if (!altStackOurs) return;
+    if ((oldAltStack.ss_flags & SS_DISABLE) != 0) {
+        stack_t none{};
+        none.ss_flags = SS_DISABLE;
+        sigaltstack(&none, nullptr);
+    } else {
+        sigaltstack(&oldAltStack, nullptr);
+    }
+    altStackOurs = false;
+}
+
+void MarkExitSignals() {
+    for (int signal : fixedExitSignals) exitSignal[signal] = true;
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX && signal < NSIG; ++signal) {
+        exitSignal[signal] = true;
+    }
 }
 
 }  // namespace
@@ -123,13 +170,20 @@ bool TTerminalState::Take(int inFd, int outFd, const std::string& bytes, std::st
     active = 1;
 
     SetFatalCleanup(CleanupForFatalExit);
+    UseAltStack();
+    MarkExitSignals();
     struct sigaction action {};
+    // One ending signal at a time: a second one waits until the first has restored.
     sigemptyset(&action.sa_mask);
-    action.sa_handler = OnExitSignal;
-    action.sa_flags = 0;
-    for (std::size_t i = 0; i < std::size(exitSignals); ++i) {
-        sigaction(exitSignals[i], &action, &oldExit[i]);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (exitSignal[signal]) sigaddset(&action.sa_mask, signal);
     }
+    action.sa_handler = OnExitSignal;
+    action.sa_flags = SA_ONSTACK;
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (exitSignal[signal]) sigaction(signal, &action, &oldExit[signal]);
+    }
+    sigemptyset(&action.sa_mask);
     action.sa_handler = OnWakeSignal;
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < std::size(wakeSignals); ++i) {
@@ -140,13 +194,13 @@ bool TTerminalState::Take(int inFd, int outFd, const std::string& bytes, std::st
     return true;
 }
 
-bool TTerminalState::EnterRaw() {
+bool TTerminalState::EnterRaw(bool keep) {
     if (active == 0) return false;
     termios raw = saved;
     cfmakeraw(&raw);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    return tcsetattr(inputFd, TCSAFLUSH, &raw) == 0;
+    return tcsetattr(inputFd, keep ? TCSANOW : TCSAFLUSH, &raw) == 0;
 }
 
 void TTerminalState::Restore() noexcept {
@@ -158,9 +212,10 @@ void TTerminalState::Restore() noexcept {
 void TTerminalState::Release() {
     if (active == 0) return;
     Restore();
-    for (std::size_t i = 0; i < std::size(exitSignals); ++i) {
-        sigaction(exitSignals[i], &oldExit[i], nullptr);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (exitSignal[signal]) sigaction(signal, &oldExit[signal], nullptr);
     }
+    PutBackAltStack();
     for (std::size_t i = 0; i < std::size(wakeSignals); ++i) {
         sigaction(wakeSignals[i], &oldWake[i], nullptr);
     }
@@ -173,6 +228,10 @@ void TTerminalState::Release() {
 
 bool TTerminalState::Active() {
     return active != 0;
+}
+
+int TTerminalState::Stops() {
+    return stops;
 }
 
 int TTerminalState::SignalFd() {

@@ -14,8 +14,11 @@ class TTerminalState {
     // and the fatal-exit cleanup and opens the self-pipe. False (touching nothing) when the
     // termios cannot be read or the bytes do not fit.
     static bool Take(int inFd, int outFd, const std::string& restoreBytes, std::string& error);
-    // Raw mode: no echo, no line editing, no signals from keys, no output processing.
-    static bool EnterRaw();
+    // Raw mode: no echo, no line editing, no signals from keys, no output processing. At the
+    // start, input typed before is dropped; keepInput keeps it (after a stop, where it was
+    // typed for the program).
+    static constexpr bool keepInput = true;
+    static bool EnterRaw(bool keep = false);
     // Writes the restore bytes and puts the saved termios back; only write() and tcsetattr().
     // Does nothing once released.
     static void Restore() noexcept;
@@ -25,4 +28,6 @@ class TTerminalState {
 
     // The read end of the self-pipe, -1 when not taken.
     static int SignalFd();
+    // How many times the terminal was given back for a stop.
+    static int Stops();
 };

@@ -60,9 +60,11 @@ int32_t TSystemServices::FreeHeap() {
     const std::size_t used = __sanitizer_get_current_allocated_bytes();
     const std::size_t total = heap > used ? heap - used : 0;
 #else
-    // fordblks counts every free chunk, the top chunk included; fsmblks the fastbin chunks.
+    // fordblks counts every free chunk: the bins, the fastbins and the top chunk. Chunks held
+    // in the per-thread cache count as used: the C library does not tell how many it holds,
+    // and the cache can be turned off only from the environment before the program starts.
     const struct mallinfo2 info = mallinfo2();
-    const std::size_t total = info.fordblks + info.fsmblks;
+    const std::size_t total = info.fordblks;
 #endif
     return total > static_cast<std::size_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(total);
 }

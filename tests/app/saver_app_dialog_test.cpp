@@ -149,7 +149,9 @@ TEST_F(SaverAppDialog, AnotherCommandLeavesTheCountRunning) {
         TEvent command = TEvent::Command(evCommand, cmHelp);
         app->PutEvent(command);
     });
-    h.Driver.Advance(6010);
+    // The command is fetched at the pass of 2 s, and the count runs from there: more than five
+    // seconds later is the pass of 8 s.
+    h.Driver.Advance(6510);
     At([&] {
         EXPECT_FALSE(app->Busy);
         up = SaverUp();

@@ -248,6 +248,24 @@ TEST_F(SaverAppIdle, ChangesOfTheClockNeverCountAsLongIdleTimes) {
     }
 }
 
+TEST_F(SaverAppIdle, ComingBackFromAStopStartsTheCountAgain) {
+    bool upAfterResume = true, upBefore = true, upAt = false;
+    h.Driver.Advance(1500);
+    // Stopped for eight seconds, with no idle passes; both clocks run on meanwhile.
+    At([&] { h.Services.Advance(8000); });
+    h.Driver.Resume();
+    h.Driver.Advance(10);
+    At([&] { upAfterResume = SaverUp(); });
+    h.Driver.Advance(5490);
+    At([&] { upBefore = SaverUp(); });  // 15 s: 5.5 s after the continue, before the pass
+    h.Driver.Advance(1);
+    At([&] { upAt = SaverUp(); });
+    app->Run();
+    EXPECT_FALSE(upAfterResume);
+    EXPECT_FALSE(upBefore);
+    EXPECT_TRUE(upAt);
+}
+
 TEST_F(SaverAppIdle, TheDisplaysFollowTheClockAndTheHeap) {
     // Each check runs just after an idle pass.
     h.Driver.Advance(1010);

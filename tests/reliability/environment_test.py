@@ -71,6 +71,22 @@ class TEnvironmentTest(reliability_case.TReliabilityCase):
         run = self.RunsThrough(env=RunEnv(LANG="C", LC_ALL="C"))
         self.assertEqual(run.Screen.HighBytes, 0, "it sent bytes a non-UTF-8 terminal cannot show")
 
+    def testWithoutAnAlternateScreenTheShellGetsACleanScreen(self):
+        # The Linux console and the DEC terminals keep what a program drew; the cursor is
+        # left where the shell's next line starts cleanly.
+        for term in ("linux", "vt100"):
+            with self.subTest(term=term):
+                run = self.Start(env=RunEnv(TERM=term))
+                run.WaitFor(lambda: run.Screen.Find("Available Heap block:") is not None, 30,
+                            "the main screen")
+                self.assertFalse(run.Screen.AltActive)
+                run.Send(b"\x1bx")
+                self.assertEqual(run.WaitStatus("exited").Number, 0)
+                self.AssertRestored(run)
+                self.assertEqual([row for row in run.Screen.Text() if row.strip()], [],
+                                 "the program's screen is left on the terminal")
+                self.assertEqual((run.Screen.X, run.Screen.Y), (0, 0))
+
     def testKnownTerminals(self):
         for term in ("xterm", "xterm-256color", "screen-256color", "rxvt", "linux", "vt220"):
             with self.subTest(term=term):

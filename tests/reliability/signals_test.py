@@ -2,13 +2,19 @@
 # terminal as it was found (termios, main screen, cursor, mouse reports) and ends it as that
 # signal does, whatever was showing; a stop gives the terminal back and continuing takes it
 # again and draws every cell anew, whether the stop came from Ctrl-Z, from kill -TSTP or from
-# kill -STOP, and also where no shell is there to stop it.
+# kill -STOP, and also where no shell is there to stop it; keys typed while it was stopped
+# arrive after it goes on, and coming back counts as use, so the saver waits its whole time.
 import signal
 import termios
+import time
 
 import reliability_case
 
-ENDING = ["SIGTERM", "SIGHUP", "SIGINT", "SIGQUIT", "SIGSEGV", "SIGABRT"]
+# Every signal whose default action ends a process and that can be caught.
+ENDING = ["SIGTERM", "SIGHUP", "SIGINT", "SIGQUIT", "SIGSEGV", "SIGABRT", "SIGBUS", "SIGFPE",
+          "SIGILL", "SIGALRM", "SIGUSR1", "SIGUSR2", "SIGXCPU", "SIGXFSZ", "SIGTRAP", "SIGSYS",
+          "SIGVTALRM", "SIGPROF", "SIGSTKFLT", "SIGPWR", "SIGPIPE", "SIGIO", "SIGRTMIN",
+          "SIGRTMAX"]
 
 
 class TSignalTest(reliability_case.TReliabilityCase):
@@ -27,6 +33,11 @@ class TSignalTest(reliability_case.TReliabilityCase):
         self.assertEqual(run.Termios()[3] & (termios.ICANON | termios.ECHO), 0,
                          "the terminal is not in raw mode again")
         self.assertEqual(run.Screen.Modes & {1000, 1006}, {1000, 1006}, "mouse reports off")
+
+    def AssertShellScreenUntouchedSince(self, run, stamp):
+        written = [(x, y) for y, row in enumerate(run.Screen.Main) for x, cell in enumerate(row)
+                   if cell.Stamp >= stamp]
+        self.assertEqual(written, [], "the program drew on the shell's screen")
 
     def ExitWithAltX(self, run):
         run.Send(b"\x1bx")
@@ -99,6 +110,64 @@ class TSignalTest(reliability_case.TReliabilityCase):
         run.Foreground()
         self.AssertTakenAgainAndRedrawn(run, stamp, saver=True)
         # The key that ends the saver is taken by it; the next one quits.
+        run.Send(b" ")
+        run.WaitMainScreen()
+        self.ExitWithAltX(run)
+        self.AssertShellScreenUntouchedSince(run, stamp)
+
+    def testStopsInTheSaverLeaveTheShellsScreenAlone(self):
+        # A stop may come between the drawing of a frame and its writing; what is left of the
+        # frame must not land on the shell's screen after the continue. Few frames of the saver
+        # change a cell, so it takes many stops to meet one.
+        run = self.StartMainScreen()
+        run.WaitSaver()
+        stamp = run.Screen.Mark()
+        for _ in range(50):
+            run.Kill(signal.SIGTSTP)
+            self.assertEqual(run.WaitStatus("stopped").Number, signal.SIGTSTP)
+            run.Kill(signal.SIGCONT)
+            run.WaitFor(lambda: run.Screen.AltActive and run.Status.Kind == "running", 20,
+                        "the saver again")
+            run.Settle(0.05)
+        run.Send(b" ")
+        run.WaitMainScreen()
+        self.ExitWithAltX(run)
+        self.AssertShellScreenUntouchedSince(run, stamp)
+
+    def ClockText(self, run):
+        return run.Screen.Row(0)[-9:]
+
+    def testKeysTypedWhileStoppedArriveAndTheClockGoesOn(self):
+        run = self.StartMainScreen()
+        run.Kill(signal.SIGSTOP)
+        self.assertEqual(run.WaitStatus("stopped").Number, signal.SIGSTOP)
+        run.Send(b"\x1bf")  # Alt-F, typed while it cannot read
+        run.Kill(signal.SIGCONT)
+        run.WaitText("Screensaver", 10)
+        # Nothing more is typed: a program that waits in a read shows the same time for ever.
+        shown = self.ClockText(run)
+        run.WaitFor(lambda: self.ClockText(run) != shown, 10, "the clock to move on")
+        self.assertEqual(run.Status.Kind, "running")
+        run.Send(b"\x1b")
+        run.WaitFor(lambda: run.Screen.Find("Screensaver") is None, 10, "the menu to close")
+        self.ExitWithAltX(run)
+
+    def testComingBackFromAStopStartsTheIdleTimeAgain(self):
+        run = self.StartMainScreen()
+        run.Send(b"\x1a")
+        self.assertEqual(run.WaitStatus("stopped").Number, signal.SIGTSTP)
+        # Longer at the shell than the pop-up time of five seconds.
+        deadline = time.monotonic() + 6.5
+        while time.monotonic() < deadline:
+            run.Pump(deadline - time.monotonic())
+        run.Foreground()
+        back = time.monotonic()
+        run.WaitMainScreen()
+        while time.monotonic() < back + 4.5:
+            run.Pump(0.05)
+            self.assertFalse(run.SaverShows(), f"the saver came {time.monotonic() - back:.1f} s "
+                             "after the program went on")
+        run.WaitSaver(15)
         run.Send(b" ")
         run.WaitMainScreen()
         self.ExitWithAltX(run)

@@ -1,7 +1,9 @@
 #include "platform/runtime/system_services.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -33,6 +35,69 @@ TEST(SystemServicesTest, FreeHeapMovesWithAllocationsAndStaysOtherwise) {
     std::free(block);
     EXPECT_NE(s.FreeHeap(), during);
     EXPECT_GT(before, 0);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitizedAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sanitizedAllocator = true;
+#else
+constexpr bool sanitizedAllocator = false;
+#endif
+#else
+constexpr bool sanitizedAllocator = false;
+#endif
+
+// Blocks freed one at a time, with the figure read after each free and nothing else allocated
+// meanwhile; the size of a block's chunk is what it can hold plus the size word before it.
+class FreeHeapTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (sanitizedAllocator) GTEST_SKIP() << "the sanitizer's allocator keeps its own figures";
+        // A free next to the top of the heap must not hand memory back to the system.
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    }
+
+    static int32_t ChunkSize(void* block) {
+        return static_cast<int32_t>(malloc_usable_size(block) + sizeof(std::size_t));
+    }
+
+    TSystemServices services_;
+};
+
+TEST_F(FreeHeapTest, FreedBlocksTooLargeForTheThreadCacheCountOnce) {
+    std::array<void*, 6> blocks{};
+    for (void*& block : blocks) block = std::malloc(3000);
+    const int32_t sizes = ChunkSize(blocks[1]) + ChunkSize(blocks[3]);
+    const int32_t before = services_.FreeHeap();
+    std::free(blocks[1]);
+    std::free(blocks[3]);
+    const int32_t after = services_.FreeHeap();
+    for (void* block : {blocks[0], blocks[2], blocks[4], blocks[5]}) std::free(block);
+    EXPECT_EQ(after - before, sizes);
+}
+
+TEST_F(FreeHeapTest, SmallFreedBlocksCountOnceOrAreHeldByTheThreadCache) {
+    constexpr std::size_t count = 40;
+    std::array<void*, count> blocks{};
+    for (void*& block : blocks) block = std::malloc(40);
+    const int32_t chunk = ChunkSize(blocks[0]);
+    std::array<int32_t, count + 1> figures{};
+    figures[0] = services_.FreeHeap();
+    for (std::size_t i = 0; i < count; ++i) {
+        std::free(blocks[i]);
+        figures[i + 1] = services_.FreeHeap();
+    }
+    // The thread cache takes the first few of a size and hides them; every one after that is
+    // a free block of the heap, counted once.
+    std::size_t held = 0;
+    while (held < count && figures[held + 1] == figures[held]) ++held;
+    EXPECT_LT(held, count) << "no freed block was counted at all";
+    for (std::size_t i = held; i < count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(figures[i + 1] - figures[i], chunk);
+    }
 }
 
 TEST(SystemServicesTest, TheSameSeedGivesTheSameNumbersBelowTheBound) {
