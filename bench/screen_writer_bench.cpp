@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/core/attributes.h"
-#include "platform/drivers/screen.h"
+#include "platform/core/screen.h"
 #include "platform/drivers/screen_writer.h"
 #include "platform/drivers/terminal_info.h"
 

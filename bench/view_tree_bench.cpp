@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "app/saver_app.h"
-#include "platform/drivers/headless_driver.h"
-#include "platform/runtime/fake_services.h"
+#include "platform/testing/headless_driver.h"
+#include "platform/testing/fake_services.h"
 #include "platform/runtime/services.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/core/event.h"
-#include "platform/drivers/screen.h"
+#include "platform/core/screen.h"
 
 class TDriver {
   public:

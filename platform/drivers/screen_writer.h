@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/drivers/screen.h"
+#include "platform/core/screen.h"
 #include "platform/drivers/terminal_info.h"
 
 class TScreenWriter {

@@ -6,7 +6,7 @@
 #include <climits>
 #include <vector>
 
-#include "platform/drivers/screen.h"
+#include "platform/core/screen.h"
 #include "platform/views/group.h"
 
 namespace {

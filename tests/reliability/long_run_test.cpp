@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/runtime/fake_services.h"
+#include "platform/testing/fake_services.h"
 #include "tests/reliability/counting_heap.h"
 #include "tests/reliability/reliability_app.h"
 

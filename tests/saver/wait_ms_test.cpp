@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/runtime/fake_services.h"
+#include "platform/testing/fake_services.h"
 
 namespace {
 

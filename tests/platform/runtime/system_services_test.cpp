@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/runtime/fake_services.h"
+#include "platform/testing/fake_services.h"
 
 namespace {
 

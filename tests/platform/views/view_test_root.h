@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/drivers/screen.h"
+#include "platform/core/screen.h"
 #include "platform/views/group.h"
 
 class TTestRoot : public TGroup {

@@ -1,4 +1,4 @@
-#include "platform/runtime/fake_services.h"
+#include "platform/testing/fake_services.h"
 
 namespace {
 

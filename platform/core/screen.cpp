@@ -1,4 +1,4 @@
-#include "platform/drivers/screen.h"
+#include "platform/core/screen.h"
 
 #include <algorithm>
 #include <utility>

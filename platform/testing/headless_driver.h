@@ -11,7 +11,7 @@
 
 #include "platform/core/attributes.h"
 #include "platform/drivers/driver.h"
-#include "platform/runtime/fake_services.h"
+#include "platform/testing/fake_services.h"
 
 class THeadlessDriver : public TDriver {
   public:

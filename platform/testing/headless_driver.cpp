@@ -1,4 +1,4 @@
-#include "platform/drivers/headless_driver.h"
+#include "platform/testing/headless_driver.h"
 
 #include <algorithm>
 #include <cstdio>

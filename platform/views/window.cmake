@@ -1,1 +1,0 @@
-target_sources(platform_views PRIVATE frame.cpp window.cpp)
