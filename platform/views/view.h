@@ -2,6 +2,7 @@
 // visible object.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -34,13 +35,10 @@ class TView {
     // Writing, clipped to the view, each owner, and the views in front; a view without an
     // owner, or hidden, writes nothing. Coordinates are the view's own.
     void WriteBuf(int x, int y, int w, int h, const TScreenCell* cells);
-    void WriteBuf(int x, int y, int w, int h, const TDrawBuffer& buf) {
-        WriteBuf(x, y, w, h, buf.Data());
-    }
     // Writes the same line of w cells on each of h rows.
     void WriteLine(int x, int y, int w, int h, const TScreenCell* cells);
     void WriteLine(int x, int y, int w, int h, const TDrawBuffer& buf) {
-        WriteLine(x, y, w, h, buf.Data());
+        WriteLine(x, y, std::min(w, TDrawBuffer::maxWidth), h, buf.Data(w));
     }
     // Writes count copies of ch in the attribute of colour index color.
     void WriteChar(int x, int y, uint8_t ch, uint8_t color, int count);
