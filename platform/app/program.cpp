@@ -119,7 +119,8 @@ void TProgram::GetEvent(TEvent& event) {
     if (driver_.GetMouseEvent(event) || driver_.GetKeyEvent(event)) {
         if (StatusLine == nullptr) return;
         bool toStatusLine = event.What == evKeyDown;
-        if (event.What == evMouseDown) {
+        // A press while another is followed ends that one, which then hands it on.
+        if (event.What == evMouseDown && !TrackingPress) {
             const TPoint where = event.Mouse.Where;
             toStatusLine =
                 FirstThat([where](TView* view) {

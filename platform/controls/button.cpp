@@ -101,7 +101,7 @@ void TButton::HandleEvent(TEvent& event) {
                 const bool now = inFace(track);
                 if (now != down) DrawState(down = now);
             }
-            if (inFace(track)) Press();
+            if (track.What == evMouseUp && inFace(track)) Press();
             DrawView();
             ClearEvent(event);
             break;

@@ -364,9 +364,9 @@ void TInputDecoder::Mouse(int code, int x, int y, bool sgr, bool release, int64_
 
     const int button = code & 3;
     if ((code & 64) != 0) {
-        // The wheel: up and down only, as a press without a button.
+        // The wheel: up and down only, as a movement, since nothing presses or releases.
         if (release || button > 1) return;
-        event.What = evMouseDown;
+        event.What = evMouseMove;
         event.Mouse.Buttons = buttons_;
         event.Mouse.Wheel = button == 0 ? -1 : 1;
         events_.push_back(event);

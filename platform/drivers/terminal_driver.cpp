@@ -265,6 +265,8 @@ void TTerminalDriver::Collect(int64_t nowMs) {
                 continue;
             }
             if (event.KeyDown.KeyCode == kbCtrlL) Repaint();
+            // A key means a button held that long was let go unseen: it repeats no more.
+            held_ = 0;
             keys_.push_back(event);
             continue;
         }

@@ -332,6 +332,11 @@ void TMenuView::HandleEvent(TEvent& event) {
             if (ItemAt(MakeLocal(press.Mouse.Where)) >= 0) {
                 PutEvent(press);
                 ExecuteAndPost();
+                break;
+            }
+            // A press elsewhere on the menu is the menu's too, with its repeats and release.
+            TEvent track = press;
+            while (MouseEvent(track, evMouseMove | evMouseAuto)) {
             }
             break;
         }

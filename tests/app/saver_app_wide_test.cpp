@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "app/saver_app.h"
@@ -20,6 +21,10 @@ struct TWideCase {
     int width;
     bool resized;  // starts at 80 x 25 and is resized to the width
 };
+
+void PrintTo(const TWideCase& c, std::ostream* os) {
+    *os << c.width << (c.resized ? " after a resize" : " at start");
+}
 
 class SaverAppWideTest : public ::testing::TestWithParam<TWideCase> {};
 

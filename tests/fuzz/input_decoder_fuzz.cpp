@@ -29,7 +29,7 @@ void CheckEvent(const TEvent& event) {
             FUZZ_CHECK(event.KeyDown.KeyCode != kbNoKey);
             break;
         case evMouseDown:
-            FUZZ_CHECK(event.Mouse.Wheel != 0 || event.Mouse.Buttons != 0);
+            FUZZ_CHECK(event.Mouse.Wheel == 0 && event.Mouse.Buttons != 0);
             [[fallthrough]];
         case evMouseUp:
         case evMouseMove:
