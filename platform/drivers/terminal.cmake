@@ -6,6 +6,8 @@ add_library(platform_terminal
   key_table.cpp
   key_trie.cpp
   input_decoder.cpp
+  input_decoder_mouse.cpp
+  input_decoder_skip.cpp
   screen_writer.cpp
   terminal_info.cpp
   terminal_state.cpp
