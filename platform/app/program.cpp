@@ -115,7 +115,13 @@ void TProgram::GetEvent(TEvent& event) {
         hasPending_ = false;
         return;
     }
+    const TPoint before = Size;
     HandleResize();
+    // A loop sees a new size before it waits again, so that an open menu closes at once.
+    if (Size != before) {
+        event = TEvent{};
+        return;
+    }
     if (driver_.GetMouseEvent(event) || driver_.GetKeyEvent(event)) {
         if (StatusLine == nullptr) return;
         bool toStatusLine = event.What == evKeyDown;
