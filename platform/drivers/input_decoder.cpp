@@ -106,8 +106,6 @@ int TInputDecoder::AddKeys(const std::vector<TKeySequence>& keys) {
 }
 
 void TInputDecoder::Feed(std::string_view bytes, int64_t nowMs) {
-    // The silence that ends an open paste or string counts even when nobody looked meanwhile.
-    if (open_ != TOpen::None) Expire(nowMs);
     if (start_ > 0) {
         pending_.erase(0, start_);
         start_ = 0;

@@ -225,16 +225,21 @@ void TTerminalDriver::Pump(int64_t timeoutMs) {
     pollfd fds[2] = {{take ? inFd_ : -1, POLLIN, 0}, {TTerminalState::SignalFd(), POLLIN, 0}};
     const int ready = poll(fds, 2, PollTimeout(timeoutMs));
     const int64_t now = NowMs();
+    // Time settles unfinished input only once the terminal was asked and had nothing more:
+    // bytes left waiting while the program was busy are no pause of the terminal's.
+    bool quiet = take && ready >= 0;
     if (ready > 0) {
         if ((fds[1].revents & POLLIN) != 0) TakeSignals();
         if ((fds[0].revents & POLLIN) != 0) {
             ReadInput(now);
+            quiet = false;
         } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             closed_ = true;
         }
     } else if (ready < 0 && errno != EINTR) {
         closed_ = true;
     }
+    if (quiet) decoder_.Expire(now);
     Collect(now);
 }
 
@@ -277,7 +282,6 @@ void TTerminalDriver::CheckSize() {
 }
 
 void TTerminalDriver::Collect(int64_t nowMs) {
-    decoder_.Expire(nowMs);
     TEvent event;
     while (decoder_.Take(event)) {
         if (event.What == evKeyDown) {

@@ -32,6 +32,12 @@ def PeakKb(run):
 class TInputFloodTest(reliability_case.TReliabilityCase):
     def StartFlooded(self):
         run = self.StartMainScreen(env=QuietSanitizerEnv())
+        # No idle pass comes while a flood lasts, and the first one after it counts the whole
+        # flood as idle time: with the longest pop-up time the saver stays away, so that the
+        # key after the flood reaches the screen it was meant for.
+        self.OpenDialog(run)
+        run.Send(b"900\x1bo")
+        run.WaitFor(lambda: run.Screen.Find("Pop up after") is None, 20, "Ok to close the dialog")
         return run, run.ResidentKb()
 
     def OpenDialog(self, run):
@@ -63,7 +69,7 @@ class TInputFloodTest(reliability_case.TReliabilityCase):
     def testEightMegabytesPastedIntoTheDialog(self):
         run, before = self.StartFlooded()
         self.OpenDialog(run)
-        run.Send(b"\x1b[200~" + b"0000000030" + b"9" * (8 * MEGABYTE) + b"\x1b[201~",
+        run.Send(b"\x1b[200~" + b"0000000900" + b"9" * (8 * MEGABYTE) + b"\x1b[201~",
                  timeout=300)
         run.Send(b"\x1bo")
         run.WaitFor(lambda: run.Screen.Find("Pop up after") is None, 60, "Ok to close the dialog")
