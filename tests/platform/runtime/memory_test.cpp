@@ -9,20 +9,9 @@
 #include <new>
 
 #include "platform/runtime/system_services.h"
+#include "tests/platform/runtime/sanitized_allocator.h"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitizedAllocator = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitizedAllocator = true;
-#else
-constexpr bool sanitizedAllocator = false;
-#endif
-#else
-constexpr bool sanitizedAllocator = false;
-#endif
 
 // The address space in use now, so that a limit just above it runs out soon.
 rlim_t AddressSpaceInUse() {
