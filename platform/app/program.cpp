@@ -115,11 +115,18 @@ void TProgram::GetEvent(TEvent& event) {
         hasPending_ = false;
         return;
     }
+    const TPoint before = Size;
     HandleResize();
+    // A loop sees a new size before it waits again, so that an open menu closes at once.
+    if (Size != before) {
+        event = TEvent{};
+        return;
+    }
     if (driver_.GetMouseEvent(event) || driver_.GetKeyEvent(event)) {
         if (StatusLine == nullptr) return;
         bool toStatusLine = event.What == evKeyDown;
-        if (event.What == evMouseDown) {
+        // A press while another is followed ends that one, which then hands it on.
+        if (event.What == evMouseDown && !TrackingPress) {
             const TPoint where = event.Mouse.Where;
             toStatusLine =
                 FirstThat([where](TView* view) {

@@ -71,7 +71,7 @@ void TButton::DrawState(bool down) {
         if (y == titleRow) face.MoveCStr(titleX, Title, attrs);
         buf.MoveChar(0, ' ', shadowAttr, width);
         // Only the face's own cells are copied, so a long title stops short of the shadow.
-        buf.MoveBuf(faceX, face.Data(), faceWidth);
+        buf.MoveBuf(faceX, face.Data(faceWidth), faceWidth);
         if (!down) buf.PutChar(width - 1, y == 0 ? shadowRight : shadowRightFull);
         WriteLine(0, y, width, 1, buf);
     }
@@ -101,7 +101,7 @@ void TButton::HandleEvent(TEvent& event) {
                 const bool now = inFace(track);
                 if (now != down) DrawState(down = now);
             }
-            if (inFace(track)) Press();
+            if (track.What == evMouseUp && inFace(track)) Press();
             DrawView();
             ClearEvent(event);
             break;

@@ -25,6 +25,14 @@ TDialog::TDialog(const TRect& bounds, std::string title) : TWindow(bounds, std::
     Flags = wfMove | wfClose;
 }
 
+void TDialog::CalcBounds(TRect& bounds, TPoint /*delta*/) {
+    bounds = GetBounds();
+    if (Owner == nullptr) return;
+    if ((Options & ofCenterX) != 0) bounds.A.X = (Owner->Size.X - Size.X) / 2;
+    if ((Options & ofCenterY) != 0) bounds.A.Y = (Owner->Size.Y - Size.Y) / 2;
+    bounds.B = bounds.A + Size;
+}
+
 const TPalette* TDialog::GetPalette() const {
     static constexpr TPalette palette{std::span<const uint8_t>(cpGreyDialog)};
     return &palette;

@@ -10,9 +10,16 @@ constexpr bool InRange(int i) {
 
 }  // namespace
 
+TScreenCell* TDrawBuffer::Cells(int count) const {
+    const auto wanted = static_cast<std::size_t>(std::clamp(count, 1, maxWidth));
+    if (cells_.size() < wanted) cells_.resize(wanted);
+    return cells_.data();
+}
+
 void TDrawBuffer::MoveChar(int indent, uint8_t ch, uint8_t attr, int count) {
     // Wide arithmetic, so that a huge count cannot wrap the end round below the start.
     const long long end = std::min<long long>(static_cast<long long>(indent) + count, maxWidth);
+    if (end > 0) Cells(static_cast<int>(end));
     for (int i = std::max(indent, 0); i < end; ++i) {
         if (ch != 0) (*this)[i].Char = ch;
         if (attr != 0) (*this)[i].Attr = attr;

@@ -1,9 +1,9 @@
 // A line of screen cells that a view fills before writing it with WriteBuf or WriteLine.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 struct TScreenCell {
     uint8_t Char = ' ';  // code page 437
@@ -12,9 +12,11 @@ struct TScreenCell {
     friend constexpr bool operator==(const TScreenCell&, const TScreenCell&) = default;
 };
 
+// As wide as the widest window a terminal can report; the cells are allocated as far as they
+// are used, and a cell never written is a blank in light grey.
 class TDrawBuffer {
   public:
-    static constexpr int maxWidth = 1024;
+    static constexpr int maxWidth = 65535;
 
     // Fills count cells from indent with ch (0 keeps the characters) and attr (0 keeps the
     // attributes).
@@ -28,10 +30,15 @@ class TDrawBuffer {
     void PutAttribute(int indent, uint8_t attr);
     void PutChar(int indent, uint8_t ch);
 
-    TScreenCell& operator[](int i) { return cells_[static_cast<std::size_t>(i)]; }
-    const TScreenCell& operator[](int i) const { return cells_[static_cast<std::size_t>(i)]; }
-    const TScreenCell* Data() const { return cells_.data(); }
+    // i is from 0 to maxWidth - 1.
+    TScreenCell& operator[](int i) { return Cells(i + 1)[i]; }
+    const TScreenCell& operator[](int i) const { return Cells(i + 1)[i]; }
+    // The first count cells (at most maxWidth), for writing them out.
+    const TScreenCell* Data(int count) const { return Cells(count); }
 
   private:
-    std::array<TScreenCell, maxWidth> cells_{};
+    TScreenCell* Cells(int count) const;
+
+    // Grown on first use of a cell, which leaves the buffer logically unchanged.
+    mutable std::vector<TScreenCell> cells_;
 };

@@ -21,7 +21,7 @@ struct TMouseEventData {
     uint8_t Buttons = 0;  // buttons held (for evMouseUp: the button released)
     bool Double = false;  // a second press soon after the first at the same place
     uint16_t ControlKeyState = 0;
-    int Wheel = 0;  // +1 down, -1 up, for a wheel movement reported as a press
+    int Wheel = 0;  // +1 down, -1 up, for a turn of the wheel, reported as a movement
 };
 
 struct TKeyEventData {

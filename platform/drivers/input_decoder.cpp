@@ -10,6 +10,11 @@ constexpr std::string_view pasteEnd = "\x1b[201~";
 // An unfinished sequence longer than this is noise, not a key.
 constexpr std::size_t maxPending = 512;
 
+// ESC with one of these begins an OSC, DCS, APC, PM or SOS string.
+bool IsStringStart(char c) {
+    return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X';
+}
+
 bool IsControl(uint8_t b) {
     return b < 0x20 || b == 0x7F;
 }
@@ -101,20 +106,36 @@ int TInputDecoder::AddKeys(const std::vector<TKeySequence>& keys) {
 }
 
 void TInputDecoder::Feed(std::string_view bytes, int64_t nowMs) {
+    // The silence that ends an open paste or string counts even when nobody looked meanwhile.
+    if (open_ != TOpen::None) Expire(nowMs);
+    if (start_ > 0) {
+        pending_.erase(0, start_);
+        start_ = 0;
+    }
     pending_.append(bytes);
+    if (!bytes.empty()) lastFeedMs_ = nowMs;
     Decode(nowMs);
 }
 
 void TInputDecoder::Expire(int64_t nowMs) {
     const int64_t deadline = Deadline();
     if (deadline < 0 || nowMs < deadline) return;
+    if (open_ != TOpen::None) {
+        // The terminal went quiet inside it: what is left of it is dropped, and what comes
+        // next is keys and mouse again.
+        open_ = TOpen::None;
+        ClearPending();
+        pendingSince_ = -1;
+        return;
+    }
     Settle();
     Decode(nowMs);
 }
 
 int64_t TInputDecoder::Deadline() const {
-    // A paste ends only with its end marker; a pause inside one settles nothing.
-    if (pasting_ || pending_.empty() || pendingSince_ < 0) return -1;
+    // Inside a paste or a string a short pause settles nothing; only a long silence ends it.
+    if (open_ != TOpen::None) return lastFeedMs_ + openIdleMs;
+    if (Pending().empty() || pendingSince_ < 0) return -1;
     return pendingSince_ + escTimeoutMs;
 }
 
@@ -126,10 +147,12 @@ bool TInputDecoder::Take(TEvent& event) {
 }
 
 void TInputDecoder::Decode(int64_t nowMs) {
-    while (!pending_.empty()) {
+    while (!Pending().empty()) {
         if (DecodeOne(nowMs) == TStep::NeedMore) {
-            if (pending_.size() > maxPending) {
-                pending_.clear();
+            if (Pending().size() > maxPending) {
+                // Too long for any key: it is dropped whole, the rest of it as it comes.
+                ClearPending();
+                open_ = TOpen::LongSequence;
                 break;
             }
             if (pendingSince_ < 0) pendingSince_ = nowMs;
@@ -141,33 +164,47 @@ void TInputDecoder::Decode(int64_t nowMs) {
 }
 
 void TInputDecoder::Consume(std::size_t count) {
-    pending_.erase(0, count);
+    start_ += count;
+    if (start_ >= pending_.size()) ClearPending();
+}
+
+void TInputDecoder::ClearPending() {
+    pending_.clear();
+    start_ = 0;
 }
 
 // Time is up for the unfinished bytes, which are one unit: ESC alone is the Esc key, ESC and a
 // character is Alt with it (ESC [ and ESC O included), anything longer is dropped.
 void TInputDecoder::Settle() {
-    if (pending_.size() == 1 && pending_[0] == esc) {
+    if (Pending().size() == 1 && Pending()[0] == esc) {
         PushKey(kbEsc);
-    } else if (pending_.size() >= 2 && pending_[0] == esc) {
+    } else if (Pending().size() >= 2 && Pending()[0] == esc) {
         std::size_t used = 0;
         TEvent key;
-        if (DecodeChar(std::string_view(pending_).substr(1), used, key) &&
-            used + 1 == pending_.size()) {
+        if (DecodeChar(Pending().substr(1), used, key) && used + 1 == Pending().size()) {
             const TEvent alt = AltOf(key);
             if (alt.What == evKeyDown) events_.push_back(alt);
         }
     }
-    pending_.clear();
+    ClearPending();
     pendingSince_ = -1;
 }
 
 TInputDecoder::TStep TInputDecoder::DecodeOne(int64_t nowMs) {
-    if (pasting_) return DecodePaste();
-    if (pending_[0] == esc) return DecodeEscape(nowMs);
+    switch (open_) {
+        case TOpen::Paste:
+            return DecodePaste();
+        case TOpen::String:
+            return SkipString();
+        case TOpen::LongSequence:
+            return SkipLongSequence();
+        case TOpen::None:
+            break;
+    }
+    if (Pending()[0] == esc) return DecodeEscape(nowMs);
     std::size_t used = 0;
     TEvent key;
-    const bool isKey = DecodeChar(pending_, used, key);
+    const bool isKey = DecodeChar(Pending(), used, key);
     if (used == 0) return TStep::NeedMore;
     Consume(used);
     if (isKey) events_.push_back(key);
@@ -175,8 +212,8 @@ TInputDecoder::TStep TInputDecoder::DecodeOne(int64_t nowMs) {
 }
 
 TInputDecoder::TStep TInputDecoder::DecodeEscape(int64_t nowMs) {
-    if (pending_.size() == 1) return TStep::NeedMore;
-    const TKeyTrie::TResult match = trie_.Match(pending_);
+    if (Pending().size() == 1) return TStep::NeedMore;
+    const TKeyTrie::TResult match = trie_.Match(Pending());
     if (match.Match == TKeyTrie::TMatch::Full) {
         Consume(match.Length);
         PushKey(match.Code, match.Shift);
@@ -184,8 +221,16 @@ TInputDecoder::TStep TInputDecoder::DecodeEscape(int64_t nowMs) {
     }
     if (match.Match == TKeyTrie::TMatch::Partial) return TStep::NeedMore;
 
-    const char second = pending_[1];
+    const char second = Pending()[1];
     if (second == '[') return DecodeCsi(nowMs);
+    if (IsStringStart(second)) {
+        // Alone at the end of what came it may be Alt with the letter, which the timeout
+        // tells; with more after it, it begins a string of the terminal's.
+        if (Pending().size() == 2) return TStep::NeedMore;
+        Consume(2);
+        open_ = TOpen::String;
+        return TStep::Done;
+    }
     if (second == esc) {
         Consume(1);
         PushKey(kbEsc);
@@ -194,9 +239,9 @@ TInputDecoder::TStep TInputDecoder::DecodeEscape(int64_t nowMs) {
     if (second == 'O') {
         // SS3: parameters, then one final character.
         std::size_t i = 2;
-        while (i < pending_.size() && pending_[i] >= 0x30 && pending_[i] <= 0x3F) ++i;
-        if (i == pending_.size()) return TStep::NeedMore;
-        const auto final = static_cast<uint8_t>(pending_[i]);
+        while (i < Pending().size() && Pending()[i] >= 0x30 && Pending()[i] <= 0x3F) ++i;
+        if (i == Pending().size()) return TStep::NeedMore;
+        const auto final = static_cast<uint8_t>(Pending()[i]);
         if (final >= 0x40 && final <= 0x7E) {
             Consume(i + 1);
         } else if (i == 2) {
@@ -209,7 +254,7 @@ TInputDecoder::TStep TInputDecoder::DecodeEscape(int64_t nowMs) {
     }
     std::size_t used = 0;
     TEvent key;
-    const bool isKey = DecodeChar(std::string_view(pending_).substr(1), used, key);
+    const bool isKey = DecodeChar(Pending().substr(1), used, key);
     if (used == 0) return TStep::NeedMore;
     Consume(1 + used);
     if (isKey) {
@@ -220,7 +265,7 @@ TInputDecoder::TStep TInputDecoder::DecodeEscape(int64_t nowMs) {
 }
 
 TInputDecoder::TStep TInputDecoder::DecodeCsi(int64_t nowMs) {
-    const std::string_view p = pending_;
+    const std::string_view p = Pending();
     if (p.size() < 3) return TStep::NeedMore;
     if (p[2] == 'M') {
         // X10 mouse: three bytes, each 32 more than its value, positions 1-based.
@@ -252,7 +297,7 @@ TInputDecoder::TStep TInputDecoder::DecodeCsi(int64_t nowMs) {
     const std::string_view params = p.substr(2, paramsEnd - 2);
     const bool plain = paramsEnd == i;  // no intermediate bytes
     if (plain && p.substr(0, i + 1) == pasteStart) {
-        pasting_ = true;
+        open_ = TOpen::Paste;
         pasteCr_ = false;
     } else if (plain && (final == 'M' || final == 'm') && !params.empty() && params[0] == '<') {
         // SGR mouse: < code ; x ; y, M for a press or motion, m for a release.
@@ -269,17 +314,17 @@ TInputDecoder::TStep TInputDecoder::DecodeCsi(int64_t nowMs) {
 }
 
 TInputDecoder::TStep TInputDecoder::DecodePaste() {
-    if (pending_[0] == esc) {
-        if (pending_.size() >= pasteEnd.size() && pending_.starts_with(pasteEnd)) {
+    if (Pending()[0] == esc) {
+        if (Pending().size() >= pasteEnd.size() && Pending().starts_with(pasteEnd)) {
             Consume(pasteEnd.size());
-            pasting_ = false;
+            open_ = TOpen::None;
             return TStep::Done;
         }
-        if (pasteEnd.starts_with(pending_)) return TStep::NeedMore;
+        if (pasteEnd.starts_with(Pending())) return TStep::NeedMore;
         Consume(1);
         return TStep::Done;
     }
-    const auto b = static_cast<uint8_t>(pending_[0]);
+    const auto b = static_cast<uint8_t>(Pending()[0]);
     if (IsControl(b)) {
         // Lines end in CR, LF or CR LF; each end is one Enter.
         if (b == 0x0D || (b == 0x0A && !pasteCr_)) PushKey(kbEnter, 0, true);
@@ -290,7 +335,7 @@ TInputDecoder::TStep TInputDecoder::DecodePaste() {
     pasteCr_ = false;
     std::size_t used = 0;
     TEvent key;
-    const bool isKey = DecodeChar(pending_, used, key);
+    const bool isKey = DecodeChar(Pending(), used, key);
     if (used == 0) return TStep::NeedMore;
     Consume(used);
     if (isKey) PushKey(key.KeyDown.KeyCode, 0, true);
@@ -348,58 +393,5 @@ bool TInputDecoder::DecodeChar(std::string_view bytes, std::size_t& used, TEvent
 void TInputDecoder::PushKey(TKeyCode code, uint16_t shift, bool pasted) {
     TEvent event = TEvent::Key(code, shift);
     event.KeyDown.Pasted = pasted;
-    events_.push_back(event);
-}
-
-void TInputDecoder::Mouse(int code, int x, int y, bool sgr, bool release, int64_t nowMs) {
-    TEvent event;
-    event.Mouse.Where = {x < 0 ? 0 : x, y < 0 ? 0 : y};
-    uint16_t shift = 0;
-    if ((code & 4) != 0) shift |= kbShift;
-    if ((code & 8) != 0) shift |= kbAltShift;
-    if ((code & 16) != 0) shift |= kbCtrlShift;
-    event.Mouse.ControlKeyState = shift;
-    if ((code & 128) != 0) return;  // buttons 8 to 11: nothing on the PC
-    mouseWhere_ = event.Mouse.Where;
-
-    const int button = code & 3;
-    if ((code & 64) != 0) {
-        // The wheel: up and down only, as a press without a button.
-        if (release || button > 1) return;
-        event.What = evMouseDown;
-        event.Mouse.Buttons = buttons_;
-        event.Mouse.Wheel = button == 0 ? -1 : 1;
-        events_.push_back(event);
-        return;
-    }
-    constexpr uint8_t masks[4] = {mbLeftButton, mbMiddleButton, mbRightButton, 0};
-    const uint8_t mask = masks[button];
-    if ((code & 32) != 0) {
-        if (mask == 0) buttons_ = 0;  // no button held, whatever was missed
-        event.What = evMouseMove;
-        event.Mouse.Buttons = buttons_;
-        events_.push_back(event);
-        return;
-    }
-    if (release || mask == 0) {
-        // SGR names the released button; X10 says only that all are up.
-        const uint8_t released = sgr ? mask : buttons_;
-        if (released == 0) return;
-        buttons_ = static_cast<uint8_t>(buttons_ & ~released);
-        event.What = evMouseUp;
-        event.Mouse.Buttons = released;
-        events_.push_back(event);
-        return;
-    }
-    buttons_ |= mask;
-    const bool dbl = mask == lastPressButton_ && event.Mouse.Where == lastPressWhere_ &&
-                     nowMs - lastPressMs_ <= doubleClickMs;
-    // After a double click the next press starts anew, so that a third is no second double.
-    lastPressButton_ = dbl ? 0 : mask;
-    lastPressWhere_ = event.Mouse.Where;
-    lastPressMs_ = nowMs;
-    event.What = evMouseDown;
-    event.Mouse.Buttons = buttons_;
-    event.Mouse.Double = dbl;
     events_.push_back(event);
 }

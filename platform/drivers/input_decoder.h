@@ -1,6 +1,7 @@
 // Turns the bytes a terminal sends into key and mouse events: key sequences through a trie,
 // Alt as an ESC prefix, control characters, UTF-8 text mapped to code page 437, SGR and X10
-// mouse reports, bracketed paste. Pure: time is passed in, nothing is read or written.
+// mouse reports, bracketed paste; the terminal's own strings and over-long sequences are
+// dropped whole. Pure: time is passed in, nothing is read or written.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,9 @@ class TInputDecoder {
   public:
     // How long a lone ESC waits for the rest of a sequence before it is the Esc key.
     static constexpr int64_t escTimeoutMs = 50;
+    // How long an open paste, terminal string or over-long sequence waits for its next byte
+    // before it is taken as ended, so that one that never ends cannot hold the keyboard.
+    static constexpr int64_t openIdleMs = 1000;
     // Two presses of one button on one cell within this time make a double click.
     static constexpr int64_t doubleClickMs = 400;
 
@@ -41,15 +45,23 @@ class TInputDecoder {
 
   private:
     enum class TStep { Done, NeedMore };
+    // What the bytes to come belong to, beyond one unfinished key.
+    enum class TOpen { None, Paste, String, LongSequence };
     void Decode(int64_t nowMs);
     TStep DecodeOne(int64_t nowMs);
     TStep DecodeEscape(int64_t nowMs);
     TStep DecodeCsi(int64_t nowMs);
     TStep DecodePaste();
+    // Up to the end of an OSC, DCS, APC, PM or SOS string, which carries no keys.
+    TStep SkipString();
+    // Up to the final byte of a sequence too long to be a key.
+    TStep SkipLongSequence();
     // One character (ASCII, control or UTF-8) at the start of pending_: its event or nothing;
     // used is the bytes it took (0: needs more).
     bool DecodeChar(std::string_view bytes, std::size_t& used, TEvent& event) const;
+    std::string_view Pending() const { return std::string_view(pending_).substr(start_); }
     void Consume(std::size_t count);
+    void ClearPending();
     void Settle();
 
     void PushKey(TKeyCode code, uint16_t shift = 0, bool pasted = false);
@@ -58,9 +70,11 @@ class TInputDecoder {
 
     TKeyTrie trie_;
     bool utf8_;
-    std::string pending_;
+    std::string pending_;        // from start_ on: the bytes not decoded yet
+    std::size_t start_ = 0;      // kept, so that taking a byte never moves the rest
     int64_t pendingSince_ = -1;  // when the unfinished bytes in pending_ arrived
-    bool pasting_ = false;
+    int64_t lastFeedMs_ = 0;
+    TOpen open_ = TOpen::None;
     bool pasteCr_ = false;  // the pasted text's last character was CR (CR LF is one Enter)
     std::deque<TEvent> events_;
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string_view>
+#include <tuple>
 
 #include "platform/core/attributes.h"
 #include "platform/drivers/terminal_state.h"
@@ -50,12 +51,30 @@ bool MouseTerminal(const TTerminalInfo& info) {
     return info.KeyMouse;
 }
 
-TPoint SizeOf(int fd) {
+// A positive number from the environment, or 0.
+int EnvNumber(const char* name) {
+    const char* text = std::getenv(name);
+    if (text == nullptr) return 0;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && value > 0 && value <= USHRT_MAX ? static_cast<int>(value)
+                                                                          : 0;
+}
+
+// The window's size; where the terminal reports none (a serial line, some containers), the
+// environment's LINES and COLUMNS, then the terminal's description, then 80 x 24.
+TPoint SizeOf(int fd, const TTerminalInfo& info) {
     winsize size{};
-    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        return {size.ws_col, size.ws_row};
+    TPoint result;
+    if (ioctl(fd, TIOCGWINSZ, &size) == 0) result = {size.ws_col, size.ws_row};
+    for (auto [length, variable, described, standard] :
+         {std::tuple{&result.X, "COLUMNS", info.Columns, 80},
+          std::tuple{&result.Y, "LINES", info.Lines, 24}}) {
+        if (*length > 0) continue;
+        *length = EnvNumber(variable);
+        if (*length == 0) *length = described > 0 ? described : standard;
     }
-    return {80, 25};
+    return result;
 }
 
 int PollTimeout(int64_t ms) {
@@ -124,8 +143,9 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd, st
         TTerminalState::Release();
         return nullptr;
     }
+    const TPoint size = SizeOf(outFd, info);
     return std::unique_ptr<TTerminalDriver>(new TTerminalDriver(
-        inFd, outFd, std::move(info), utf8, videoMode, mouse, SizeOf(outFd), std::move(setup)));
+        inFd, outFd, std::move(info), utf8, videoMode, mouse, size, std::move(setup)));
 }
 
 TTerminalDriver::TTerminalDriver(int inFd, int outFd, TTerminalInfo info, bool utf8, int videoMode,
@@ -222,7 +242,10 @@ bool TTerminalDriver::TakeResize(TPoint& newSize) {
 
 void TTerminalDriver::Pump(int64_t timeoutMs) {
     if (closed_) return;
-    pollfd fds[2] = {{inFd_, POLLIN, 0}, {TTerminalState::SignalFd(), POLLIN, 0}};
+    // While events wait, what comes next stays in the terminal's own buffer, so that however
+    // much arrives the program holds no more than one read of it.
+    const bool take = keys_.empty() && mice_.empty();
+    pollfd fds[2] = {{take ? inFd_ : -1, POLLIN, 0}, {TTerminalState::SignalFd(), POLLIN, 0}};
     const int ready = poll(fds, 2, PollTimeout(timeoutMs));
     const int64_t now = NowMs();
     if (ready > 0) {
@@ -278,7 +301,7 @@ bool TTerminalDriver::TakeSignals() {
 }
 
 void TTerminalDriver::CheckSize() {
-    const TPoint size = SizeOf(outFd_);
+    const TPoint size = SizeOf(outFd_, info_);
     if (size == screen_.Size()) return;
     screen_.Resize(size.X, size.Y);
     writer_.Resize(size.X, size.Y);
@@ -297,6 +320,8 @@ void TTerminalDriver::Collect(int64_t nowMs) {
                 continue;
             }
             if (event.KeyDown.KeyCode == kbCtrlL) Repaint();
+            // A key means a button held that long was let go unseen: it repeats no more.
+            held_ = 0;
             keys_.push_back(event);
             continue;
         }

@@ -1,5 +1,7 @@
 #include "platform/drivers/terminal_info.h"
 
+#include <algorithm>
+
 // term.h defines a macro for every capability name; keep it to this file, after our headers.
 #include <term.h>
 
@@ -94,6 +96,8 @@ TTerminalInfo TTerminalInfo::Load(const std::string& term, int fd) {
     info.Known = true;
     const int colors = tigetnum("colors");
     info.Colors = colors > 0 ? colors : 0;
+    info.Lines = std::max(tigetnum("lines"), 0);
+    info.Columns = std::max(tigetnum("cols"), 0);
     info.AutoMargin = tigetflag("am") > 0;
     info.LateWrap = tigetflag("xenl") > 0;
     info.EnterCa = StringCap("smcup");

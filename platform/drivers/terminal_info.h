@@ -24,6 +24,7 @@ struct TTerminalInfo {
     bool CursorShape = false;        // takes ESC [ n SP q for the cursor's shape
     bool KeyMouse = false;           // reports the mouse
     std::vector<TKeySequence> Keys;  // the terminal's own key strings
+    int Lines = 0, Columns = 0;      // the size the description gives; 0 where it gives none
 
     // The description of term, looked up with the terminal on fd; a name the database does
     // not know gets BuiltIn(term).

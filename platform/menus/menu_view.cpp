@@ -148,10 +148,17 @@ uint16_t TMenuView::Execute() {
     }
     DrawView();
 
+    // A resize closes the menus: squeezed or cut, what they showed would not come back.
+    const TPoint ownerSize = Owner != nullptr ? Owner->Size : TPoint{};
     while (loop.Action != TLoop::TAction::Return) {
         if (InputGone()) break;
         TEvent event;
         GetEvent(event);
+        if (Owner != nullptr && Owner->Size != ownerSize) {
+            if (event.What != evNothing) PutEvent(event);
+            loop.Result = 0;
+            break;
+        }
         if (event.What & evMouse) {
             TrackMouse(event, loop);
         } else if (event.What == evKeyDown) {
@@ -332,6 +339,11 @@ void TMenuView::HandleEvent(TEvent& event) {
             if (ItemAt(MakeLocal(press.Mouse.Where)) >= 0) {
                 PutEvent(press);
                 ExecuteAndPost();
+                break;
+            }
+            // A press elsewhere on the menu is the menu's too, with its repeats and release.
+            TEvent track = press;
+            while (MouseEvent(track, evMouseMove | evMouseAuto)) {
             }
             break;
         }

@@ -97,8 +97,11 @@ const TStatusItem* TStatusLine::ItemAt(TPoint local) {
 }
 
 const TStatusItem* TStatusLine::TrackPress(TEvent& event) {
+    const bool outer = TrackingPress;
+    TrackingPress = true;
     bool inputGone = false;
-    while (!inputGone) {
+    bool cutShort = false;
+    while (!inputGone && !cutShort) {
         const TStatusItem* under =
             MouseInView(event.Mouse.Where) ? ItemAt(MakeLocal(event.Mouse.Where)) : nullptr;
         if (under != pressed_) {
@@ -109,10 +112,15 @@ const TStatusItem* TStatusLine::TrackPress(TEvent& event) {
         do {
             inputGone = InputEnded != nullptr && InputEnded();
             if (!inputGone) GetEvent(event);
-        } while (!inputGone && (event.What & (evMouseMove | evMouseAuto | evMouseUp)) == 0);
+            cutShort = !inputGone && EndsPress(event);
+        } while (!inputGone && !cutShort &&
+                 (event.What & (evMouseMove | evMouseAuto | evMouseUp)) == 0);
     }
-    // A press cut short by the end of the input chooses nothing.
-    const TStatusItem* chosen = inputGone ? nullptr : pressed_;
+    TrackingPress = outer;
+    // A press whose release was lost, or cut short by the end of the input, chooses nothing;
+    // what showed the release was lost is handled as usual.
+    if (cutShort) PutEvent(event);
+    const TStatusItem* chosen = inputGone || cutShort ? nullptr : pressed_;
     if (pressed_ != nullptr) {
         pressed_ = nullptr;
         DrawView();

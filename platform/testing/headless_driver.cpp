@@ -102,6 +102,13 @@ void THeadlessDriver::Mouse(uint16_t what, TPoint where, uint8_t buttons, bool d
     script_.push_back(std::move(step));
 }
 
+void THeadlessDriver::Input(const TEvent& event) {
+    Step step{};
+    step.kind = event.What == evKeyDown ? Step::Kind::Key : Step::Kind::Mouse;
+    step.event = event;
+    script_.push_back(std::move(step));
+}
+
 void THeadlessDriver::Click(TPoint where, uint8_t buttons) {
     Mouse(evMouseDown, where, buttons);
     Mouse(evMouseUp, where, buttons);
@@ -149,6 +156,8 @@ int64_t THeadlessDriver::Play(int64_t budgetUs) {
         Step& step = script_.front();
         switch (step.kind) {
             case Step::Kind::Key:
+                // As on the terminal: a key ends the repeats of a button whose release was lost.
+                held_ = 0;
                 keys_.push_back(step.event);
                 script_.pop_front();
                 stop = true;

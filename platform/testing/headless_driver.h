@@ -43,6 +43,8 @@ class THeadlessDriver : public TDriver {
     // Each character of a text (code page 437) as a key press.
     void Type(std::string_view text);
     void Mouse(uint16_t what, TPoint where, uint8_t buttons = mbLeftButton, bool dbl = false);
+    // A key or mouse event whole, as the terminal's input decoder makes it.
+    void Input(const TEvent& event);
     // A press and a release at the same place.
     void Click(TPoint where, uint8_t buttons = mbLeftButton);
     void ResizeTo(int width, int height);

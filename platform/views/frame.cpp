@@ -107,7 +107,7 @@ void TFrame::HandleEvent(TEvent& event) {
     TEvent track = event;
     while (MouseEvent(track, evMouseMove | evMouseAuto)) {
     }
-    if (overIcon(track)) {
+    if (track.What == evMouseUp && overIcon(track)) {
         PutEvent(TEvent::Command(evCommand, cmClose, Owner));
     }
     ClearEvent(event);

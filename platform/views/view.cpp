@@ -8,6 +8,7 @@
 TCommandSet TView::curCommandSet_;
 bool TView::CommandSetChanged = false;
 bool (*TView::InputEnded)() = nullptr;
+bool TView::TrackingPress = false;
 
 TView::TView(const TRect& bounds) : Origin(bounds.A), Size(bounds.B - bounds.A) {}
 
@@ -74,6 +75,8 @@ bool TView::MouseInView(TPoint mouse) const {
 }
 
 bool TView::MouseEvent(TEvent& event, uint16_t mask) {
+    const bool outer = TrackingPress;
+    TrackingPress = true;
     do {
         GetEvent(event);
         // Once the input is gone no release will come: treat it as one.
@@ -81,8 +84,13 @@ bool TView::MouseEvent(TEvent& event, uint16_t mask) {
             event.What = evMouseUp;
             break;
         }
+        if (EndsPress(event)) {
+            PutEvent(event);
+            break;
+        }
     } while ((event.What & (mask | evMouseUp)) == 0);
-    return event.What != evMouseUp;
+    TrackingPress = outer;
+    return (event.What & mask) != 0;
 }
 
 TRect TView::GetClipRect() const {

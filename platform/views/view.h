@@ -2,6 +2,7 @@
 // visible object.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -34,13 +35,10 @@ class TView {
     // Writing, clipped to the view, each owner, and the views in front; a view without an
     // owner, or hidden, writes nothing. Coordinates are the view's own.
     void WriteBuf(int x, int y, int w, int h, const TScreenCell* cells);
-    void WriteBuf(int x, int y, int w, int h, const TDrawBuffer& buf) {
-        WriteBuf(x, y, w, h, buf.Data());
-    }
     // Writes the same line of w cells on each of h rows.
     void WriteLine(int x, int y, int w, int h, const TScreenCell* cells);
     void WriteLine(int x, int y, int w, int h, const TDrawBuffer& buf) {
-        WriteLine(x, y, w, h, buf.Data());
+        WriteLine(x, y, std::min(w, TDrawBuffer::maxWidth), h, buf.Data(w));
     }
     // Writes count copies of ch in the attribute of colour index color.
     void WriteChar(int x, int y, uint8_t ch, uint8_t color, int count);
@@ -64,9 +62,17 @@ class TView {
     bool EventAvail();
     // True when the mouse point (screen coordinates) lies in the view.
     bool MouseInView(TPoint mouse) const;
-    // Keeps reading mouse events until one of the mask (or the button released); false on a
-    // release.
+    // Keeps reading mouse events until one of the mask; false at the end of the press: event
+    // is then the release, or the key, command or new press that showed the release was lost,
+    // which is put back to be handled as usual.
     bool MouseEvent(TEvent& event, uint16_t mask);
+    // True while a view follows a press to its release, so that the fetch leaves a new press
+    // to end it rather than handing the press to another view first.
+    static bool TrackingPress;
+    // Whether an event that came while a press was followed ends the press.
+    static bool EndsPress(const TEvent& event) {
+        return (event.What & (evMouseDown | evKeyDown | evCommand)) != 0;
+    }
 
     // Geometry.
     TRect GetExtent() const { return {0, 0, Size.X, Size.Y}; }

@@ -29,7 +29,7 @@ void CheckEvent(const TEvent& event) {
             FUZZ_CHECK(event.KeyDown.KeyCode != kbNoKey);
             break;
         case evMouseDown:
-            FUZZ_CHECK(event.Mouse.Wheel != 0 || event.Mouse.Buttons != 0);
+            FUZZ_CHECK(event.Mouse.Wheel == 0 && event.Mouse.Buttons != 0);
             [[fallthrough]];
         case evMouseUp:
         case evMouseMove:
@@ -127,8 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         Drain(timed);
         timed.Feed(piece.Bytes, now);
         const int64_t next = timed.Deadline();
-        // Whatever waits is younger than the timeout: anything older was settled above.
-        FUZZ_CHECK(next < 0 || (next > now && next <= now + TInputDecoder::escTimeoutMs));
+        // Whatever waits is younger than its timeout: anything older was settled above.
+        FUZZ_CHECK(next < 0 || (next > now && next <= now + TInputDecoder::openIdleMs));
         Drain(timed);
     }
     timed.Expire(now + 1'000'000);

@@ -60,6 +60,19 @@ SEQUENCES = {
     "unknown_csi": b"\x1b[99z\x1b[?1;2c\x1b[>0;276;0c",
     "broken_csi": b"\x1b[12\x01x",
     "broken_utf8": b"\xc3(\xe2\x82\xf0\x9f",
+    # The terminal's own strings, ended by ST or BEL, and a sequence too long to be a key.
+    "osc_colour_reply": b"\x1b]11;rgb:1e1e/1e1e/2e2e\x1b\\q",
+    "osc_bel": b"\x1b]10;rgb:ffff/ffff/ffff\x07q",
+    "dcs_reply": b"\x1bP1$r0;1m\x1b\\q",
+    "apc_reply": b"\x1b_Gi=31;OK\x1b\\q",
+    "pm_and_sos": b"\x1b^note\x1b\\\x1bXnote\x1b\\q",
+    "long_csi": b"\x1b[" + b"1" * 600 + b"1;1Hq",
+}
+
+# Input that waits for a long silence: a paste and a string whose ends never come.
+SILENCES = {
+    "open_paste": [(b"\x1b[200~hello", 0), (b"\x1bx", 1020)],
+    "open_osc": [(b"\x1b]11;rgb:", 0), (b"q", 1020)],
 }
 
 # The same bytes, cut into pieces with pauses between them (milliseconds): 0, shorter than
@@ -96,6 +109,8 @@ def Decoder():
             else:
                 body = b"".join(Piece(seq[i:i + 1], pause if i else 0) for i in range(len(seq)))
             out[f"{name}.{cut}"] = flags + body
+    for name, pieces in SILENCES.items():
+        out[name] = b"\x01" + b"".join(Piece(data, pause) for data, pause in pieces)
     return out
 
 
@@ -152,8 +167,29 @@ def Jump(seconds, back, times=1):
     return bytes([11, 1 if back else 0, seconds & 0xFF, seconds >> 8, 1, times - 1])
 
 
+def WideResize(w, h):
+    # Any width from 1025 to 65535, at most 8 rows.
+    return bytes([240, (w - 1025) & 0xFF, (w - 1025) >> 8, h - 1])
+
+
+def Wheel(x, y, down=True):
+    # x and y one byte each, as for Mouse.
+    return bytes([241, x + 3, y + 3, 1 if down else 0])
+
+
+def LostRelease(x, y, key):
+    return bytes([242, x + 3, y + 3, KEY_INDEX[key]])
+
+
+def Burst(x, y, wheel, count):
+    return bytes([243, x + 3, y + 3, 1 if wheel else 0, count - 1])
+
+
 def Session(*ops, width=80, height=25):
-    head = bytes([(width - 1) & 0xFF, (width - 1) >> 8, height - 1, 0, 1, 12, 0, 0, 0])
+    # Up to 300 columns as they are; wider screens as 1025 + 16 k, at most 8 rows.
+    raw = width - 1 if width <= 300 else 0xF000 | (width - 1025) // 16
+    assert width <= 300 or ((width - 1025) % 16 == 0 and height <= 8)
+    head = bytes([raw & 0xFF, raw >> 8, height - 1, 0, 1, 12, 0, 0, 0])
     return head + b"".join(ops)
 
 
@@ -177,6 +213,17 @@ def Sessions():
         "clock_forward_day": Session(Advance(2000), Jump(43200, False, 2), Advance(5000)),
         "click_status_exit": Session(Mouse(0, 3, 24), Mouse(1, 3, 24)),
         "tiny_screen": Session(DIALOG, Key("Enter"), SAVER, Key("Esc"), width=10, height=3),
+        "wide_start": Session(Advance(1000), Key("AltF"), Key("Esc"), Key("Esc"), width=1105,
+                              height=4),
+        "wide_resizes": Session(WideResize(4000, 3), WideResize(65535, 2), Resize(80, 25),
+                                DIALOG, WideResize(1100, 8), Key("Esc")),
+        "wheel_on_status_exit": Session(Wheel(3, 24), Key("AltX")),
+        "wheel_on_file": Session(Wheel(3, 0), Wheel(3, 0, False), Key("AltX")),
+        "lost_release_on_status_exit": Session(LostRelease(3, 24, "AltX")),
+        "lost_release_on_ok": Session(DIALOG, LostRelease(29, 14, "Esc")),
+        "press_burst_on_status": Session(Burst(3, 24, False, 256), Key("AltX")),
+        "wheel_burst_on_close_icon": Session(DIALOG, Burst(25, 8, True, 256), Key("Esc")),
+        "held_on_the_empty_bar": Session(Mouse(0, 40, 0), Advance(1000), Mouse(1, 40, 0)),
     }
 
 

@@ -40,9 +40,10 @@ class TEnvironmentTest(reliability_case.TReliabilityCase):
         self.AssertRefused(self.Start(env=RunEnv(TERM="dumb")), "dumb")
 
     # Environments it runs in.
-    def RunsThrough(self, cols=80, rows=25, env=None, main_text="Available Heap block:"):
+    def RunsThrough(self, cols=80, rows=25, env=None, main_text="Available Heap block:",
+                    window=None):
         """Start, the main screen, the saver, the main screen again, then Alt-X."""
-        run = self.Start(cols=cols, rows=rows, env=env)
+        run = self.Start(cols=cols, rows=rows, env=env, window=window)
         # Some terminals (the Linux console, vt220) have no alternate screen.
         run.WaitFor(lambda: run.Screen.Bytes > 0 and (main_text is None or
                     run.Screen.Find(main_text) is not None), 30, "the main screen")
@@ -66,6 +67,35 @@ class TEnvironmentTest(reliability_case.TReliabilityCase):
 
     def testTenByThree(self):
         self.RunsThrough(10, 3, main_text=None)
+
+    # A terminal that reports a window of 0 x 0 (a serial line, some containers): the size
+    # comes from LINES and COLUMNS, then from terminfo (xterm-256color: 80 x 24).
+    def AssertStatusLineOnTheLastRow(self, run):
+        row = run.Screen.Rows - 1
+        self.assertIn("Alt-X Exit", run.Screen.Row(row), run.Screen.Dump())
+        self.assertIn("Available Heap block:", run.Screen.Row(row), run.Screen.Dump())
+
+    def testZeroByZeroWindowTakesTheTerminalsDescription(self):
+        run = self.Start(cols=80, rows=24, window=(0, 0))
+        run.WaitMainScreen()
+        run.Settle()
+        self.AssertStatusLineOnTheLastRow(run)
+        self.AssertInside(run)
+        run.Send(b"\x1bx")
+        self.assertEqual(run.WaitStatus("exited").Number, 0)
+        self.AssertRestored(run)
+
+    def testZeroByZeroWindowTakesLinesAndColumns(self):
+        run = self.Start(cols=100, rows=30, window=(0, 0), env=RunEnv(LINES="30", COLUMNS="100"))
+        run.WaitMainScreen()
+        run.Settle()
+        self.AssertStatusLineOnTheLastRow(run)
+        # The clock stands at the right-hand end of the 100 columns.
+        self.assertRegex(run.Screen.Row(0), r"\d\d:\d\d:\d\d $")
+        self.AssertInside(run)
+        run.Send(b"\x1bx")
+        self.assertEqual(run.WaitStatus("exited").Number, 0)
+        self.AssertRestored(run)
 
     def testNonUtf8Locale(self):
         run = self.RunsThrough(env=RunEnv(LANG="C", LC_ALL="C"))

@@ -51,9 +51,10 @@ def _SetSize(fd, cols, rows):
 
 class TPtyRun:
     def __init__(self, argv, cols=80, rows=25, env=None, stdin="tty", stdout="tty",
-                 job_control=True):
+                 job_control=True, window=None):
         """stdin: "tty", "null" or "pipe"; stdout: "tty" or "pipe". Without job_control the
-        program is the session leader itself, so its process group has no shell above it."""
+        program is the session leader itself, so its process group has no shell above it.
+        window: the (cols, rows) the terminal reports, where it differs from its screen."""
         self.Argv = list(argv)
         self.Env = env if env is not None else RunEnv()
         self.JobControl = job_control
@@ -67,7 +68,7 @@ class TPtyRun:
 
         self.Master, self.Slave = os.openpty()
         os.set_blocking(self.Master, False)
-        _SetSize(self.Master, cols, rows)
+        _SetSize(self.Master, *(window or (cols, rows)))
         self.StartTermios = termios.tcgetattr(self.Slave)
         err_r, err_w = os.pipe()
         out_r, out_w = os.pipe() if stdout == "pipe" else (None, None)

@@ -1,6 +1,7 @@
 // A thousand resizes between 1 x 1 and 300 x 100 while the main screen, an open menu, the
-// dialog or the saver shows: the program follows every one, and once what was open is closed,
-// the screen is exactly what a fresh start at the last size shows.
+// dialog or the saver shows: the program follows every one (the menu closes at the first),
+// and once what was open is closed, the screen is exactly what a fresh start at the last size
+// shows.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,8 +18,9 @@ namespace {
 struct TStormCase {
     const char* name;
     std::function<void(THeadlessDriver&)> open;  // brings it up
-    bool (*showing)(TSaverApp&);
-    std::vector<TKeyCode> close;  // the keys that close it
+    bool (*showing)(TSaverApp&);                 // before the storm
+    bool (*during)(TSaverApp&);                  // after each resize
+    std::vector<TKeyCode> close;                 // the keys that close it
 };
 
 bool MainScreen(TSaverApp& app) {
@@ -26,17 +28,17 @@ bool MainScreen(TSaverApp& app) {
 }
 
 const TStormCase stormCases[] = {
-    {"MainScreen", [](THeadlessDriver&) {}, MainScreen, {}},
-    // Esc leaves the box for the bar, a second Esc leaves the bar.
-    {"OpenMenu", [](THeadlessDriver& d) { d.Key(kbAltF); }, MenuShowing, {kbEsc, kbEsc}},
+    {"MainScreen", [](THeadlessDriver&) {}, MainScreen, MainScreen, {}},
+    {"OpenMenu", [](THeadlessDriver& d) { d.Key(kbAltF); }, MenuShowing, MainScreen, {}},
     {"Dialog",
      [](THeadlessDriver& d) {
          d.Key(kbAltF);
          d.Type("s");
      },
      DialogShowing,
+     DialogShowing,
      {kbEsc}},
-    {"Saver", [](THeadlessDriver& d) { d.Advance(6010); }, SaverShowing, {kbEnter}},
+    {"Saver", [](THeadlessDriver& d) { d.Advance(6010); }, SaverShowing, SaverShowing, {kbEnter}},
 };
 
 const TPoint lastSizes[] = {{80, 25}, {1, 1}, {300, 100}, {37, 11}};
@@ -75,7 +77,7 @@ TEST_P(ResizeStorm, FollowsEveryResizeAndEndsAsAFreshStart) {
                              " x " + std::to_string(size.Y));
                 ASSERT_EQ(h.Driver.Screen().Size(), size);
                 ASSERT_EQ(app->Size, size);
-                ASSERT_TRUE(c.showing(*app));
+                ASSERT_TRUE(c.during(*app));
                 // The saver keeps covering the whole screen.
                 if (SaverShowing(*app)) {
                     ASSERT_EQ(app->First()->Size, size);

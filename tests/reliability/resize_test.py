@@ -76,7 +76,8 @@ class TResizeTest(reliability_case.TReliabilityCase):
         run.Send(b"\x1bf")
         run.WaitText("Screensaver")
         self.Storm(run)
-        # From the box to the bar, and off the bar; each lone Esc once its timeout has passed.
+        # The first window change closed the menu, so Esc finds the main screen; each lone Esc
+        # once its timeout has passed.
         for _ in range(2):
             run.Send(b"\x1b")
             run.Settle()

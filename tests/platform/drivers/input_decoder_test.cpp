@@ -144,7 +144,8 @@ TEST_P(DecoderKeys, GiveTheSameWhenTheBytesComeOneByOne) {
 
 TEST_P(DecoderKeys, LeaveWhatFollowsThemAlone) {
     const TKeyCase& c = GetParam();
-    if (c.Bytes == "\x1b" || c.Bytes == "\x1bO") return;  // these wait for their timeout
+    // These wait for their timeout; ESC X with more after it begins a terminal's string.
+    if (c.Bytes == "\x1b" || c.Bytes == "\x1bO" || c.Bytes == "\x1bX") return;
     const std::vector<TEvent> events = Decode(c.Bytes + "q");
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().KeyDown.KeyCode, 0x1071) << "the q after it";
@@ -227,11 +228,94 @@ TEST(Decoder, EndlessNoiseDoesNotGrowWithoutLimit) {
     TInputDecoder decoder;
     decoder.Feed("\x1b[", 0);
     for (int i = 0; i < 200; ++i) decoder.Feed("1;1;1;1;", 0);
-    decoder.Feed("x", 0);
+    // The x is the noise's final byte; typing goes on after it.
+    decoder.Feed("xq", 0);
     const std::vector<TEvent> events = TakeAll(decoder);
-    // Whatever the noise gave, typing goes on afterwards.
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back().KeyDown.KeyCode, 0x2D78);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events.back().KeyDown.KeyCode, 0x1071);
+}
+
+// Pieces of input, each fed at its time; once all are in, time enough passes to settle them.
+struct TTimedFeed {
+    std::string Bytes;
+    int64_t AtMs = 0;
+};
+
+std::vector<TEvent> DecodeTimed(const std::vector<TTimedFeed>& feeds) {
+    TInputDecoder decoder;
+    int64_t last = 0;
+    for (const TTimedFeed& feed : feeds) {
+        decoder.Expire(feed.AtMs);
+        decoder.Feed(feed.Bytes, feed.AtMs);
+        last = feed.AtMs;
+    }
+    decoder.Expire(last + 10 * TInputDecoder::openIdleMs);
+    return TakeAll(decoder);
+}
+
+struct TDroppedCase {
+    const char* Name;
+    std::vector<TTimedFeed> Feeds;
+    std::vector<TKeyCode> Codes;
+};
+
+constexpr TKeyCode kbQ = 0x1071;
+
+// What a terminal sends of its own, a reply or a string, carries no keys however long and
+// however split, and neither does any part of a sequence too long to be a key.
+TEST(Decoder, TerminalStringsAndOverLongSequencesAreDroppedWhole) {
+    const std::string longCsi = "\x1b[" + std::string(600, '1');
+    const TDroppedCase cases[] = {
+        {"OSC colour report ended by ST", {{"\x1b]11;rgb:1e1e/1e1e/2e2e\x1b\\q"}}, {kbQ}},
+        {"OSC ended by BEL", {{"\x1b]10;rgb:ffff/ffff/ffff\aq"}}, {kbQ}},
+        {"DCS reply", {{"\x1bP1$r0;1m\x1b\\q"}}, {kbQ}},
+        {"APC reply", {{"\x1b_Gi=31;OK\x1b\\q"}}, {kbQ}},
+        {"PM", {{"\x1b^note\x1b\\q"}}, {kbQ}},
+        {"SOS", {{"\x1bXnote\x1b\\q"}}, {kbQ}},
+        {"OSC in pieces 20 ms apart, ST split",
+         {{"\x1b]11;rgb:", 0}, {"1e1e/1e1e", 20}, {"/2e2e\x1b", 40}, {"\\q", 60}},
+         {kbQ}},
+        {"OSC of a megabyte", {{"\x1b]52;c;" + std::string(1 << 20, 'A') + "\aq"}}, {kbQ}},
+        {"DCS with ESC and a key after it ends there", {{"\x1bPabc\x1b[A"}}, {kbUp}},
+        {"DCS cancelled by CAN", {{"\x1bPabc\x18q"}}, {kbQ}},
+        {"CSI of 600 parameter bytes, its tail 20 ms later",
+         {{longCsi, 0}, {"1;1H", 20}, {"q", 40}},
+         {kbQ}},
+        {"CSI of 600 parameter bytes broken off by a control", {{longCsi + "\x01"}}, {kbCtrlA}},
+        {"a string that never ends lets go after a silence",
+         {{"\x1b]11;rgb:", 0}, {"q", TInputDecoder::openIdleMs}},
+         {kbQ}},
+        {"a long sequence that never ends lets go after a silence",
+         {{longCsi, 0}, {"1q", TInputDecoder::openIdleMs}},
+         {0x0231, kbQ}},
+        {"ESC P alone is Alt-Shift-P", {{"\x1bP"}}, {kbAltP}},
+    };
+    for (const TDroppedCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<TEvent> events = DecodeTimed(c.Feeds);
+        ASSERT_EQ(events.size(), c.Codes.size());
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            EXPECT_EQ(events[i].KeyDown.KeyCode, c.Codes[i])
+                << std::hex << events[i].KeyDown.KeyCode;
+            EXPECT_FALSE(events[i].KeyDown.Pasted);
+        }
+    }
+}
+
+TEST(Decoder, APasteWithoutItsEndEndsAfterASilence) {
+    constexpr int64_t idle = TInputDecoder::openIdleMs;
+    // A pause shorter than the silence keeps it open, even with half an end marker waiting.
+    const std::vector<TEvent> events = DecodeTimed({{"\x1b[200~hello", 0},
+                                                    {"!", idle - 1},
+                                                    {"\x1b[20", idle + 500},
+                                                    {"\x1bx", 2 * idle + 500},
+                                                    {"\x1b[<0;3;4M", 2 * idle + 500}});
+    ASSERT_EQ(events.size(), 8u);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_TRUE(events[i].KeyDown.Pasted);
+    EXPECT_EQ(events[5].KeyDown.KeyCode, 0x0221);  // the !
+    EXPECT_EQ(events[6].KeyDown.KeyCode, kbAltX);
+    EXPECT_FALSE(events[6].KeyDown.Pasted);
+    EXPECT_EQ(events[7].What, evMouseDown);
 }
 
 TEST(Decoder, LatinOneTerminalsGiveTheirAccentedLetters) {
@@ -287,7 +371,7 @@ TEST(Decoder, BracketedPasteGivesTheKeysOfItsCharacters) {
         int64_t now = 0;
         for (const std::string& feed : c.Feeds) {
             decoder.Feed(feed, now);
-            now += 1000;  // a long pause inside a paste settles nothing
+            now += TInputDecoder::openIdleMs - 1;  // a pause inside a paste settles nothing
             decoder.Expire(now);
         }
         const std::vector<TEvent> events = TakeAll(decoder);

@@ -233,7 +233,7 @@ TEST_F(ExecTest, AnInsertedViewStaysInItsOwner) {
 TEST_F(ExecTest, MouseEventWaitsForTheMaskOrTheRelease) {
     TLetterView view(TRect(0, 0, 1, 1), 'v');
     root.Insert(&view);
-    root.Script(TEvent::Key(kbEnter));
+    root.Script(TEvent::MouseAt(evMouseAuto, {2, 3}, mbLeftButton));
     root.Script(TEvent::MouseAt(evMouseMove, {3, 3}, mbLeftButton));
     root.Script(TEvent::MouseAt(evMouseUp, {4, 3}, mbLeftButton));
     TEvent event;
@@ -243,6 +243,39 @@ TEST_F(ExecTest, MouseEventWaitsForTheMaskOrTheRelease) {
     EXPECT_EQ(event.Mouse.Where, (TPoint{4, 3}));
     EXPECT_FALSE(view.MouseEvent(event, evMouseMove));  // the input has ended
     root.Remove(&view);
+}
+
+// A release can be lost (a terminal reports none for the wheel, or misses one): whatever
+// shows it was ends the press and is handed on, not swallowed while the view waits.
+TEST_F(ExecTest, MouseEventEndsOnAKeyACommandOrANewPressAndPutsItBack) {
+    const struct {
+        const char* name;
+        TEvent event;
+    } cases[] = {
+        {"key", TEvent::Key(kbAltX)},
+        {"command", TEvent::Command(evCommand, cmQuit)},
+        {"new press", TEvent::MouseAt(evMouseDown, {5, 1}, mbLeftButton)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLetterView view(TRect(0, 0, 1, 1), 'v');
+        root.Insert(&view);
+        root.Script(TEvent::MouseAt(evMouseAuto, {2, 3}, mbLeftButton));
+        root.Script(c.event);
+        root.Script(TEvent::MouseAt(evMouseUp, {4, 3}, mbLeftButton));
+        TEvent event;
+        EXPECT_FALSE(view.MouseEvent(event, evMouseMove));
+        EXPECT_EQ(event.What, c.event.What);
+        EXPECT_FALSE(TView::TrackingPress);
+        TEvent next;
+        root.GetEvent(next);
+        EXPECT_EQ(next.What, c.event.What);
+        EXPECT_EQ(next.KeyDown.KeyCode, c.event.KeyDown.KeyCode);
+        EXPECT_EQ(next.Message.Command, c.event.Message.Command);
+        EXPECT_EQ(next.Mouse.Where, c.event.Mouse.Where);
+        root.GetEvent(next);  // the release that came too late
+        root.Remove(&view);
+    }
 }
 
 }  // namespace
