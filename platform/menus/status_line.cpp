@@ -13,7 +13,7 @@ constexpr TPalette statusPalette{statusColors};
 constexpr uint8_t hintBar = 0xB3;
 
 int ItemWidth(const TStatusItem& item) {
-    return CStrLen(item.text) + 2;
+    return CStrLen(item.Text) + 2;
 }
 
 }  // namespace
@@ -39,8 +39,8 @@ std::string TStatusLine::Hint(uint16_t) {
 void TStatusLine::FindItems() {
     items_ = nullptr;
     for (const TStatusDef& def : defs_) {
-        if (def.min <= helpCtx_ && helpCtx_ <= def.max) {
-            items_ = &def.items;
+        if (def.Min <= helpCtx_ && helpCtx_ <= def.Max) {
+            items_ = &def.Items;
             return;
         }
     }
@@ -62,15 +62,15 @@ void TStatusLine::Draw() {
     int x = 0;
     if (items_ != nullptr) {
         for (const TStatusItem& item : *items_) {
-            if (item.text.empty()) continue;
+            if (item.Text.empty()) continue;
             const int width = ItemWidth(item);
             if (x + width > Size.X) break;
             const bool selected = &item == pressed_;
-            const uint16_t colors = CommandEnabled(item.command)
+            const uint16_t colors = CommandEnabled(item.Command)
                                         ? GetColor(selected ? 0x0604 : 0x0301)
                                         : GetColor(selected ? 0x0505 : 0x0202);
             line.MoveChar(x, ' ', static_cast<uint8_t>(colors & 0xFF), width);
-            line.MoveCStr(x + 1, item.text, colors);
+            line.MoveCStr(x + 1, item.Text, colors);
             x += width;
         }
     }
@@ -87,7 +87,7 @@ const TStatusItem* TStatusLine::ItemAt(TPoint local) {
     if (items_ == nullptr || local.Y != 0) return nullptr;
     int x = 0;
     for (const TStatusItem& item : *items_) {
-        if (item.text.empty()) continue;
+        if (item.Text.empty()) continue;
         const int width = ItemWidth(item);
         if (x + width > Size.X) break;
         if (local.X >= x && local.X < x + width) return &item;
@@ -132,8 +132,8 @@ void TStatusLine::HandleEvent(TEvent& event) {
     switch (event.What) {
         case evMouseDown: {
             const TStatusItem* item = TrackPress(event);
-            if (item != nullptr && CommandEnabled(item->command))
-                event = TEvent::Command(evCommand, item->command);
+            if (item != nullptr && CommandEnabled(item->Command))
+                event = TEvent::Command(evCommand, item->Command);
             else
                 ClearEvent(event);
             break;
@@ -141,8 +141,8 @@ void TStatusLine::HandleEvent(TEvent& event) {
         case evKeyDown:
             if (items_ == nullptr) break;
             for (const TStatusItem& item : *items_) {
-                if (item.keyCode == event.KeyDown.KeyCode && CommandEnabled(item.command)) {
-                    event = TEvent::Command(evCommand, item.command);
+                if (item.KeyCode == event.KeyDown.KeyCode && CommandEnabled(item.Command)) {
+                    event = TEvent::Command(evCommand, item.Command);
                     break;
                 }
             }

@@ -9,15 +9,15 @@
 #include "platform/views/view.h"
 
 struct TStatusItem {
-    std::string text;  // with "~" around the highlighted part; empty: nothing drawn
-    TKeyCode keyCode = kbNoKey;
-    uint16_t command = 0;
+    std::string Text;  // with "~" around the highlighted part; empty: nothing drawn
+    TKeyCode KeyCode = kbNoKey;
+    uint16_t Command = 0;
 };
 
 struct TStatusDef {
-    uint16_t min = 0;
-    uint16_t max = 0xFFFF;
-    std::vector<TStatusItem> items;
+    uint16_t Min = 0;
+    uint16_t Max = 0xFFFF;
+    std::vector<TStatusItem> Items;
 };
 
 class TStatusLine : public TView {

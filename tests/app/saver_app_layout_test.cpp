@@ -127,38 +127,38 @@ TEST(SaverAppMenus, HoldTheFileMenuAndTheStatusKeys) {
     THarness h;
     TSaverApp app(h.Driver);
     ASSERT_NE(MenuBar, nullptr);
-    ASSERT_EQ(MenuBar->Menu->items.size(), 1u);
-    const TMenuItem& file = MenuBar->Menu->items[0];
-    EXPECT_EQ(file.name, "~F~ile");
-    ASSERT_TRUE(file.subMenu);
-    ASSERT_EQ(file.subMenu->items.size(), 2u);
-    const TMenuItem& exitItem = file.subMenu->items[0];
-    EXPECT_EQ(exitItem.name, "E~x~it");
-    EXPECT_EQ(exitItem.command, cmQuit);
-    EXPECT_EQ(exitItem.keyCode, kbAltX);
-    EXPECT_EQ(exitItem.param, "Alt-X");
-    const TMenuItem& saverItem = file.subMenu->items[1];
-    EXPECT_EQ(saverItem.name, "~S~creensaver");
-    EXPECT_EQ(saverItem.command, cmScreenSaver);
-    EXPECT_EQ(saverItem.keyCode, kbNoKey);
-    EXPECT_EQ(saverItem.param, "");
-    EXPECT_EQ(file.subMenu->deflt, 0);
+    ASSERT_EQ(MenuBar->Menu->Items.size(), 1u);
+    const TMenuItem& file = MenuBar->Menu->Items[0];
+    EXPECT_EQ(file.Name, "~F~ile");
+    ASSERT_TRUE(file.SubMenu);
+    ASSERT_EQ(file.SubMenu->Items.size(), 2u);
+    const TMenuItem& exitItem = file.SubMenu->Items[0];
+    EXPECT_EQ(exitItem.Name, "E~x~it");
+    EXPECT_EQ(exitItem.Command, cmQuit);
+    EXPECT_EQ(exitItem.KeyCode, kbAltX);
+    EXPECT_EQ(exitItem.KeyText, "Alt-X");
+    const TMenuItem& saverItem = file.SubMenu->Items[1];
+    EXPECT_EQ(saverItem.Name, "~S~creensaver");
+    EXPECT_EQ(saverItem.Command, cmScreenSaver);
+    EXPECT_EQ(saverItem.KeyCode, kbNoKey);
+    EXPECT_EQ(saverItem.KeyText, "");
+    EXPECT_EQ(file.SubMenu->DefaultIndex, 0);
 
     ASSERT_EQ(StatusLine->Defs().size(), 1u);
     const TStatusDef& def = StatusLine->Defs()[0];
-    EXPECT_EQ(def.min, 0);
-    EXPECT_EQ(def.max, 0xFFFF);
-    ASSERT_EQ(def.items.size(), 3u);
-    EXPECT_EQ(def.items[0].text, "~Alt-X~ Exit");
-    EXPECT_EQ(def.items[0].keyCode, kbAltX);
-    EXPECT_EQ(def.items[0].command, cmQuit);
-    EXPECT_EQ(def.items[1].text, "");
-    EXPECT_EQ(def.items[1].keyCode, kbF10);
-    EXPECT_EQ(def.items[1].command, cmMenu);
+    EXPECT_EQ(def.Min, 0);
+    EXPECT_EQ(def.Max, 0xFFFF);
+    ASSERT_EQ(def.Items.size(), 3u);
+    EXPECT_EQ(def.Items[0].Text, "~Alt-X~ Exit");
+    EXPECT_EQ(def.Items[0].KeyCode, kbAltX);
+    EXPECT_EQ(def.Items[0].Command, cmQuit);
+    EXPECT_EQ(def.Items[1].Text, "");
+    EXPECT_EQ(def.Items[1].KeyCode, kbF10);
+    EXPECT_EQ(def.Items[1].Command, cmMenu);
     // Ctrl-C is a second Exit key, and shows nothing either.
-    EXPECT_EQ(def.items[2].text, "");
-    EXPECT_EQ(def.items[2].keyCode, kbCtrlC);
-    EXPECT_EQ(def.items[2].command, cmQuit);
+    EXPECT_EQ(def.Items[2].Text, "");
+    EXPECT_EQ(def.Items[2].KeyCode, kbCtrlC);
+    EXPECT_EQ(def.Items[2].Command, cmQuit);
 }
 
 TEST(SaverAppConstruction, StartsCountingFromTheTimeOfDay) {

@@ -129,7 +129,7 @@ TEST_F(MenuKeysFixture, CommandFromAnOpenMenuClosesItFirst) {
     h.Check([&] {
         EXPECT_EQ(app.Commands, std::vector<uint16_t>{cmCopy});
         EXPECT_FALSE(BoxOpenAt(1));
-        EXPECT_EQ(MenuBar->Current, -1);
+        EXPECT_EQ(MenuBar->CurrentIndex, -1);
     });
     app.Run();
     EXPECT_EQ(h.ChecksRun(), 1);

@@ -84,7 +84,7 @@ TEST_P(MenuMouse, ScriptEndsWithTheCommands) {
     app.Run();
     EXPECT_EQ(app.Commands, c.Commands);
     EXPECT_EQ(h.Row(1), h.Row(2));
-    EXPECT_EQ(MenuBar->Current, -1);
+    EXPECT_EQ(MenuBar->CurrentIndex, -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MenuMouse, testing::ValuesIn(mouseCases),

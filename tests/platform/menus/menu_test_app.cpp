@@ -28,7 +28,7 @@ void TMenuTestApp::InitMenuBar() {
     TMenu bar{TMenuItem::Sub("~F~ile", TMenu{{"E~x~it", cmQuit, kbAltX, hcNoContext, "Alt-X"},
                                              {"~S~creensaver", cmScreenSaver}})};
     if (withEdit_) {
-        bar.items.push_back(TMenuItem::Sub(
+        bar.Items.push_back(TMenuItem::Sub(
             "~E~dit", TMenu{{"~C~opy", cmCopy, kbF3, hcCopy, "F3"},
                             {"~U~ndo", cmUndo, kbAltU, hcNoContext, "Alt-U"},
                             TMenuItem::Line(),

@@ -30,7 +30,7 @@ TEST_F(StatusLineTest, DrawsTheTextItemsOnlyAndF10StillOpensTheBar) {
     for (int x = 6; x < 80; ++x) attrs += "70";  // the background reaches the last column
     EXPECT_EQ(h.Attrs(24), attrs);
     h.Driver.Key(kbF10);
-    h.Check([&] { EXPECT_EQ(MenuBar->Current, 0); });
+    h.Check([&] { EXPECT_EQ(MenuBar->CurrentIndex, 0); });
     app.Run();
     EXPECT_EQ(h.ChecksRun(), 1);
 }
@@ -92,7 +92,7 @@ TEST_F(StatusLineTest, ClickOnAltXExitWhileAMenuIsOpenQuits) {
     h.Driver.Click({3, 24});
     app.Run();
     EXPECT_EQ(app.Commands, std::vector<uint16_t>{cmQuit});
-    EXPECT_EQ(MenuBar->Current, -1);
+    EXPECT_EQ(MenuBar->CurrentIndex, -1);
 }
 
 TEST_F(StatusLineTest, DisabledCommandIsGreyedAndItsKeyPassesOn) {
