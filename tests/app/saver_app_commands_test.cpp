@@ -8,9 +8,9 @@
 
 namespace {
 
-class SaverAppCommands : public TSaverAppTest {};
+class SaverAppCommandsTest : public TSaverAppTest {};
 
-TEST_F(SaverAppCommands, ThreeWaysToQuit) {
+TEST_F(SaverAppCommandsTest, ThreeWaysToQuit) {
     const struct {
         const char* name;
         std::function<void(THeadlessDriver&)> input;
@@ -64,7 +64,7 @@ TEST_F(SaverAppCommands, ThreeWaysToQuit) {
     }
 }
 
-TEST_F(SaverAppCommands, F10HighlightsTheMenuBarAndShowsNothingForItself) {
+TEST_F(SaverAppCommandsTest, F10HighlightsTheMenuBarAndShowsNothingForItself) {
     std::string top, bottom;
     bool boxOpen = true;
     h.Driver.Key(kbF10);
@@ -85,7 +85,7 @@ TEST_F(SaverAppCommands, F10HighlightsTheMenuBarAndShowsNothingForItself) {
     EXPECT_EQ(bottom.substr(0, 49), " Alt-X Exit" + std::string(38, ' '));
 }
 
-TEST_F(SaverAppCommands, AltFOpensTheFileMenuOnExit) {
+TEST_F(SaverAppCommandsTest, AltFOpensTheFileMenuOnExit) {
     std::string box;
     std::string exitAttrs;
     h.Driver.Key(kbAltF);
@@ -110,7 +110,7 @@ TEST_F(SaverAppCommands, AltFOpensTheFileMenuOnExit) {
     EXPECT_FALSE(afterExit);
 }
 
-TEST_F(SaverAppCommands, TheScreensaverItemIsNeverGreyed) {
+TEST_F(SaverAppCommandsTest, TheScreensaverItemIsNeverGreyed) {
     std::string row;
     app->DisableCommands(TCommandSet{cmScreenSaver});
     h.Driver.Key(kbAltF);

@@ -10,9 +10,9 @@
 
 namespace {
 
-class SaverAppIdle : public TSaverAppTest {};
+class SaverAppIdleTest : public TSaverAppTest {};
 
-TEST_F(SaverAppIdle, SaverComesUpAtTheSixthChangeOfTheSecond) {
+TEST_F(SaverAppIdleTest, SaverComesUpAtTheSixthChangeOfTheSecond) {
     const struct {
         int hundredths;
         int64_t upAtMs;
@@ -37,7 +37,7 @@ TEST_F(SaverAppIdle, SaverComesUpAtTheSixthChangeOfTheSecond) {
     }
 }
 
-TEST_F(SaverAppIdle, CountsSecondsOnIdlePasses) {
+TEST_F(SaverAppIdleTest, CountsSecondsOnIdlePasses) {
     h.Driver.Advance(3500);
     At([&] {
         EXPECT_EQ(app->IdleSeconds, 3);
@@ -48,7 +48,7 @@ TEST_F(SaverAppIdle, CountsSecondsOnIdlePasses) {
     EXPECT_TRUE(h.Driver.ScriptDone());
 }
 
-TEST_F(SaverAppIdle, WaitsForMoreThanPopUpAfter) {
+TEST_F(SaverAppIdleTest, WaitsForMoreThanPopUpAfter) {
     app->PopUpAfter = 900;
     bool upBefore = true, upAt = false;
     h.Driver.Advance(901000 - 1);
@@ -60,7 +60,7 @@ TEST_F(SaverAppIdle, WaitsForMoreThanPopUpAfter) {
     EXPECT_TRUE(upAt);
 }
 
-TEST_F(SaverAppIdle, InputThatNoViewTakesStartsTheCountAgain) {
+TEST_F(SaverAppIdleTest, InputThatNoViewTakesStartsTheCountAgain) {
     const struct {
         const char* name;
         std::function<void(THeadlessDriver&)> input;
@@ -103,7 +103,7 @@ TEST_F(SaverAppIdle, InputThatNoViewTakesStartsTheCountAgain) {
     }
 }
 
-TEST_F(SaverAppIdle, ComesUpInFrontOfAnOpenMenuWhoseKeysDoNotCount) {
+TEST_F(SaverAppIdleTest, ComesUpInFrontOfAnOpenMenuWhoseKeysDoNotCount) {
     bool menuOpen = false, upAtSix = false, menuBack = false;
     h.Driver.Advance(2000);
     h.Driver.Key(kbAltF);
@@ -128,7 +128,7 @@ TEST_F(SaverAppIdle, ComesUpInFrontOfAnOpenMenuWhoseKeysDoNotCount) {
     EXPECT_TRUE(menuBack);
 }
 
-TEST_F(SaverAppIdle, TheEventThatEndsTheSaverIsTakenAway) {
+TEST_F(SaverAppIdleTest, TheEventThatEndsTheSaverIsTakenAway) {
     const struct {
         const char* name;
         std::function<void(THeadlessDriver&)> input;
@@ -170,7 +170,7 @@ TEST_F(SaverAppIdle, TheEventThatEndsTheSaverIsTakenAway) {
     }
 }
 
-TEST_F(SaverAppIdle, HidesTheMouseWhileTheSaverRuns) {
+TEST_F(SaverAppIdleTest, HidesTheMouseWhileTheSaverRuns) {
     int hiddenDuring = 0;
     h.Driver.Advance(6010);
     At([&] { hiddenDuring = h.Driver.MouseHideCount(); });
@@ -182,7 +182,7 @@ TEST_F(SaverAppIdle, HidesTheMouseWhileTheSaverRuns) {
     EXPECT_EQ(hiddenDuring, 1);
 }
 
-TEST_F(SaverAppIdle, RedrawsTheScreenWhenTheSaverEnds) {
+TEST_F(SaverAppIdleTest, RedrawsTheScreenWhenTheSaverEnds) {
     std::string before;
     h.Driver.Advance(5500);
     At([&] { before = h.Screen(); });
@@ -201,7 +201,7 @@ TEST_F(SaverAppIdle, RedrawsTheScreenWhenTheSaverEnds) {
     EXPECT_TRUE(h.Driver.ScriptDone());
 }
 
-TEST_F(SaverAppIdle, TheSaversRunningTimeIsNotCounted) {
+TEST_F(SaverAppIdleTest, TheSaversRunningTimeIsNotCounted) {
     bool upSoonAfter = true, upAgain = false;
     h.Driver.Advance(6010);
     h.Driver.Advance(30000);  // the saver runs
@@ -215,7 +215,7 @@ TEST_F(SaverAppIdle, TheSaversRunningTimeIsNotCounted) {
     EXPECT_TRUE(upAgain);
 }
 
-TEST_F(SaverAppIdle, ChangesOfTheClockNeverCountAsLongIdleTimes) {
+TEST_F(SaverAppIdleTest, ChangesOfTheClockNeverCountAsLongIdleTimes) {
     const struct {
         const char* name;
         int hour, minute, second;
@@ -248,7 +248,7 @@ TEST_F(SaverAppIdle, ChangesOfTheClockNeverCountAsLongIdleTimes) {
     }
 }
 
-TEST_F(SaverAppIdle, ComingBackFromAStopStartsTheCountAgain) {
+TEST_F(SaverAppIdleTest, ComingBackFromAStopStartsTheCountAgain) {
     bool upAfterResume = true, upBefore = true, upAt = false;
     h.Driver.Advance(1500);
     // Stopped for eight seconds, with no idle passes; both clocks run on meanwhile.
@@ -266,7 +266,7 @@ TEST_F(SaverAppIdle, ComingBackFromAStopStartsTheCountAgain) {
     EXPECT_TRUE(upAt);
 }
 
-TEST_F(SaverAppIdle, TheDisplaysFollowTheClockAndTheHeap) {
+TEST_F(SaverAppIdleTest, TheDisplaysFollowTheClockAndTheHeap) {
     // Each check runs just after an idle pass.
     h.Driver.Advance(1010);
     At([&] {
@@ -289,9 +289,9 @@ struct TSaverLookCase {
     std::set<uint8_t> dotAttrs;
 };
 
-class SaverAppLook : public ::testing::TestWithParam<TSaverLookCase> {};
+class SaverAppLookTest : public ::testing::TestWithParam<TSaverLookCase> {};
 
-TEST_P(SaverAppLook, IsADarkScreenWithVisibleDots) {
+TEST_P(SaverAppLookTest, IsADarkScreenWithVisibleDots) {
     const TSaverLookCase& c = GetParam();
     THarness run(80, 25, c.videoMode);
     TSaverApp saverApp(run.Driver);
@@ -315,14 +315,14 @@ TEST_P(SaverAppLook, IsADarkScreenWithVisibleDots) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Palettes, SaverAppLook,
+    Palettes, SaverAppLookTest,
     ::testing::Values(
         TSaverLookCase{"colour", smCO80, {0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F}},
         TSaverLookCase{"black_and_white", smBW80, {0x07, 0x08, 0x0F}},
         TSaverLookCase{"monochrome", smMono, {0x07, 0x0F}}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(SaverAppIdle, ARunningSaverCoversAResizedScreen) {
+TEST_F(SaverAppIdleTest, ARunningSaverCoversAResizedScreen) {
     h.Driver.Advance(6010);
     h.Driver.ResizeTo(100, 40);
     h.Driver.Advance(10);

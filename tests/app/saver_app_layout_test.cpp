@@ -26,9 +26,9 @@ struct TLayoutCase {
     uint8_t status;   // entry 2: menu bar, status line and the three displays
 };
 
-class SaverAppLayout : public ::testing::TestWithParam<TLayoutCase> {};
+class SaverAppLayoutTest : public ::testing::TestWithParam<TLayoutCase> {};
 
-TEST_P(SaverAppLayout, PutsTheDisplaysAtTheEndsOfTheTopAndBottomRows) {
+TEST_P(SaverAppLayoutTest, PutsTheDisplaysAtTheEndsOfTheTopAndBottomRows) {
     const TLayoutCase& c = GetParam();
     THarness h(80, c.height, c.videoMode);
     h.Services.SetTimeOfDay(9, 41, 7);
@@ -68,7 +68,7 @@ TEST_P(SaverAppLayout, PutsTheDisplaysAtTheEndsOfTheTopAndBottomRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ScreensAndPalettes, SaverAppLayout,
+    ScreensAndPalettes, SaverAppLayoutTest,
     ::testing::Values(TLayoutCase{"colour_25", 25, smCO80, 0x71, 0x70},
                       TLayoutCase{"colour_50", 50, smCO80, 0x71, 0x70},
                       TLayoutCase{"black_and_white_25", 25, smBW80, 0x70, 0x70},
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TLayoutCase{"monochrome_50", 50, smMono, 0x70, 0x07}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST(SaverAppPalettes, HoldTheStandardEntriesAndNineForTheSaver) {
+TEST(SaverAppPalettesTest, HoldTheStandardEntriesAndNineForTheSaver) {
     const struct {
         const char* name;
         int videoMode;
@@ -123,7 +123,7 @@ TEST(SaverAppPalettes, HoldTheStandardEntriesAndNineForTheSaver) {
     }
 }
 
-TEST(SaverAppMenus, HoldTheFileMenuAndTheStatusKeys) {
+TEST(SaverAppMenusTest, HoldTheFileMenuAndTheStatusKeys) {
     THarness h;
     TSaverApp app(h.Driver);
     ASSERT_NE(MenuBar, nullptr);
@@ -161,7 +161,7 @@ TEST(SaverAppMenus, HoldTheFileMenuAndTheStatusKeys) {
     EXPECT_EQ(def.Items[2].Command, cmQuit);
 }
 
-TEST(SaverAppConstruction, StartsCountingFromTheTimeOfDay) {
+TEST(SaverAppConstructionTest, StartsCountingFromTheTimeOfDay) {
     THarness h;
     h.Services.SetTimeOfDay(15, 27, 44, 90);
     TSaverApp app(h.Driver);
@@ -179,9 +179,9 @@ TEST(SaverAppConstruction, StartsCountingFromTheTimeOfDay) {
     EXPECT_EQ(views[views.size() - 4], MenuBar);
 }
 
-class SaverAppResize : public TSaverAppTest {};
+class SaverAppDisplaysOnResizeTest : public TSaverAppTest {};
 
-TEST_F(SaverAppResize, KeepsTheDisplaysInTheirCorners) {
+TEST_F(SaverAppDisplaysOnResizeTest, KeepsTheDisplaysInTheirCorners) {
     const struct { int width, height; } sizes[] = {{100, 30}, {60, 20}, {80, 25}};
     for (const auto& s : sizes) {
         h.Driver.ResizeTo(s.width, s.height);

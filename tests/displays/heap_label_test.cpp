@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(HeapLabel, DrawsItsTextInColourTwoOfEveryPalette) {
+TEST(HeapLabelTest, DrawsItsTextInColourTwoOfEveryPalette) {
     const struct {
         const char* name;
         int videoMode;

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(TwoDigits, PadsOneDigitAndKeepsLongerNumbersWhole) {
+TEST(TwoDigitsTest, PadsOneDigitAndKeepsLongerNumbersWhole) {
     const struct {
         uint16_t value;
         const char* text;
@@ -18,7 +18,7 @@ TEST(TwoDigits, PadsOneDigitAndKeepsLongerNumbersWhole) {
     }
 }
 
-TEST(ClockTimeToText, JoinsTheThreeFieldsWithColons) {
+TEST(ClockTimeToTextTest, JoinsTheThreeFieldsWithColons) {
     const struct {
         uint16_t hours, minutes, seconds;
         const char* text;

@@ -58,9 +58,9 @@ constexpr int64_t earliestMs = 5000, latestMs = 7000;
 
 using TJumpParam = std::tuple<int, int>;
 
-class ClockJump : public ::testing::TestWithParam<TJumpParam> {};
+class ClockJumpTest : public ::testing::TestWithParam<TJumpParam> {};
 
-TEST_P(ClockJump, NeitherBringsTheSaverEarlyNorKeepsItAway) {
+TEST_P(ClockJumpTest, NeitherBringsTheSaverEarlyNorKeepsItAway) {
     const TJump& jump = jumps[std::get<0>(GetParam())];
     const TMoment& moment = moments[std::get<1>(GetParam())];
     THarness h;
@@ -106,7 +106,7 @@ TEST_P(ClockJump, NeitherBringsTheSaverEarlyNorKeepsItAway) {
     EXPECT_LE(waitsUntilUp, 2 * seconds + 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Jumps, ClockJump,
+INSTANTIATE_TEST_SUITE_P(Jumps, ClockJumpTest,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(jumps))),
                                             ::testing::Range(0,
                                                              static_cast<int>(std::size(moments)))),

@@ -55,9 +55,9 @@ TPoint StormSize(int i, uint32_t& seed) {
 
 using TStormParam = std::tuple<int, int>;  // case, last size
 
-class ResizeStorm : public ::testing::TestWithParam<TStormParam> {};
+class ResizeStormTest : public ::testing::TestWithParam<TStormParam> {};
 
-TEST_P(ResizeStorm, FollowsEveryResizeAndEndsAsAFreshStart) {
+TEST_P(ResizeStormTest, FollowsEveryResizeAndEndsAsAFreshStart) {
     const TStormCase& c = stormCases[std::get<0>(GetParam())];
     const TPoint last = lastSizes[std::get<1>(GetParam())];
     std::string after;
@@ -100,7 +100,7 @@ TEST_P(ResizeStorm, FollowsEveryResizeAndEndsAsAFreshStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FourScreens, ResizeStorm,
+    FourScreens, ResizeStormTest,
     ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(stormCases))),
                        ::testing::Range(0, static_cast<int>(std::size(lastSizes)))),
     [](const ::testing::TestParamInfo<TStormParam>& param) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(PopUpTimeDialogSeconds, TakesOnlyWholeNumbersFromTenToNineHundred) {
+TEST(PopUpTimeDialogSecondsTest, TakesOnlyWholeNumbersFromTenToNineHundred) {
     const struct {
         const char* text;
         uint16_t result;  // from 77
@@ -35,7 +35,7 @@ TEST(PopUpTimeDialogSeconds, TakesOnlyWholeNumbersFromTenToNineHundred) {
     }
 }
 
-TEST(PopUpTimeDialogSeconds, ShowsTheCurrentValueWhichCloseKeeps) {
+TEST(PopUpTimeDialogSecondsTest, ShowsTheCurrentValueWhichCloseKeeps) {
     for (uint16_t start : {uint16_t{5}, uint16_t{10}, uint16_t{900}, uint16_t{65535}}) {
         SCOPED_TRACE(start);
         TPopUpTimeDialog dialog(start);
@@ -46,7 +46,7 @@ TEST(PopUpTimeDialogSeconds, ShowsTheCurrentValueWhichCloseKeeps) {
     }
 }
 
-TEST(PopUpTimeDialogBuild, InsertsItsControlsInTabOrder) {
+TEST(PopUpTimeDialogBuildTest, InsertsItsControlsInTabOrder) {
     TPopUpTimeDialog dialog(5);
     EXPECT_EQ(dialog.GetBounds(), TRect(0, 0, 35, 9));
     EXPECT_EQ(dialog.Title, "Screensaver Pop up time");
@@ -117,9 +117,9 @@ class TDialogRun {
     bool stillOpen = false;
 };
 
-class PopUpTimeDialogRun : public ::testing::Test, public TDialogRun {};
+class PopUpTimeDialogRunTest : public ::testing::Test, public TDialogRun {};
 
-TEST_F(PopUpTimeDialogRun, IsCentredInTheApplicationWithItsControlsInPlace) {
+TEST_F(PopUpTimeDialogRunTest, IsCentredInTheApplicationWithItsControlsInPlace) {
     std::string shown;
     uint8_t inputAttr = 0, helpAttr = 0, okAttr = 0;
     Execute(5, [&](TDialogRun& r) {
@@ -150,7 +150,7 @@ TEST_F(PopUpTimeDialogRun, IsCentredInTheApplicationWithItsControlsInPlace) {
     EXPECT_EQ(okAttr, 0x20);
 }
 
-TEST(PopUpTimeDialogKeys, CloseItWithTheRightCommand) {
+TEST(PopUpTimeDialogKeysTest, CloseItWithTheRightCommand) {
     using TScript = std::function<void(TDialogRun&)>;
     const struct {
         const char* name;
@@ -230,7 +230,7 @@ TEST(PopUpTimeDialogKeys, CloseItWithTheRightCommand) {
     }
 }
 
-TEST_F(PopUpTimeDialogRun, TheCloseIconCancels) {
+TEST_F(PopUpTimeDialogRunTest, TheCloseIconCancels) {
     EXPECT_EQ(Execute(300, [](TDialogRun& r) { r.h.Driver.Click({25, 8}); }), cmCancel);
     EXPECT_TRUE(closedByScript);
 }

@@ -95,7 +95,7 @@ TEST_F(ScreenSaverTest, ADotOnTheCellJustBlankedStays) {
     EXPECT_EQ(h.Driver.AttrAt(10, 5), TSaverHost::AttrOfEntry(72));
 }
 
-TEST(ScreenSaverInput, AnyKeyOrMouseEventEndsItAndIsTakenAway) {
+TEST(ScreenSaverInputTest, AnyKeyOrMouseEventEndsItAndIsTakenAway) {
     const struct {
         const char* name;
         bool key;
@@ -131,7 +131,7 @@ TEST(ScreenSaverInput, AnyKeyOrMouseEventEndsItAndIsTakenAway) {
     }
 }
 
-TEST(ScreenSaverInput, WithoutAMouseOnlyAKeyEndsIt) {
+TEST(ScreenSaverInputTest, WithoutAMouseOnlyAKeyEndsIt) {
     THarness h(80, 25, smCO80, false);
     TSaverHost app(h.Driver);
     auto* saver = new TScreenSaver;

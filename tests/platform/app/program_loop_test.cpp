@@ -84,12 +84,12 @@ TEST(ProgramLoopTest, AWakeUpBringsAnIdlePassForward) {
 }
 
 TEST(ProgramLoopTest, EndsOnQuitBeforeTheScriptEnds) {
-    struct Case {
+    struct TCase {
         const char* name;
         std::function<void(THarness&, TTestApp&)> script;
         int64_t endMs;  // when the quit arrives
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"a command put back",
          [](THarness& h, TTestApp& app) {
              h.Driver.Advance(1500);
@@ -105,7 +105,7 @@ TEST(ProgramLoopTest, EndsOnQuitBeforeTheScriptEnds) {
          },
          1500},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         THarness h;
         TTestApp app(h.Driver);
@@ -254,18 +254,18 @@ TEST(ProgramLoopTest, BarsFollowAResizeOfTheScreen) {
 }
 
 TEST(ProgramLoopTest, TheVideoModeChoosesTheApplicationPalette) {
-    struct Case {
+    struct TCase {
         const char* name;
         int videoMode;
         int palette;
         const char* desktopAttr;  // entry 1 of that palette
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"colour", smCO80, apColor, "71"},
         {"black and white", smBW80, apBlackWhite, "70"},
         {"monochrome", smMono, apMonochrome, "70"},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         THarness h(80, 25, c.videoMode);
         TTestApp app(h.Driver);

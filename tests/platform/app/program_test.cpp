@@ -56,7 +56,7 @@ class TProbeView : public TView {
 };
 
 TEST(ProgramTest, ValidViewRefusesMissingViewsLowMemoryAndInvalidViews) {
-    struct Case {
+    struct TCase {
         const char* name;
         bool makeView;
         bool lowMemory;
@@ -65,13 +65,13 @@ TEST(ProgramTest, ValidViewRefusesMissingViewsLowMemoryAndInvalidViews) {
         bool deleted;
         int outOfMemoryCalls;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"no view", false, false, true, false, false, 0},
         {"memory low", true, true, true, false, true, 1},
         {"view not valid", true, false, false, false, true, 0},
         {"valid view", true, false, true, true, false, 0},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         THarness h;
         TTestApp app(h.Driver);

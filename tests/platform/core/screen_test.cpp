@@ -11,16 +11,16 @@ void Fill(TScreen& screen, uint8_t ch, uint8_t attr) {
 }
 
 TEST(ScreenTest, ResizeKeepsTheCellsThatFitAndBlanksTheNewOnes) {
-    struct Case {
+    struct TCase {
         const char* name;
         int width, height;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"wider and taller", 12, 6},
         {"narrower and shorter", 3, 2},
         {"wider, shorter", 15, 1},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         TScreen screen(8, 4);
         Fill(screen, 'x', 0x1E);

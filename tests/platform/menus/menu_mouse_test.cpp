@@ -69,9 +69,9 @@ const TMouseCase mouseCases[] = {
     {"ClickOnTheEmptyBarOpensNothing", {Down(50, 0), Up(50, 0), Press(kbEnter)}, {}},
 };
 
-class MenuMouse : public testing::TestWithParam<TMouseCase> {};
+class MenuMouseTest : public testing::TestWithParam<TMouseCase> {};
 
-TEST_P(MenuMouse, ScriptEndsWithTheCommands) {
+TEST_P(MenuMouseTest, ScriptEndsWithTheCommands) {
     const TMouseCase& c = GetParam();
     THarness h;
     TMenuTestApp app(h.Driver, true);
@@ -87,18 +87,18 @@ TEST_P(MenuMouse, ScriptEndsWithTheCommands) {
     EXPECT_EQ(MenuBar->CurrentIndex, -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MenuMouse, testing::ValuesIn(mouseCases),
+INSTANTIATE_TEST_SUITE_P(Cases, MenuMouseTest, testing::ValuesIn(mouseCases),
                          [](const testing::TestParamInfo<TMouseCase>& param) {
                              return param.param.Name;
                          });
 
-class MenuMouseFixture : public testing::Test {
+class MenuMouseDragTest : public testing::Test {
   protected:
     THarness h;
     TMenuTestApp app{h.Driver, true};
 };
 
-TEST_F(MenuMouseFixture, ClickedEntryStaysOpenAndDragHighlights) {
+TEST_F(MenuMouseDragTest, ClickedEntryStaysOpenAndDragHighlights) {
     h.Driver.Click({3, 0});
     h.Check([&] {
         EXPECT_EQ(h.Driver.TextAt(1, 2, 15), "│ Exit  Alt-X │");

@@ -50,9 +50,9 @@ struct TClickCase {
     bool Quits;
 };
 
-class StatusLineClick : public testing::TestWithParam<TClickCase> {};
+class StatusLineClickTest : public testing::TestWithParam<TClickCase> {};
 
-TEST_P(StatusLineClick, OnTheItemQuits) {
+TEST_P(StatusLineClickTest, OnTheItemQuits) {
     const TClickCase& c = GetParam();
     THarness h;
     TMenuTestApp app(h.Driver);
@@ -62,7 +62,7 @@ TEST_P(StatusLineClick, OnTheItemQuits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Columns, StatusLineClick,
+    Columns, StatusLineClickTest,
     testing::Values(TClickCase{"LeadingBlank", 0, true}, TClickCase{"KeyText", 3, true},
                     TClickCase{"Text", 8, true}, TClickCase{"TrailingBlank", 11, true},
                     TClickCase{"JustAfter", 12, false}, TClickCase{"FarRight", 40, false}),

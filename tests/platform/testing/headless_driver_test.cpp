@@ -27,7 +27,7 @@ class HeadlessDriverTest : public ::testing::Test {
 
 // How far one wait carries the clock, for scripts that hold only time steps.
 TEST_F(HeadlessDriverTest, WaitSpendsItsBudgetOnTimeStepsAndKeepsTheRest) {
-    struct Case {
+    struct TCase {
         const char* name;
         std::vector<int64_t> advances;
         int64_t timeoutMs;
@@ -35,14 +35,14 @@ TEST_F(HeadlessDriverTest, WaitSpendsItsBudgetOnTimeStepsAndKeepsTheRest) {
         bool scriptDone;
         bool closed;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"one step longer than the wait is cut", {1500}, 1000, 1000, false, false},
         {"several steps add up to exactly the wait", {300, 300, 400}, 1000, 1000, true, false},
         {"steps beyond the budget stay", {300, 300, 900}, 1000, 1000, false, false},
         {"a script shorter than the wait ends the input", {300}, 1000, 300, true, true},
         {"no limit plays every step and ends the input", {300, 5000}, -1, 5300, true, true},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         TFakeServices fake;
         THeadlessDriver d(fake);

@@ -54,18 +54,18 @@ TEST_F(RoutingTest, KeysAndCommandsGoPreProcessThenFocusedThenPostProcess) {
     TLogView* focused = Add({3, 0, 4, 1}, 'f', ofSelectable);
     ASSERT_EQ(root.Current, focused);
 
-    struct Case {
+    struct TCase {
         const char* name;
         TLogView* clearer;
         std::string expected;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"nobody takes it", nullptr, "p<ffq>"},
         {"pre-process takes it", pre, "p<"},
         {"the focused view takes it", focused, "p<ff"},
         {"post-process takes it", post, "p<ffq>"},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         for (TLogView* v : {post, pre, focused}) v->Clears = v == c.clearer;
         EXPECT_EQ(Deliver(TEvent::Key(kbEnter)), c.expected);
@@ -88,18 +88,18 @@ TEST_F(RoutingTest, TheMouseGoesToTheFrontMostViewUnderIt) {
     TLogView* b = Add({4, 1, 10, 4}, 'b');
     TLogView* hidden = Add({0, 0, 20, 8}, 'h');
     hidden->Hide();
-    struct Case {
+    struct TCase {
         const char* name;
         TPoint where;
         std::string expected;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"only the back view", {1, 1}, "af"},
         {"both: the front one", {5, 2}, "bf"},
         {"only the front one", {9, 3}, "bf"},
         {"nobody", {15, 6}, ""},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Deliver(TEvent::MouseAt(evMouseDown, c.where, mbLeftButton)), c.expected);
     }

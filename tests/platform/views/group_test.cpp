@@ -45,19 +45,19 @@ TEST(GroupTest, InsertPutsEachViewInFront) {
 }
 
 TEST(GroupTest, CentredViewsAreCentredInTheGroup) {
-    struct Case {
+    struct TCase {
         const char* name;
         uint16_t options;
         TRect bounds;
         TPoint origin;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"both ways, odd leftover rounds down", ofCentered, {0, 0, 7, 3}, {6, 2}},
         {"across only", ofCenterX, {1, 4, 8, 5}, {6, 4}},
         {"down only", ofCenterY, {1, 4, 8, 5}, {1, 3}},
         {"wider than the group", ofCenterX, {0, 0, 24, 1}, {-2, 0}},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         TTestRoot root(20, 8);
         auto* view = new TLetterView(c.bounds, 'x');
@@ -183,16 +183,16 @@ TEST_F(FocusTest, TheLastSelectableViewInsertedIsCurrentAndFocused) {
 }
 
 TEST_F(FocusTest, SelectNextSkipsWhatCannotTakeTheFocusAndWraps) {
-    struct Case {
+    struct TCase {
         const char* name;
         bool forwards;
         std::string visits;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"forwards", true, "acfac"},
         {"backwards", false, "cafca"},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         root.SetCurrent(views[5], TSelectMode::Normal);
         std::string visits;
@@ -248,18 +248,18 @@ TEST_F(FocusTest, AClickFocusesAnUnselectedViewAndIsUsedUpUnlessFirstClick) {
 }
 
 TEST(CursorTest, TheFocusedViewPlacesTheScreenCursor) {
-    struct Case {
+    struct TCase {
         const char* name;
         TPoint cursor;
         bool covered;
         bool shown;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"inside", {2, 1}, false, true},
         {"outside the view", {5, 1}, false, false},
         {"under a view in front", {0, 0}, true, false},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         TTestRoot root;
         auto* group = new TGroup(TRect(3, 2, 13, 6));
@@ -296,12 +296,12 @@ TEST(CursorTest, AViewWithoutTheFocusLeavesTheCursorAlone) {
 }
 
 TEST(GrowTest, ChangeBoundsMovesTheEdgesEachViewFollows) {
-    struct Case {
+    struct TCase {
         const char* name;
         uint8_t growMode;
         TRect expected;  // from (3, 3)-(11, 7) when the group goes from 20 x 10 to 30 x 15
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"none", 0, {3, 3, 11, 7}},
         {"right edge", gfGrowHiX, {3, 3, 21, 7}},
         {"both x edges", gfGrowLoX | gfGrowHiX, {13, 3, 21, 7}},
@@ -310,7 +310,7 @@ TEST(GrowTest, ChangeBoundsMovesTheEdgesEachViewFollows) {
         // Scaled by 3/2 and rounded to the nearest cell: 4.5 -> 5, 16.5 -> 17, 10.5 -> 11.
         {"all, relative", gfGrowAll | gfGrowRel, {5, 5, 17, 11}},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         TTestRoot root(40, 20);
         auto* group = new TGroup(TRect(0, 0, 20, 10));

@@ -75,12 +75,12 @@ TEST_F(WriteTest, ViewsInFrontCoverWhatIsBehindThemAtEveryLevel) {
 }
 
 TEST_F(WriteTest, NothingIsWrittenOutsideAShownTree) {
-    struct Case {
+    struct TCase {
         const char* name;
         // Builds the set-up in root and returns the view to write with.
         std::function<TView*(TTestRoot&)> make;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"no owner", [](TTestRoot&) { return new TLetterView(TRect(0, 0, 5, 2), 'x'); }},
         {"hidden",
          [](TTestRoot& r) {
@@ -106,7 +106,7 @@ TEST_F(WriteTest, NothingIsWrittenOutsideAShownTree) {
              return v;
          }},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         TTestRoot r(20, 6);
         TView* view = c.make(r);
@@ -123,13 +123,13 @@ TEST_F(WriteTest, NothingIsWrittenOutsideAShownTree) {
 }
 
 TEST_F(WriteTest, ExposedWhenAnyCellCanBeSeen) {
-    struct Case {
+    struct TCase {
         const char* name;
         TRect bounds;  // of the view inside a group at (4, 1)-(14, 5)
         TRect front;   // a root view in front of the group
         bool exposed;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"in the open", {0, 0, 3, 2}, {15, 0, 16, 1}, true},
         {"partly covered", {0, 0, 3, 2}, {4, 1, 6, 3}, true},
         {"covered by one view at the root", {0, 0, 3, 2}, {4, 1, 7, 3}, false},
@@ -137,7 +137,7 @@ TEST_F(WriteTest, ExposedWhenAnyCellCanBeSeen) {
         {"partly outside the owner, rest covered", {8, 0, 12, 2}, {12, 1, 14, 3}, false},
         {"empty", {1, 1, 1, 2}, {15, 0, 16, 1}, false},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         TTestRoot r(20, 6);
         auto* group = new TGroup(TRect(4, 1, 14, 5));
