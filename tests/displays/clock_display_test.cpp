@@ -62,10 +62,8 @@ TEST_F(ClockDisplayTest, FirstPollStoresTheTimeAndDrawsItFromTheLeftEdge) {
     EXPECT_EQ(clock->ShownTime.Hour, 7);
     EXPECT_EQ(clock->ShownTime.Minute, 5);
     EXPECT_EQ(clock->ShownTime.Second, 9);
-    // The date part is never written.
-    EXPECT_EQ(clock->ShownTime.Year, 0xFFFF);
-    EXPECT_EQ(clock->ShownTime.Month, 0xFFFF);
-    EXPECT_EQ(clock->ShownTime.Day, 0xFFFF);
+    // The hundredths are never written.
+    EXPECT_EQ(clock->ShownTime.Hundredths, 0xFFFF);
 }
 
 TEST_F(ClockDisplayTest, RedrawsOnlyWhenTheSecondChanges) {

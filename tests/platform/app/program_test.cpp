@@ -10,6 +10,9 @@
 
 namespace {
 
+// A command that can be disabled and that no view of the test program handles.
+constexpr uint16_t cmUnused = 20;
+
 // Plays the script up to its next input, as a wait inside a view's own loop would.
 void PlayToNextInput(THarness& h) {
     h.Services.MicroWait(0, 1);
@@ -186,16 +189,16 @@ TEST(ProgramTest, IdleWorkBroadcastsAChangeOfTheEnabledCommandsOnce) {
     TView::CommandSetChanged = false;
     int seenAtCheck = -1;
     h.Driver.Advance(1000);
-    h.Driver.Then([] { TView::DisableCommand(cmZoom); });
+    h.Driver.Then([] { TView::DisableCommand(cmUnused); });
     h.Driver.Advance(2000);
     h.Driver.Then([&] {
         seenAtCheck = listener->CommandSetChanges;
         // Already disabled: no change, so no second broadcast.
-        TView::DisableCommand(cmZoom);
+        TView::DisableCommand(cmUnused);
     });
     h.Driver.Advance(2000);
     app.Run();
-    TView::EnableCommand(cmZoom);
+    TView::EnableCommand(cmUnused);
     TView::CommandSetChanged = false;
 
     EXPECT_EQ(seenAtCheck, 1);
