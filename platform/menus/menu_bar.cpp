@@ -17,17 +17,15 @@ TMenuBar::~TMenuBar() = default;
 void TMenuBar::Draw() {
     TDrawBuffer line;
     line.MoveChar(0, ' ', static_cast<uint8_t>(ItemColors(false, false) & 0xFF), Size.X);
-    int x = 1;
     for (std::size_t i = 0; i < Menu->Items.size(); ++i) {
         TMenuItem& item = Menu->Items[i];
         if (item.IsLine()) continue;
-        const int width = CStrLen(item.Name) + 2;
-        if (x + width > Size.X) break;
+        const TRect rect = GetItemRect(static_cast<int>(i));
+        if (rect.B.X > Size.X) break;
         UpdateDisabled(item);
         const uint16_t colors = ItemColors(static_cast<int>(i) == CurrentIndex, item.Disabled);
-        line.MoveChar(x, ' ', static_cast<uint8_t>(colors & 0xFF), width);
-        line.MoveCStr(x + 1, item.Name, colors);
-        x += width;
+        line.MoveChar(rect.A.X, ' ', static_cast<uint8_t>(colors & 0xFF), rect.B.X - rect.A.X);
+        line.MoveCStr(rect.A.X + 1, item.Name, colors);
     }
     WriteLine(0, 0, Size.X, 1, line);
 }

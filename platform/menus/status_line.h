@@ -37,6 +37,14 @@ class TStatusLine : public TView {
     const std::vector<TStatusItem>* Items() const { return items_; }
 
   private:
+    // An item as the row shows it: from column X, Width cells wide.
+    struct TShownItem {
+        const TStatusItem* Item;
+        int X;
+        int Width;
+    };
+    // The items that fit in the row, left to right; the drawing and the mouse both go by it.
+    std::vector<TShownItem> ShownItems() const;
     void FindItems();
     const TStatusItem* ItemAt(TPoint local);
     // Follows a press until the button is released; the item under it at the end, or none.
