@@ -1,8 +1,9 @@
 // Menu data: items with their texts, key texts, keys, commands and help contexts, and the
 // menus and submenus they make up, written as short as a table:
 //
-//   TMenu file{{"E~x~it", cmQuit, kbAltX, hcNoContext, "Alt-X"},
-//               {"~S~creensaver", cmScreenSaver}};
+//   TMenu file{{"~O~pen", cmOpen, kbF3, hcNoContext, "F3"},
+//              TMenuItem::Line(),
+//              {"E~x~it", cmQuit, kbAltX, hcNoContext, "Alt-X"}};
 //   TMenu bar{TMenuItem::Sub("~F~ile", std::move(file))};
 #pragma once
 
