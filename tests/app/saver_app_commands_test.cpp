@@ -10,7 +10,7 @@ namespace {
 
 class SaverAppCommandsTest : public TSaverAppTest {};
 
-TEST_F(SaverAppCommandsTest, ThreeWaysToQuit) {
+TEST(SaverAppQuitTest, ThreeWaysToQuit) {
     const struct {
         const char* name;
         std::function<void(THeadlessDriver&)> input;

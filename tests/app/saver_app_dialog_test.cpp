@@ -29,7 +29,7 @@ TEST_F(SaverAppDialogTest, FileScreensaverOpensTheDialogWithTheCurrentValue) {
     EXPECT_TRUE(busy);
 }
 
-TEST_F(SaverAppDialogTest, OnlyOkWithAValidEntryChangesThePopUpTime) {
+TEST(SaverAppDialogCasesTest, OnlyOkWithAValidEntryChangesThePopUpTime) {
     using TScript = std::function<void(THeadlessDriver&)>;
     const struct {
         const char* name;
@@ -179,7 +179,7 @@ TEST_F(SaverAppDialogTest, ACommandHandledWhileTheDialogIsOpenKeepsTheCountHeld)
     EXPECT_FALSE(app->Busy);
 }
 
-TEST_F(SaverAppDialogTest, NeitherExitKeyDoesAnythingWhileTheDialogIsOpen) {
+TEST(SaverAppDialogCasesTest, NeitherExitKeyDoesAnythingWhileTheDialogIsOpen) {
     const TKeyCode keys[] = {kbAltX, kbCtrlC};
     for (TKeyCode key : keys) {
         SCOPED_TRACE(key == kbAltX ? "Alt-X" : "Ctrl-C");

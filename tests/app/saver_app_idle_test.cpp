@@ -12,7 +12,7 @@ namespace {
 
 class SaverAppIdleTest : public TSaverAppTest {};
 
-TEST_F(SaverAppIdleTest, SaverComesUpAtTheSixthChangeOfTheSecond) {
+TEST(SaverAppIdleCasesTest, SaverComesUpAtTheSixthChangeOfTheSecond) {
     const struct {
         int hundredths;
         int64_t upAtMs;
@@ -60,7 +60,7 @@ TEST_F(SaverAppIdleTest, WaitsForMoreThanPopUpAfter) {
     EXPECT_TRUE(upAt);
 }
 
-TEST_F(SaverAppIdleTest, InputThatNoViewTakesStartsTheCountAgain) {
+TEST(SaverAppIdleCasesTest, InputThatNoViewTakesStartsTheCountAgain) {
     const struct {
         const char* name;
         std::function<void(THeadlessDriver&)> input;
@@ -128,7 +128,7 @@ TEST_F(SaverAppIdleTest, ComesUpInFrontOfAnOpenMenuWhoseKeysDoNotCount) {
     EXPECT_TRUE(menuBack);
 }
 
-TEST_F(SaverAppIdleTest, TheEventThatEndsTheSaverIsTakenAway) {
+TEST(SaverAppIdleCasesTest, TheEventThatEndsTheSaverIsTakenAway) {
     const struct {
         const char* name;
         std::function<void(THeadlessDriver&)> input;
@@ -215,7 +215,7 @@ TEST_F(SaverAppIdleTest, TheSaversRunningTimeIsNotCounted) {
     EXPECT_TRUE(upAgain);
 }
 
-TEST_F(SaverAppIdleTest, ChangesOfTheClockNeverCountAsLongIdleTimes) {
+TEST(SaverAppIdleCasesTest, ChangesOfTheClockNeverCountAsLongIdleTimes) {
     const struct {
         const char* name;
         int hour, minute, second;

@@ -52,7 +52,7 @@ TEST_F(SaverAppSaverOnlyTest, TheFirstFrameIsTheBlankSaver) {
     EXPECT_TRUE(h.Driver.ScriptDone());
 }
 
-TEST_F(SaverAppSaverOnlyTest, TheFirstKeyOrMouseEventEndsIt) {
+TEST(SaverAppSaverOnlyCasesTest, TheFirstKeyOrMouseEventEndsIt) {
     const struct {
         const char* name;
         std::function<void(THeadlessDriver&)> input;
