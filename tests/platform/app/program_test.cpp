@@ -137,7 +137,7 @@ TEST(ProgramTest, DirectPollsApplyAResizeFirst) {
     EXPECT_EQ(DeskTop->GetBounds(), TRect(0, 1, 60, 19));
 }
 
-// A loop that polls for itself (the screensaver's) never waits on the driver, so each key poll
+// A loop that polls for itself (an animation's) never waits on the driver, so each key poll
 // must show what was drawn since the last one.
 TEST(ProgramTest, DirectKeyPollsShowTheFrameFirst) {
     THarness h;

@@ -13,7 +13,7 @@ TEST(HotKeyTest, LengthTextAndHotLetter) {
     } cases[] = {
         {"~F~ile", 4, "File", 'F'},
         {"E~x~it", 4, "Exit", 'X'},
-        {"~S~creensaver", 11, "Screensaver", 'S'},
+        {"~S~ave backup", 11, "Save backup", 'S'},
         {"~Alt-X~ Exit", 10, "Alt-X Exit", 'A'},
         {"Plain", 5, "Plain", 0},
         {"", 0, "", 0},

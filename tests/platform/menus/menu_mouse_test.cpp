@@ -12,7 +12,7 @@
 namespace {
 
 // On 80 x 25 with File (columns 1-6) and Edit (7-12): the File box spans columns 1-15 with Exit
-// on row 2 and Screensaver on row 3; the Edit box spans 7-21 with Copy on row 2, Undo on 3,
+// on row 2 and Save backup on row 3; the Edit box spans 7-21 with Copy on row 2, Undo on 3,
 // the separator on 4 and More on 5; More's box spans 21-28 with Deep on row 6.
 struct TMouseStep {
     uint16_t What;  // evMouseDown, evMouseMove, evMouseUp, or evKeyDown for a key
@@ -44,11 +44,11 @@ struct TMouseCase {
 };
 
 const TMouseCase mouseCases[] = {
-    {"ClickEntryThenItem", {Down(3, 0), Up(3, 0), Down(4, 3), Up(4, 3)}, {cmScreenSaver}},
+    {"ClickEntryThenItem", {Down(3, 0), Up(3, 0), Down(4, 3), Up(4, 3)}, {cmSaveBackup}},
     {"ClickEntryThenExit", {Down(3, 0), Up(3, 0), Down(4, 2), Up(4, 2)}, {cmQuit}},
     {"PressDragReleaseOnItem",
      {Down(3, 0), Drag(4, 1), Drag(4, 2), Drag(4, 3), Up(4, 3)},
-     {cmScreenSaver}},
+     {cmSaveBackup}},
     {"DragAcrossTheBarAndDown", {Down(3, 0), Drag(9, 0), Drag(9, 2), Up(9, 2)}, {cmCopy}},
     {"ClickAnotherEntryWhileOpen",
      {Down(3, 0), Up(3, 0), Down(9, 0), Up(9, 0), Down(9, 2), Up(9, 2)},
