@@ -12,8 +12,8 @@ class SaverAppCommandsTest : public TSaverAppTest {};
 
 TEST(SaverAppQuitTest, ThreeWaysToQuit) {
     const struct {
-        const char* name;
-        std::function<void(THeadlessDriver&)> input;
+        const char* Name;
+        std::function<void(THeadlessDriver&)> Input;
     } cases[] = {
         {"Alt-X", [](THeadlessDriver& d) { d.Key(kbAltX); }},
         {"File, Exit by its hot letter",
@@ -50,12 +50,12 @@ TEST(SaverAppQuitTest, ThreeWaysToQuit) {
          }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         THarness run;
         TSaverApp saverApp(run.Driver);
         bool afterQuit = false;
         run.Driver.Advance(1500);
-        c.input(run.Driver);
+        c.Input(run.Driver);
         run.Driver.Advance(500);
         run.Driver.Then([&] { afterQuit = true; });
         saverApp.Run();

@@ -32,9 +32,9 @@ TEST_F(SaverAppDialogTest, FileScreensaverOpensTheDialogWithTheCurrentValue) {
 TEST(SaverAppDialogCasesTest, OnlyOkWithAValidEntryChangesThePopUpTime) {
     using TScript = std::function<void(THeadlessDriver&)>;
     const struct {
-        const char* name;
-        TScript close;
-        uint16_t popUpAfter;
+        const char* Name;
+        TScript Close;
+        uint16_t PopUpAfter;
     } cases[] = {
         {"Ok with 30",
          [](THeadlessDriver& d) {
@@ -88,20 +88,20 @@ TEST(SaverAppDialogCasesTest, OnlyOkWithAValidEntryChangesThePopUpTime) {
          5},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         THarness run;
         TSaverApp saverApp(run.Driver);
         bool closed = false;
         run.Driver.Key(kbAltF);
         run.Driver.Type("s");
-        c.close(run.Driver);
+        c.Close(run.Driver);
         // Longer than a button takes to show that it is pressed.
         run.Driver.Advance(500);
         run.Driver.Then(
             [&] { closed = dynamic_cast<TPopUpTimeDialog*>(saverApp.First()) == nullptr; });
         saverApp.Run();
         EXPECT_TRUE(closed);
-        EXPECT_EQ(saverApp.PopUpAfter, c.popUpAfter);
+        EXPECT_EQ(saverApp.PopUpAfter, c.PopUpAfter);
     }
 }
 

@@ -60,13 +60,13 @@ class TProbeView : public TView {
 
 TEST(ProgramTest, ValidViewRefusesMissingViewsLowMemoryAndInvalidViews) {
     struct TCase {
-        const char* name;
-        bool makeView;
-        bool lowMemory;
-        bool valid;
-        bool returned;
-        bool deleted;
-        int outOfMemoryCalls;
+        const char* Name;
+        bool MakeView;
+        bool LowMemory;
+        bool Valid;
+        bool Returned;
+        bool Deleted;
+        int OutOfMemoryCalls;
     };
     const TCase cases[] = {
         {"no view", false, false, true, false, false, 0},
@@ -75,19 +75,19 @@ TEST(ProgramTest, ValidViewRefusesMissingViewsLowMemoryAndInvalidViews) {
         {"valid view", true, false, true, true, false, 0},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         THarness h;
         TTestApp app(h.Driver);
-        h.Services.SetLowMemory(c.lowMemory);
+        h.Services.SetLowMemory(c.LowMemory);
         bool deleted = false;
-        TView* view = c.makeView ? new TProbeView(c.valid, deleted) : nullptr;
+        TView* view = c.MakeView ? new TProbeView(c.Valid, deleted) : nullptr;
         TView* result = app.ValidView(view);
-        EXPECT_EQ(result != nullptr, c.returned);
-        if (c.returned) {
+        EXPECT_EQ(result != nullptr, c.Returned);
+        if (c.Returned) {
             EXPECT_EQ(result, view);
         }
-        EXPECT_EQ(deleted, c.deleted);
-        EXPECT_EQ(app.OutOfMemoryCalls, c.outOfMemoryCalls);
+        EXPECT_EQ(deleted, c.Deleted);
+        EXPECT_EQ(app.OutOfMemoryCalls, c.OutOfMemoryCalls);
         delete result;
     }
 }

@@ -12,8 +12,8 @@ void Fill(TScreen& screen, uint8_t ch, uint8_t attr) {
 
 TEST(ScreenTest, ResizeKeepsTheCellsThatFitAndBlanksTheNewOnes) {
     struct TCase {
-        const char* name;
-        int width, height;
+        const char* Name;
+        int Width, Height;
     };
     const TCase cases[] = {
         {"wider and taller", 12, 6},
@@ -21,13 +21,13 @@ TEST(ScreenTest, ResizeKeepsTheCellsThatFitAndBlanksTheNewOnes) {
         {"wider, shorter", 15, 1},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         TScreen screen(8, 4);
         Fill(screen, 'x', 0x1E);
-        screen.Resize(c.width, c.height);
-        ASSERT_EQ(screen.Size(), (TPoint{c.width, c.height}));
-        for (int y = 0; y < c.height; ++y) {
-            for (int x = 0; x < c.width; ++x) {
+        screen.Resize(c.Width, c.Height);
+        ASSERT_EQ(screen.Size(), (TPoint{c.Width, c.Height}));
+        for (int y = 0; y < c.Height; ++y) {
+            for (int x = 0; x < c.Width; ++x) {
                 const bool old = x < 8 && y < 4;
                 const TScreenCell expected = old ? TScreenCell{'x', 0x1E} : TScreenCell{};
                 ASSERT_EQ(screen.At(x, y), expected) << "at " << x << "," << y;

@@ -28,12 +28,12 @@ class HeadlessDriverTest : public ::testing::Test {
 // How far one wait carries the clock, for scripts that hold only time steps.
 TEST_F(HeadlessDriverTest, WaitSpendsItsBudgetOnTimeStepsAndKeepsTheRest) {
     struct TCase {
-        const char* name;
-        std::vector<int64_t> advances;
-        int64_t timeoutMs;
-        int64_t nowMs;
-        bool scriptDone;
-        bool closed;
+        const char* Name;
+        std::vector<int64_t> Advances;
+        int64_t TimeoutMs;
+        int64_t NowMs;
+        bool ScriptDone;
+        bool Closed;
     };
     const TCase cases[] = {
         {"one step longer than the wait is cut", {1500}, 1000, 1000, false, false},
@@ -43,14 +43,14 @@ TEST_F(HeadlessDriverTest, WaitSpendsItsBudgetOnTimeStepsAndKeepsTheRest) {
         {"no limit plays every step and ends the input", {300, 5000}, -1, 5300, true, true},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         TFakeServices fake;
         THeadlessDriver d(fake);
-        for (int64_t ms : c.advances) d.Advance(ms);
-        d.Wait(c.timeoutMs);
-        EXPECT_EQ(fake.NowUs(), c.nowMs * 1000);
-        EXPECT_EQ(d.ScriptDone(), c.scriptDone);
-        EXPECT_EQ(d.InputClosed(), c.closed);
+        for (int64_t ms : c.Advances) d.Advance(ms);
+        d.Wait(c.TimeoutMs);
+        EXPECT_EQ(fake.NowUs(), c.NowMs * 1000);
+        EXPECT_EQ(d.ScriptDone(), c.ScriptDone);
+        EXPECT_EQ(d.InputClosed(), c.Closed);
     }
 }
 

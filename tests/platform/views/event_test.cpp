@@ -55,9 +55,9 @@ TEST_F(RoutingTest, KeysAndCommandsGoPreProcessThenFocusedThenPostProcess) {
     ASSERT_EQ(root.Current, focused);
 
     struct TCase {
-        const char* name;
-        TLogView* clearer;
-        std::string expected;
+        const char* Name;
+        TLogView* Clearer;
+        std::string Expected;
     };
     const TCase cases[] = {
         {"nobody takes it", nullptr, "p<ffq>"},
@@ -66,10 +66,10 @@ TEST_F(RoutingTest, KeysAndCommandsGoPreProcessThenFocusedThenPostProcess) {
         {"post-process takes it", post, "p<ffq>"},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (TLogView* v : {post, pre, focused}) v->Clears = v == c.clearer;
-        EXPECT_EQ(Deliver(TEvent::Key(kbEnter)), c.expected);
-        EXPECT_EQ(Deliver(TEvent::Command(evCommand, cmOK)), c.expected);
+        SCOPED_TRACE(c.Name);
+        for (TLogView* v : {post, pre, focused}) v->Clears = v == c.Clearer;
+        EXPECT_EQ(Deliver(TEvent::Key(kbEnter)), c.Expected);
+        EXPECT_EQ(Deliver(TEvent::Command(evCommand, cmOK)), c.Expected);
     }
 }
 
@@ -89,9 +89,9 @@ TEST_F(RoutingTest, TheMouseGoesToTheFrontMostViewUnderIt) {
     TLogView* hidden = Add({0, 0, 20, 8}, 'h');
     hidden->Hide();
     struct TCase {
-        const char* name;
-        TPoint where;
-        std::string expected;
+        const char* Name;
+        TPoint Where;
+        std::string Expected;
     };
     const TCase cases[] = {
         {"only the back view", {1, 1}, "af"},
@@ -100,8 +100,8 @@ TEST_F(RoutingTest, TheMouseGoesToTheFrontMostViewUnderIt) {
         {"nobody", {15, 6}, ""},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(Deliver(TEvent::MouseAt(evMouseDown, c.where, mbLeftButton)), c.expected);
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Deliver(TEvent::MouseAt(evMouseDown, c.Where, mbLeftButton)), c.Expected);
     }
 
     // A front view that does not want the event class lets it through; a disabled one keeps
@@ -249,30 +249,30 @@ TEST_F(ExecTest, MouseEventWaitsForTheMaskOrTheRelease) {
 // shows it was ends the press and is handed on, not swallowed while the view waits.
 TEST_F(ExecTest, MouseEventEndsOnAKeyACommandOrANewPressAndPutsItBack) {
     const struct {
-        const char* name;
-        TEvent event;
+        const char* Name;
+        TEvent Event;
     } cases[] = {
         {"key", TEvent::Key(kbAltX)},
         {"command", TEvent::Command(evCommand, cmQuit)},
         {"new press", TEvent::MouseAt(evMouseDown, {5, 1}, mbLeftButton)},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         TLetterView view(TRect(0, 0, 1, 1), 'v');
         root.Insert(&view);
         root.Script(TEvent::MouseAt(evMouseAuto, {2, 3}, mbLeftButton));
-        root.Script(c.event);
+        root.Script(c.Event);
         root.Script(TEvent::MouseAt(evMouseUp, {4, 3}, mbLeftButton));
         TEvent event;
         EXPECT_FALSE(view.MouseEvent(event, evMouseMove));
-        EXPECT_EQ(event.What, c.event.What);
+        EXPECT_EQ(event.What, c.Event.What);
         EXPECT_FALSE(TView::TrackingPress);
         TEvent next;
         root.GetEvent(next);
-        EXPECT_EQ(next.What, c.event.What);
-        EXPECT_EQ(next.KeyDown.KeyCode, c.event.KeyDown.KeyCode);
-        EXPECT_EQ(next.Message.Command, c.event.Message.Command);
-        EXPECT_EQ(next.Mouse.Where, c.event.Mouse.Where);
+        EXPECT_EQ(next.What, c.Event.What);
+        EXPECT_EQ(next.KeyDown.KeyCode, c.Event.KeyDown.KeyCode);
+        EXPECT_EQ(next.Message.Command, c.Event.Message.Command);
+        EXPECT_EQ(next.Mouse.Where, c.Event.Mouse.Where);
         root.GetEvent(next);  // the release that came too late
         root.Remove(&view);
     }

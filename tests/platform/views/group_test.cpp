@@ -46,10 +46,10 @@ TEST(GroupTest, InsertPutsEachViewInFront) {
 
 TEST(GroupTest, CentredViewsAreCentredInTheGroup) {
     struct TCase {
-        const char* name;
-        uint16_t options;
-        TRect bounds;
-        TPoint origin;
+        const char* Name;
+        uint16_t Options;
+        TRect Bounds;
+        TPoint Origin;
     };
     const TCase cases[] = {
         {"both ways, odd leftover rounds down", ofCentered, {0, 0, 7, 3}, {6, 2}},
@@ -58,13 +58,13 @@ TEST(GroupTest, CentredViewsAreCentredInTheGroup) {
         {"wider than the group", ofCenterX, {0, 0, 24, 1}, {-2, 0}},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         TTestRoot root(20, 8);
-        auto* view = new TLetterView(c.bounds, 'x');
-        view->Options |= c.options;
+        auto* view = new TLetterView(c.Bounds, 'x');
+        view->Options |= c.Options;
         root.Insert(view);
-        EXPECT_EQ(view->Origin, c.origin);
-        EXPECT_EQ(view->Size, c.bounds.B - c.bounds.A);
+        EXPECT_EQ(view->Origin, c.Origin);
+        EXPECT_EQ(view->Size, c.Bounds.B - c.Bounds.A);
     }
 }
 
@@ -184,23 +184,23 @@ TEST_F(FocusTest, TheLastSelectableViewInsertedIsCurrentAndFocused) {
 
 TEST_F(FocusTest, SelectNextSkipsWhatCannotTakeTheFocusAndWraps) {
     struct TCase {
-        const char* name;
-        bool forwards;
-        std::string visits;
+        const char* Name;
+        bool Forwards;
+        std::string Visits;
     };
     const TCase cases[] = {
         {"forwards", true, "acfac"},
         {"backwards", false, "cafca"},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         root.SetCurrent(views[5], TSelectMode::Normal);
         std::string visits;
-        for (std::size_t i = 0; i < c.visits.size(); ++i) {
-            root.SelectNext(c.forwards);
+        for (std::size_t i = 0; i < c.Visits.size(); ++i) {
+            root.SelectNext(c.Forwards);
             visits += Current();
         }
-        EXPECT_EQ(visits, c.visits);
+        EXPECT_EQ(visits, c.Visits);
     }
 }
 
@@ -249,10 +249,10 @@ TEST_F(FocusTest, AClickFocusesAnUnselectedViewAndIsUsedUpUnlessFirstClick) {
 
 TEST(CursorTest, TheFocusedViewPlacesTheScreenCursor) {
     struct TCase {
-        const char* name;
-        TPoint cursor;
-        bool covered;
-        bool shown;
+        const char* Name;
+        TPoint Cursor;
+        bool Covered;
+        bool Shown;
     };
     const TCase cases[] = {
         {"inside", {2, 1}, false, true},
@@ -260,19 +260,19 @@ TEST(CursorTest, TheFocusedViewPlacesTheScreenCursor) {
         {"under a view in front", {0, 0}, true, false},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         TTestRoot root;
         auto* group = new TGroup(TRect(3, 2, 13, 6));
         auto* field = Selectable(TRect(1, 1, 6, 3), 'i');
         group->Insert(field);
         root.Insert(group);
-        if (c.covered) root.Insert(new TLetterView(TRect(4, 3, 6, 4), 'w'));
+        if (c.Covered) root.Insert(new TLetterView(TRect(4, 3, 6, 4), 'w'));
         field->BlockCursor();
-        field->SetCursor(c.cursor.X, c.cursor.Y);
+        field->SetCursor(c.Cursor.X, c.Cursor.Y);
         field->ShowCursor();
-        EXPECT_EQ(root.Screen.CursorVisible, c.shown);
-        if (c.shown) {
-            EXPECT_EQ(root.Screen.CursorPos, (TPoint{3 + 1 + c.cursor.X, 2 + 1 + c.cursor.Y}));
+        EXPECT_EQ(root.Screen.CursorVisible, c.Shown);
+        if (c.Shown) {
+            EXPECT_EQ(root.Screen.CursorPos, (TPoint{3 + 1 + c.Cursor.X, 2 + 1 + c.Cursor.Y}));
             EXPECT_TRUE(root.Screen.CursorInsert);
         }
         field->HideCursor();
@@ -297,9 +297,9 @@ TEST(CursorTest, AViewWithoutTheFocusLeavesTheCursorAlone) {
 
 TEST(GrowTest, ChangeBoundsMovesTheEdgesEachViewFollows) {
     struct TCase {
-        const char* name;
-        uint8_t growMode;
-        TRect expected;  // from (3, 3)-(11, 7) when the group goes from 20 x 10 to 30 x 15
+        const char* Name;
+        uint8_t GrowMode;
+        TRect Expected;  // from (3, 3)-(11, 7) when the group goes from 20 x 10 to 30 x 15
     };
     const TCase cases[] = {
         {"none", 0, {3, 3, 11, 7}},
@@ -311,16 +311,16 @@ TEST(GrowTest, ChangeBoundsMovesTheEdgesEachViewFollows) {
         {"all, relative", gfGrowAll | gfGrowRel, {5, 5, 17, 11}},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         TTestRoot root(40, 20);
         auto* group = new TGroup(TRect(0, 0, 20, 10));
         auto* view = new TLetterView(TRect(3, 3, 11, 7), 'v');
-        view->GrowMode = c.growMode;
+        view->GrowMode = c.GrowMode;
         group->Insert(view);
         root.Insert(group);
         group->ChangeBounds(TRect(0, 0, 30, 15));
-        EXPECT_EQ(view->GetBounds(), c.expected);
-        EXPECT_EQ(root.Row(c.expected.A.Y).substr(static_cast<std::size_t>(c.expected.A.X), 1),
+        EXPECT_EQ(view->GetBounds(), c.Expected);
+        EXPECT_EQ(root.Row(c.Expected.A.Y).substr(static_cast<std::size_t>(c.Expected.A.X), 1),
                   "v");
     }
 }

@@ -76,9 +76,9 @@ TEST_F(WriteTest, ViewsInFrontCoverWhatIsBehindThemAtEveryLevel) {
 
 TEST_F(WriteTest, NothingIsWrittenOutsideAShownTree) {
     struct TCase {
-        const char* name;
+        const char* Name;
         // Builds the set-up in root and returns the view to write with.
-        std::function<TView*(TTestRoot&)> make;
+        std::function<TView*(TTestRoot&)> Make;
     };
     const TCase cases[] = {
         {"no owner", [](TTestRoot&) { return new TLetterView(TRect(0, 0, 5, 2), 'x'); }},
@@ -107,9 +107,9 @@ TEST_F(WriteTest, NothingIsWrittenOutsideAShownTree) {
          }},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         TTestRoot r(20, 6);
-        TView* view = c.make(r);
+        TView* view = c.Make(r);
         r.Clear();
         view->WriteChar(0, 0, 'x', 0x07, 5);
         view->Draw();
@@ -124,10 +124,10 @@ TEST_F(WriteTest, NothingIsWrittenOutsideAShownTree) {
 
 TEST_F(WriteTest, ExposedWhenAnyCellCanBeSeen) {
     struct TCase {
-        const char* name;
-        TRect bounds;  // of the view inside a group at (4, 1)-(14, 5)
-        TRect front;   // a root view in front of the group
-        bool exposed;
+        const char* Name;
+        TRect Bounds;  // of the view inside a group at (4, 1)-(14, 5)
+        TRect Front;   // a root view in front of the group
+        bool Exposed;
     };
     const TCase cases[] = {
         {"in the open", {0, 0, 3, 2}, {15, 0, 16, 1}, true},
@@ -138,17 +138,17 @@ TEST_F(WriteTest, ExposedWhenAnyCellCanBeSeen) {
         {"empty", {1, 1, 1, 2}, {15, 0, 16, 1}, false},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         TTestRoot r(20, 6);
         auto* group = new TGroup(TRect(4, 1, 14, 5));
         r.Insert(group);
-        auto* view = new TLetterView(c.bounds, 'x');
+        auto* view = new TLetterView(c.Bounds, 'x');
         group->Insert(view);
-        r.Insert(new TLetterView(c.front, 'F'));
-        EXPECT_EQ(view->Exposed(), c.exposed);
+        r.Insert(new TLetterView(c.Front, 'F'));
+        EXPECT_EQ(view->Exposed(), c.Exposed);
         view->Draws = 0;
         view->DrawView();
-        EXPECT_EQ(view->Draws, c.exposed ? 1 : 0);
+        EXPECT_EQ(view->Draws, c.Exposed ? 1 : 0);
     }
 }
 
