@@ -73,6 +73,28 @@ TEST_F(WindowCloseTest, AClickWhereAnInactiveWindowWouldHaveItsIconOnlySelectsIt
     EXPECT_EQ(root.Row(3).substr(2, 5), "\xC9\xCD[\xFE]");
 }
 
+// Under a root without a palette an application entry shows as its own number: the frame of
+// the selected window is its colour 2, application entry 9, 17 or 25.
+TEST(WindowLookTest, TheFrameTakesTheColoursOfTheWindowsPalette) {
+    const struct {
+        const char* Name;
+        uint8_t Palette;
+        const char* FrameAttr;  // as the root shows it, two hex digits
+    } cases[] = {
+        {"blue", wpBlueWindow, "09"},
+        {"cyan", wpCyanWindow, "11"},
+        {"grey", wpGrayWindow, "19"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTestRoot root(30, 10);
+        auto* window = new TWindow(TRect(2, 1, 22, 8), "W");
+        window->Palette = c.Palette;
+        root.Insert(window);
+        EXPECT_EQ(root.Attrs(1).substr(4, 2), c.FrameAttr);
+    }
+}
+
 TEST(ModalWindowTest, TheIconEndsTheModalLoopWithCancel) {
     TTestRoot root(60, 20);
     TInputEndsWithScript inputEnds(root);
