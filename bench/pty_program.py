@@ -140,7 +140,7 @@ class TPtyProgram:
                 int(status["nonvoluntary_ctxt_switches"]))
 
     def PeakRssKb(self):
-        return int(self.Status()["VmHWM"].split()[0])
+        return self.Run.PeakKb()
 
     def Sample(self):
         return (time.monotonic(), self.CpuSeconds(), self.Bytes, self.ContextSwitches())

@@ -345,12 +345,19 @@ class TPtyRun:
         return [f"{names[i]} {self.StartTermios[i]!r} -> {now[i]!r}"
                 for i in range(len(names)) if now[i] != self.StartTermios[i]]
 
-    def ResidentKb(self):
+    def MemoryKb(self, field):
+        """A figure of /proc/<pid>/status in kB: VmRSS, resident now; VmHWM, at the peak."""
         with open(f"/proc/{self.Pid}/status") as status:
             for line in status:
-                if line.startswith("VmRSS:"):
+                if line.startswith(field + ":"):
                     return int(line.split()[1])
-        raise AssertionError("no VmRSS in /proc/<pid>/status")
+        raise AssertionError(f"no {field} in /proc/<pid>/status")
+
+    def ResidentKb(self):
+        return self.MemoryKb("VmRSS")
+
+    def PeakKb(self):
+        return self.MemoryKb("VmHWM")
 
     def Close(self):
         if self.Status.Kind not in ("exited", "signaled") and self.Pid:
