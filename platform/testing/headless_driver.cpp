@@ -85,9 +85,9 @@ bool THeadlessDriver::TakeResize(TPoint& newSize) {
 }
 
 void THeadlessDriver::Key(TKeyCode code, uint16_t shift) {
-    Step step{};
-    step.kind = Step::Kind::Key;
-    step.event = TEvent::Key(code, shift);
+    TStep step{};
+    step.Kind = TStep::TKind::Key;
+    step.Event = TEvent::Key(code, shift);
     script_.push_back(std::move(step));
 }
 
@@ -96,16 +96,16 @@ void THeadlessDriver::Type(std::string_view text) {
 }
 
 void THeadlessDriver::Mouse(uint16_t what, TPoint where, uint8_t buttons, bool dbl) {
-    Step step{};
-    step.kind = Step::Kind::Mouse;
-    step.event = TEvent::MouseAt(what, where, buttons, dbl);
+    TStep step{};
+    step.Kind = TStep::TKind::Mouse;
+    step.Event = TEvent::MouseAt(what, where, buttons, dbl);
     script_.push_back(std::move(step));
 }
 
 void THeadlessDriver::Input(const TEvent& event) {
-    Step step{};
-    step.kind = event.What == evKeyDown ? Step::Kind::Key : Step::Kind::Mouse;
-    step.event = event;
+    TStep step{};
+    step.Kind = event.What == evKeyDown ? TStep::TKind::Key : TStep::TKind::Mouse;
+    step.Event = event;
     script_.push_back(std::move(step));
 }
 
@@ -115,36 +115,36 @@ void THeadlessDriver::Click(TPoint where, uint8_t buttons) {
 }
 
 void THeadlessDriver::ResizeTo(int width, int height) {
-    Step step{};
-    step.kind = Step::Kind::Resize;
-    step.size = {width, height};
+    TStep step{};
+    step.Kind = TStep::TKind::Resize;
+    step.Size = {width, height};
     script_.push_back(std::move(step));
 }
 
 void THeadlessDriver::Resume() {
-    Step step{};
-    step.kind = Step::Kind::Resume;
+    TStep step{};
+    step.Kind = TStep::TKind::Resume;
     script_.push_back(std::move(step));
 }
 
 void THeadlessDriver::Advance(int64_t ms) {
     if (ms <= 0) return;
-    Step step{};
-    step.kind = Step::Kind::Advance;
-    step.us = ms * 1000;
+    TStep step{};
+    step.Kind = TStep::TKind::Advance;
+    step.Us = ms * 1000;
     script_.push_back(std::move(step));
 }
 
 void THeadlessDriver::Then(std::function<void()> action) {
-    Step step{};
-    step.kind = Step::Kind::Action;
-    step.action = std::move(action);
+    TStep step{};
+    step.Kind = TStep::TKind::Action;
+    step.Action = std::move(action);
     script_.push_back(std::move(step));
 }
 
 void THeadlessDriver::CloseInput() {
-    Step step{};
-    step.kind = Step::Kind::Close;
+    TStep step{};
+    step.Kind = TStep::TKind::Close;
     script_.push_back(std::move(step));
 }
 
@@ -153,33 +153,33 @@ int64_t THeadlessDriver::Play(int64_t budgetUs) {
     int64_t used = 0;
     bool stop = false;
     while (!stop && !script_.empty()) {
-        Step& step = script_.front();
-        switch (step.kind) {
-            case Step::Kind::Key:
+        TStep& step = script_.front();
+        switch (step.Kind) {
+            case TStep::TKind::Key:
                 // As on the terminal: a key ends the repeats of a button whose release was lost.
                 held_ = 0;
-                keys_.push_back(step.event);
+                keys_.push_back(step.Event);
                 script_.pop_front();
                 stop = true;
                 break;
-            case Step::Kind::Mouse:
-                TrackButtons(step.event);
-                mice_.push_back(step.event);
+            case TStep::TKind::Mouse:
+                TrackButtons(step.Event);
+                mice_.push_back(step.Event);
                 script_.pop_front();
                 stop = true;
                 break;
-            case Step::Kind::Resize:
-                screen_.Resize(step.size.X, step.size.Y);
+            case TStep::TKind::Resize:
+                screen_.Resize(step.Size.X, step.Size.Y);
                 resized_ = true;
                 script_.pop_front();
                 stop = true;
                 break;
-            case Step::Kind::Resume:
+            case TStep::TKind::Resume:
                 resumed_ = true;
                 script_.pop_front();
                 stop = true;
                 break;
-            case Step::Kind::Advance: {
+            case TStep::TKind::Advance: {
                 if (budgetUs >= 0 && used >= budgetUs) {
                     stop = true;
                     break;
@@ -190,22 +190,22 @@ int64_t THeadlessDriver::Play(int64_t budgetUs) {
                     stop = true;
                     break;
                 }
-                int64_t take = budgetUs < 0 ? step.us : std::min(step.us, budgetUs - used);
+                int64_t take = budgetUs < 0 ? step.Us : std::min(step.Us, budgetUs - used);
                 if (held_ != 0) take = std::min(take, nextAutoUs_ - services_.NowUs());
                 services_.AdvanceUs(take);
                 used += take;
-                step.us -= take;
-                if (step.us == 0) script_.pop_front();
+                step.Us -= take;
+                if (step.Us == 0) script_.pop_front();
                 break;
             }
-            case Step::Kind::Action: {
+            case TStep::TKind::Action: {
                 // Taken off first, so that the action may add to the script.
-                std::function<void()> action = std::move(step.action);
+                std::function<void()> action = std::move(step.Action);
                 script_.pop_front();
                 action();
                 break;
             }
-            case Step::Kind::Close:
+            case TStep::TKind::Close:
                 closed_ = true;
                 script_.pop_front();
                 stop = true;

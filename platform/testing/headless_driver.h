@@ -75,12 +75,12 @@ class THeadlessDriver : public TDriver {
     int Waits() const { return waits_; }
 
   private:
-    struct Step {
-        enum class Kind { Key, Mouse, Resize, Resume, Advance, Action, Close } kind;
-        TEvent event;
-        TPoint size;
-        int64_t us = 0;
-        std::function<void()> action;
+    struct TStep {
+        enum class TKind { Key, Mouse, Resize, Resume, Advance, Action, Close } Kind;
+        TEvent Event;
+        TPoint Size;
+        int64_t Us = 0;
+        std::function<void()> Action;
     };
     // Plays steps until input arrives or budgetUs (negative: unlimited) has passed; the time
     // passed is added to the services' clocks and returned.
@@ -92,7 +92,7 @@ class THeadlessDriver : public TDriver {
     TScreen screen_;
     int videoMode_;
     bool mouse_;
-    std::deque<Step> script_;
+    std::deque<TStep> script_;
     std::deque<TEvent> keys_;
     std::deque<TEvent> mice_;
     bool resized_ = false;

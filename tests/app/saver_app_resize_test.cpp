@@ -20,8 +20,8 @@ std::string Dump(THarness& h) {
 }
 
 struct TSqueezeCase {
-    const char* name;
-    TPoint size;  // the screen goes to this size and back to 80 x 25
+    const char* Name;
+    TPoint Size;  // the screen goes to this size and back to 80 x 25
 };
 
 const TSqueezeCase squeezeCases[] = {
@@ -30,14 +30,14 @@ const TSqueezeCase squeezeCases[] = {
 };
 
 void PrintTo(const TSqueezeCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 class SaverAppResizeTest : public TSaverAppTest,
                            public ::testing::WithParamInterface<TSqueezeCase> {};
 
 TEST_P(SaverAppResizeTest, TheDialogKeepsItsSizeAndIsCentredAgain) {
-    const TPoint small = GetParam().size;
+    const TPoint small = GetParam().Size;
     app->PopUpAfter = 900;
     ChooseScreensaver();
     std::string opened;
@@ -80,7 +80,7 @@ TEST_P(SaverAppResizeTest, TheDialogKeepsItsSizeAndIsCentredAgain) {
 }
 
 TEST_P(SaverAppResizeTest, AnOpenMenuCloses) {
-    const TPoint small = GetParam().size;
+    const TPoint small = GetParam().Size;
     app->PopUpAfter = 900;
     std::string before;
     h.Check([&] { before = Dump(h); });
@@ -98,6 +98,6 @@ TEST_P(SaverAppResizeTest, AnOpenMenuCloses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SqueezedAndBack, SaverAppResizeTest, ::testing::ValuesIn(squeezeCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace

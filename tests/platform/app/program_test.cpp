@@ -10,6 +10,9 @@
 
 namespace {
 
+// A command that can be disabled and that no view of the test program handles.
+constexpr uint16_t cmUnused = 20;
+
 // Plays the script up to its next input, as a wait inside a view's own loop would.
 void PlayToNextInput(THarness& h) {
     h.Services.MicroWait(0, 1);
@@ -56,35 +59,35 @@ class TProbeView : public TView {
 };
 
 TEST(ProgramTest, ValidViewRefusesMissingViewsLowMemoryAndInvalidViews) {
-    struct Case {
-        const char* name;
-        bool makeView;
-        bool lowMemory;
-        bool valid;
-        bool returned;
-        bool deleted;
-        int outOfMemoryCalls;
+    struct TCase {
+        const char* Name;
+        bool MakeView;
+        bool LowMemory;
+        bool Valid;
+        bool Returned;
+        bool Deleted;
+        int OutOfMemoryCalls;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"no view", false, false, true, false, false, 0},
         {"memory low", true, true, true, false, true, 1},
         {"view not valid", true, false, false, false, true, 0},
         {"valid view", true, false, true, true, false, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         THarness h;
         TTestApp app(h.Driver);
-        h.Services.SetLowMemory(c.lowMemory);
+        h.Services.SetLowMemory(c.LowMemory);
         bool deleted = false;
-        TView* view = c.makeView ? new TProbeView(c.valid, deleted) : nullptr;
+        TView* view = c.MakeView ? new TProbeView(c.Valid, deleted) : nullptr;
         TView* result = app.ValidView(view);
-        EXPECT_EQ(result != nullptr, c.returned);
-        if (c.returned) {
+        EXPECT_EQ(result != nullptr, c.Returned);
+        if (c.Returned) {
             EXPECT_EQ(result, view);
         }
-        EXPECT_EQ(deleted, c.deleted);
-        EXPECT_EQ(app.OutOfMemoryCalls, c.outOfMemoryCalls);
+        EXPECT_EQ(deleted, c.Deleted);
+        EXPECT_EQ(app.OutOfMemoryCalls, c.OutOfMemoryCalls);
         delete result;
     }
 }
@@ -134,7 +137,7 @@ TEST(ProgramTest, DirectPollsApplyAResizeFirst) {
     EXPECT_EQ(DeskTop->GetBounds(), TRect(0, 1, 60, 19));
 }
 
-// A loop that polls for itself (the screensaver's) never waits on the driver, so each key poll
+// A loop that polls for itself (an animation's) never waits on the driver, so each key poll
 // must show what was drawn since the last one.
 TEST(ProgramTest, DirectKeyPollsShowTheFrameFirst) {
     THarness h;
@@ -186,16 +189,16 @@ TEST(ProgramTest, IdleWorkBroadcastsAChangeOfTheEnabledCommandsOnce) {
     TView::CommandSetChanged = false;
     int seenAtCheck = -1;
     h.Driver.Advance(1000);
-    h.Driver.Then([] { TView::DisableCommand(cmZoom); });
+    h.Driver.Then([] { TView::DisableCommand(cmUnused); });
     h.Driver.Advance(2000);
     h.Driver.Then([&] {
         seenAtCheck = listener->CommandSetChanges;
         // Already disabled: no change, so no second broadcast.
-        TView::DisableCommand(cmZoom);
+        TView::DisableCommand(cmUnused);
     });
     h.Driver.Advance(2000);
     app.Run();
-    TView::EnableCommand(cmZoom);
+    TView::EnableCommand(cmUnused);
     TView::CommandSetChanged = false;
 
     EXPECT_EQ(seenAtCheck, 1);
