@@ -2,11 +2,11 @@
 
 #include <utility>
 
-TMenuItem::TMenuItem(std::string itemName, uint16_t itemCommand, TKeyCode itemKey,
+TMenuItem::TMenuItem(std::string itemName, uint16_t itemCommand, TKeyCode itemKeyCode,
                      uint16_t itemHelpCtx, std::string keyText)
     : name(std::move(itemName)),
       command(itemCommand),
-      keyCode(itemKey),
+      keyCode(itemKeyCode),
       helpCtx(itemHelpCtx),
       param(std::move(keyText)) {}
 

@@ -17,7 +17,7 @@ struct TMenu;
 
 struct TMenuItem {
     TMenuItem(std::string name, uint16_t command, TKeyCode keyCode = kbNoKey,
-              uint16_t helpCtx = hcNoContext, std::string param = {});
+              uint16_t helpCtx = hcNoContext, std::string keyText = {});
     // An entry that opens a submenu.
     static TMenuItem Sub(std::string name, TMenu subMenu, uint16_t helpCtx = hcNoContext);
     // A separating line.
