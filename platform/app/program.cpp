@@ -223,7 +223,7 @@ void TProgram::HandleResize() {
 int64_t TProgram::NextWakeUp() {
     // The clock shows seconds, so the program wakes when the second of the day changes.
     const int hundredths = Runtime().GetTime().Hundredths;
-    int64_t timeout = std::max<int64_t>(1, (100 - hundredths) * 10);
+    int64_t timeout = std::max<int64_t>(1, (100 - hundredths) * int64_t{10});
     if (wakeUp_ != noWakeUp)
         timeout = std::min(timeout, std::max<int64_t>(1, wakeUp_ - Runtime().MonotonicMs()));
     return timeout;

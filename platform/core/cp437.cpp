@@ -119,7 +119,7 @@ bool UnicodeToCp437(char32_t cp, uint8_t& ch) {
         return true;
     }
     static constexpr auto reverse = MakeReverse();
-    const auto it = std::lower_bound(reverse.begin(), reverse.end(), TReverseEntry{cp, 0});
+    const auto* const it = std::lower_bound(reverse.begin(), reverse.end(), TReverseEntry{cp, 0});
     if (it == reverse.end() || it->first != cp) return false;
     ch = it->second;
     return true;

@@ -9,6 +9,8 @@ namespace {
 
 std::string StringCap(const char* name) {
     const char* value = tigetstr(name);
+    // terminfo's own mark for a name that is not a string capability.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
     return StripPadding(value);
 }

@@ -102,7 +102,7 @@ void CleanupForFatalExit() {
 
 // The handlers run on a stack of their own, so that a stack overflow still puts the terminal
 // back. One that is there already and large enough is kept.
-constexpr std::size_t altStackSize = 64 * 1024;
+constexpr std::size_t altStackSize = std::size_t{64} * 1024;
 alignas(16) char altStack[altStackSize];
 stack_t oldAltStack{};
 bool altStackOurs = false;
@@ -160,7 +160,7 @@ bool TTerminalState::Take(int inFd, int outFd, const std::string& bytes, std::st
         error = std::string("cannot make a pipe for signals: ") + std::strerror(errno);
         return false;
     }
-    std::memcpy(restoreBytes, bytes.data(), bytes.size());
+    bytes.copy(restoreBytes, bytes.size());
     restoreLength = bytes.size();
     inputFd = inFd;
     outputFd = outFd;

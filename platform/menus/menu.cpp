@@ -2,11 +2,11 @@
 
 #include <utility>
 
-TMenuItem::TMenuItem(std::string itemName, uint16_t itemCommand, TKeyCode itemKey,
+TMenuItem::TMenuItem(std::string itemName, uint16_t itemCommand, TKeyCode itemKeyCode,
                      uint16_t itemHelpCtx, std::string keyText)
     : Name(std::move(itemName)),
       Command(itemCommand),
-      KeyCode(itemKey),
+      KeyCode(itemKeyCode),
       HelpCtx(itemHelpCtx),
       KeyText(std::move(keyText)) {}
 

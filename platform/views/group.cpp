@@ -74,9 +74,8 @@ void TGroup::ForEach(const std::function<void(TView*)>& action) {
 }
 
 TView* TGroup::FirstThat(const std::function<bool(TView*)>& test) {
-    for (auto it = views_.rbegin(); it != views_.rend(); ++it)
-        if (test(*it)) return *it;
-    return nullptr;
+    const auto found = std::find_if(views_.rbegin(), views_.rend(), test);
+    return found == views_.rend() ? nullptr : *found;
 }
 
 void TGroup::SetCurrent(TView* view, TSelectMode mode) {

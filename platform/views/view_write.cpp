@@ -208,7 +208,7 @@ bool TView::Exposed() const {
 void TView::ResetCursor() {
     // The cursor belongs to the innermost focused view, whichever view asks.
     const TView* leaf = this;
-    for (auto* g = dynamic_cast<const TGroup*>(leaf); g != nullptr && g->Current != nullptr;
+    for (const auto* g = dynamic_cast<const TGroup*>(leaf); g != nullptr && g->Current != nullptr;
          g = dynamic_cast<const TGroup*>(leaf))
         leaf = g->Current;
     const TView* root = leaf;

@@ -78,7 +78,7 @@ TEST(PopUpTimeDialogBuildTest, InsertsItsControlsInTabOrder) {
                    {"~H~elp", {20, 3, 30, 5}, cmHelp, bfNormal}};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(buttons[i].Title);
-        auto* button = dynamic_cast<TButton*>(controls[static_cast<std::size_t>(3 + i)]);
+        auto* button = dynamic_cast<TButton*>(controls[3 + static_cast<std::size_t>(i)]);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->Title, buttons[i].Title);
         EXPECT_EQ(button->GetBounds(), buttons[i].Bounds);

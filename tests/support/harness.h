@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/core/attributes.h"
-#include "platform/testing/headless_driver.h"
 #include "platform/testing/fake_services.h"
+#include "platform/testing/headless_driver.h"
 
 class THarness {
   public:

@@ -58,8 +58,10 @@ TEST(GeometryTest, MoveAndGrowKeepOrChangeTheSize) {
     EXPECT_EQ(r, TRect(5, 1, 13, 4));
     r.Grow(2, 0);
     EXPECT_EQ(r.Width(), 12);
-    EXPECT_EQ(TPoint(3, 4) + TPoint(1, -1), TPoint(4, 3));
-    EXPECT_EQ(TPoint(3, 4) - TPoint(1, -1), TPoint(2, 5));
+    const TPoint p{3, 4};
+    const TPoint q{1, -1};
+    EXPECT_EQ(p + q, (TPoint{4, 3}));
+    EXPECT_EQ(p - q, (TPoint{2, 5}));
 }
 
 }  // namespace

@@ -274,7 +274,7 @@ TEST_F(TerminalDriver, WaitShowsTheScreenFirst) {
     driver->Screen().At(3, 2) = {'Q', 0x1E};
     driver->Wait(0);
     const std::string frame = Output();
-    EXPECT_NE(frame.find("Q"), std::string::npos) << Readable(frame.substr(0, 80));
+    EXPECT_NE(frame.find('Q'), std::string::npos) << Readable(frame.substr(0, 80));
 }
 
 TEST_F(TerminalDriver, APasteArrivesAsKeysMarkedPasted) {

@@ -40,7 +40,7 @@ TEST(FakeServicesTest, TimeOfDayWrapsAtMidnight) {
     } cases[] = {
         {"to the next day", {23, 59, 59, 50}, 600, {0, 0, 0, 10}},
         {"a whole day", {8, 30, 0, 0}, 24LL * 3600 * 1000, {8, 30, 0, 0}},
-        {"several days", {23, 0, 0, 0}, 3 * 24LL * 3600 * 1000 + 3600 * 1000, {0, 0, 0, 0}},
+        {"several days", {23, 0, 0, 0}, 3 * 24LL * 3600 * 1000 + 3600LL * 1000, {0, 0, 0, 0}},
         {"within the day", {0, 0, 0, 0}, 3'723'450, {1, 2, 3, 45}},
     };
     for (const auto& c : cases) {
@@ -59,7 +59,7 @@ TEST(FakeServicesTest, JumpsMoveOnlyTheTimeOfDay) {
     TFakeServices s;
     s.SetTimeOfDay(1, 0, 0);
     s.Advance(1500);
-    s.JumpTimeOfDay(-2 * 3600 * 1000);
+    s.JumpTimeOfDay(-2LL * 3600 * 1000);
     ExpectTime(s, {23, 0, 1, 50});
     EXPECT_EQ(s.MonotonicMs(), 1500);
     s.JumpTimeOfDay(3600 * 1000 + 30'000);
