@@ -63,8 +63,10 @@ TEST_P(SaverAppResizeTest, TheDialogKeepsItsSizeAndIsCentredAgain) {
         for (int y = std::max(origin.Y, 0); y < std::min(origin.Y + 9, small.Y); ++y) {
             for (int x = std::max(origin.X, 0); x < std::min(origin.X + 35, small.X); ++x) {
                 SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-                const TScreenCell& want = big[static_cast<std::size_t>(y - origin.Y + bigOrigin.Y)]
-                                             [static_cast<std::size_t>(x - origin.X + bigOrigin.X)];
+                const int bigY = y - origin.Y + bigOrigin.Y;
+                const int bigX = x - origin.X + bigOrigin.X;
+                const TScreenCell& want =
+                    big[static_cast<std::size_t>(bigY)][static_cast<std::size_t>(bigX)];
                 ASSERT_EQ(h.Driver.Screen().At(x, y), want);
                 ++compared;
             }
