@@ -65,8 +65,8 @@ void TScreenWriter::Invalidate() {
     frontValid_ = false;
     cursorX_ = cursorY_ = -1;
     styleKnown_ = false;
-    // Frames leave the line-drawing set at their end, so only the cursor is in doubt: hide it
-    // before drawing, whatever it was.
+    // Frames end outside the line-drawing set, so only the cursor is in doubt: hide it before
+    // drawing, whatever it was.
     inAcs_ = false;
     cursorShown_ = true;
     cursorShapeShown_ = -1;
@@ -129,24 +129,7 @@ TScreenWriter::TGlyph TScreenWriter::GlyphOf(uint8_t ch) const {
     if (utf8_) {
         char32_t cp = Cp437ToUnicode(ch);
         if (cp < 0x20 || cp == 0x7F) cp = ' ';
-        auto put = [&glyph](uint32_t byte) {
-            glyph.Bytes[glyph.Length++] = static_cast<char>(byte);
-        };
-        if (cp < 0x80) {
-            put(cp);
-        } else if (cp < 0x800) {
-            put(0xC0 | (cp >> 6));
-            put(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            put(0xE0 | (cp >> 12));
-            put(0x80 | ((cp >> 6) & 0x3F));
-            put(0x80 | (cp & 0x3F));
-        } else {
-            put(0xF0 | (cp >> 18));
-            put(0x80 | ((cp >> 12) & 0x3F));
-            put(0x80 | ((cp >> 6) & 0x3F));
-            put(0x80 | (cp & 0x3F));
-        }
+        glyph.Length = static_cast<uint8_t>(EncodeUtf8(cp, glyph.Bytes.data()));
         return glyph;
     }
     glyph.Length = 1;
@@ -220,7 +203,7 @@ void TScreenWriter::MoveTo(int x, int y, const TScreenCell* row, std::string& ou
     cursorY_ = y;
 }
 
-void TScreenWriter::Frame(TScreen& screen, std::string& out) {
+void TScreenWriter::Frame(const TScreen& screen, std::string& out) {
     if (screen.Width() != width_ || screen.Height() != height_) {
         Resize(screen.Width(), screen.Height());
     }
@@ -245,7 +228,6 @@ void TScreenWriter::Frame(TScreen& screen, std::string& out) {
         }
     }
     frontValid_ = true;
-    screen.ClearDirty();
 
     const TPoint cursor = screen.CursorPos;
     const bool showCursor = screen.CursorVisible && cursor.X >= 0 && cursor.X < width_ &&
@@ -263,7 +245,7 @@ void TScreenWriter::Frame(TScreen& screen, std::string& out) {
     }
     if (showCursor) {
         MoveTo(cursor.X, cursor.Y, nullptr, out);
-        const int shape = screen.CursorInsert ? 1 : 3;  // blinking block, blinking underline
+        const int shape = screen.CursorBlock ? 1 : 3;  // blinking block, blinking underline
         if (cursorShape_ && shape != cursorShapeShown_) {
             out += "\x1b[";
             AppendNumber(out, shape);

@@ -153,7 +153,6 @@ TTerminalDriver::TTerminalDriver(int inFd, int outFd, TTerminalInfo info, bool u
     : inFd_(inFd),
       outFd_(outFd),
       info_(std::move(info)),
-      utf8_(utf8),
       videoMode_(videoMode),
       mouse_(mouse),
       setup_(std::move(setup)),

@@ -56,7 +56,6 @@ class TTerminalDriver : public TDriver {
     void ShowMouse() override { --mouseHidden_; }
 
     const TTerminalInfo& Info() const { return info_; }
-    bool Utf8() const { return utf8_; }
 
   private:
     TTerminalDriver(int inFd, int outFd, TTerminalInfo info, bool utf8, int videoMode, bool mouse,
@@ -75,7 +74,6 @@ class TTerminalDriver : public TDriver {
 
     int inFd_, outFd_;
     TTerminalInfo info_;
-    bool utf8_;
     int videoMode_;
     bool mouse_;
     std::string setup_;  // what takes the terminal, sent again after a stop

@@ -11,24 +11,6 @@ namespace {
 // A held button repeats as evMouseAuto, after a first delay, as a real mouse driver does.
 constexpr int64_t autoDelayUs = 400000;
 constexpr int64_t autoRepeatUs = 100000;
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 }  // namespace
 
 THeadlessDriver::THeadlessDriver(TFakeServices& services, int width, int height, int videoMode,
@@ -259,7 +241,8 @@ std::vector<std::string> THeadlessDriver::Text() const {
 std::string THeadlessDriver::TextAt(int x, int y, int count) const {
     std::string out;
     int end = std::min(x + count, screen_.Width());
+    char bytes[4];
     for (int i = std::max(x, 0); i < end; ++i)
-        AppendUtf8(out, Cp437ToUnicode(screen_.At(i, y).Char));
+        out.append(bytes, EncodeUtf8(Cp437ToUnicode(screen_.At(i, y).Char), bytes));
     return out;
 }

@@ -273,7 +273,7 @@ TEST(CursorTest, TheFocusedViewPlacesTheScreenCursor) {
         EXPECT_EQ(root.Screen.CursorVisible, c.shown);
         if (c.shown) {
             EXPECT_EQ(root.Screen.CursorPos, (TPoint{3 + 1 + c.cursor.X, 2 + 1 + c.cursor.Y}));
-            EXPECT_TRUE(root.Screen.CursorInsert);
+            EXPECT_TRUE(root.Screen.CursorBlock);
         }
         field->HideCursor();
         EXPECT_FALSE(root.Screen.CursorVisible);
