@@ -1,16 +1,14 @@
 #include "platform/drivers/terminal_driver.h"
 
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <clocale>
 #include <csignal>
 #include <cstdlib>
-#include <ctime>
 #include <string_view>
 #include <tuple>
 
@@ -24,24 +22,6 @@ constexpr std::string_view pasteOn = "\x1b[?2004h", pasteOff = "\x1b[?2004l";
 constexpr std::string_view mouseOn = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view mouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
 
-int64_t NowMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-bool LocaleIsUtf8() {
-    const char* current = std::setlocale(LC_CTYPE, nullptr);
-    const std::string keep = current != nullptr ? current : "C";
-    bool utf8 = false;
-    if (std::setlocale(LC_CTYPE, "") != nullptr) {
-        const std::string_view codeset = nl_langinfo(CODESET);
-        utf8 = codeset == "UTF-8" || codeset == "utf8" || codeset == "UTF8";
-    }
-    std::setlocale(LC_CTYPE, keep.c_str());
-    return utf8;
-}
-
 bool MouseTerminal(const TTerminalInfo& info) {
     const std::string_view name = info.Name;
     if (name == "linux") return false;  // its mouse needs gpm, which is not ours to drive
@@ -51,27 +31,25 @@ bool MouseTerminal(const TTerminalInfo& info) {
     return info.KeyMouse;
 }
 
-// A positive number from the environment, or 0.
-int EnvNumber(const char* name) {
-    const char* text = std::getenv(name);
-    if (text == nullptr) return 0;
+// A positive number of a variable's text, or 0.
+int Number(const std::string& text) {
+    if (text.empty()) return 0;
     char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    return end != text && *end == '\0' && value > 0 && value <= USHRT_MAX ? static_cast<int>(value)
-                                                                          : 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    return *end == '\0' && value > 0 && value <= USHRT_MAX ? static_cast<int>(value) : 0;
 }
 
 // The window's size; where the terminal reports none (a serial line, some containers), the
-// environment's LINES and COLUMNS, then the terminal's description, then 80 x 24.
-TPoint SizeOf(int fd, const TTerminalInfo& info) {
+// size by name (LINES and COLUMNS), then the terminal's description, then 80 x 24.
+TPoint SizeOf(int fd, const TTerminalInfo& info, TPoint byName) {
     winsize size{};
     TPoint result;
     if (ioctl(fd, TIOCGWINSZ, &size) == 0) result = {size.ws_col, size.ws_row};
-    for (auto [length, variable, described, standard] :
-         {std::tuple{&result.X, "COLUMNS", info.Columns, 80},
-          std::tuple{&result.Y, "LINES", info.Lines, 24}}) {
+    for (auto [length, named, described, standard] :
+         {std::tuple{&result.X, byName.X, info.Columns, 80},
+          std::tuple{&result.Y, byName.Y, info.Lines, 24}}) {
         if (*length > 0) continue;
-        *length = EnvNumber(variable);
+        *length = named;
         if (*length == 0) *length = described > 0 ? described : standard;
     }
     return result;
@@ -84,23 +62,27 @@ int PollTimeout(int64_t ms) {
 
 }  // namespace
 
-std::unique_ptr<TTerminalDriver> TTerminalDriver::Open(std::string& error,
+std::unique_ptr<TTerminalDriver> TTerminalDriver::Open(const TTerminalEnvironment& environment,
+                                                       TRuntimeServices& clock, std::string& error,
                                                        TTerminalOptions options) {
-    return OpenOn(STDIN_FILENO, STDOUT_FILENO, error, options);
+    return OpenOn(STDIN_FILENO, STDOUT_FILENO, environment, clock, error, options);
 }
 
-std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd, std::string& error,
+std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
+                                                         const TTerminalEnvironment& environment,
+                                                         TRuntimeServices& clock,
+                                                         std::string& error,
                                                          TTerminalOptions options) {
     if (isatty(inFd) == 0 || isatty(outFd) == 0) {
         error = "standard input and output must be a terminal";
         return nullptr;
     }
-    const char* term = std::getenv("TERM");
-    if (term == nullptr || *term == '\0') {
+    const std::string& term = environment.Term;
+    if (term.empty()) {
         error = "TERM is not set, so the terminal's kind is unknown";
         return nullptr;
     }
-    if (std::string_view(term) == "dumb") {
+    if (term == "dumb") {
         error = "TERM is \"dumb\": this terminal cannot show a full-screen program";
         return nullptr;
     }
@@ -110,12 +92,10 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd, st
         info.ExitAm.clear();
         info.EnterAm.clear();
     }
-    const bool utf8 = LocaleIsUtf8();
-    const char* noColor = std::getenv("NO_COLOR");
     int videoMode = smCO80;
     if (info.Colors < 8) {
         videoMode = smMono;
-    } else if (noColor != nullptr && *noColor != '\0') {
+    } else if (!environment.NoColor.empty()) {
         videoMode = smBW80;
     }
     const bool mouse = options.Mouse && MouseTerminal(info);
@@ -143,22 +123,27 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd, st
         TTerminalState::Release();
         return nullptr;
     }
-    const TPoint size = SizeOf(outFd, info);
-    return std::unique_ptr<TTerminalDriver>(new TTerminalDriver(
-        inFd, outFd, std::move(info), utf8, videoMode, mouse, size, std::move(setup)));
+    const TPoint byName{Number(environment.Columns), Number(environment.Lines)};
+    const TPoint size = SizeOf(outFd, info, byName);
+    return std::unique_ptr<TTerminalDriver>(new TTerminalDriver(inFd, outFd, clock, std::move(info),
+                                                                environment.Utf8, videoMode, mouse,
+                                                                size, byName, std::move(setup)));
 }
 
-TTerminalDriver::TTerminalDriver(int inFd, int outFd, TTerminalInfo info, bool utf8, int videoMode,
-                                 bool mouse, TPoint size, std::string setup)
+TTerminalDriver::TTerminalDriver(int inFd, int outFd, TRuntimeServices& clock, TTerminalInfo info,
+                                 bool utf8, int videoMode, bool mouse, TPoint size,
+                                 TPoint sizeByName, std::string setup)
     : inFd_(inFd),
       outFd_(outFd),
+      clock_(clock),
       info_(std::move(info)),
       videoMode_(videoMode),
       mouse_(mouse),
       setup_(std::move(setup)),
       screen_(size.X, size.Y),
       writer_(info_, utf8, videoMode, size.X, size.Y),
-      decoder_(utf8) {
+      decoder_(utf8),
+      sizeByName_(sizeByName) {
     decoder_.AddKeys(info_.Keys);
     stopsTaken_ = TTerminalState::Stops();
     Send(setup_);
@@ -195,26 +180,21 @@ void TTerminalDriver::Repaint() {
     writer_.Invalidate();
 }
 
-bool TTerminalDriver::GetKeyEvent(TEvent& event) {
-    if (keys_.empty()) Pump(0);
-    if (keys_.empty()) return false;
-    event = keys_.front();
-    keys_.pop_front();
-    return true;
+void TTerminalDriver::Suspend() {
+    // Raw mode keeps the terminal from making a key the stop signal of job control; it is sent
+    // here instead, and the program stops as any other would.
+    raise(SIGTSTP);
 }
 
-bool TTerminalDriver::GetMouseEvent(TEvent& event) {
-    if (mice_.empty()) Pump(0);
-    if (mice_.empty()) return false;
-    event = mice_.front();
-    mice_.pop_front();
-    return true;
+bool TTerminalDriver::GetEvent(TEvent& event, uint16_t mask) {
+    if (!stream_.Waiting()) Pump(0);
+    return stream_.Take(event, mask);
 }
 
 void TTerminalDriver::Wait(int64_t timeoutMs) {
     Flush();
-    if (closed_ || !keys_.empty() || !mice_.empty()) return;
-    const int64_t now = NowMs();
+    if (stream_.Ended() || stream_.Waiting()) return;
+    const int64_t now = clock_.MonotonicMs();
     int64_t wait = timeoutMs;
     auto until = [&wait, now](int64_t deadline) {
         if (deadline < 0) return;
@@ -222,7 +202,7 @@ void TTerminalDriver::Wait(int64_t timeoutMs) {
         if (wait < 0 || left < wait) wait = left;
     };
     until(decoder_.Deadline());
-    if (held_ != 0) until(nextRepeatMs_);
+    until(stream_.Deadline());
     Pump(wait);
 }
 
@@ -240,13 +220,13 @@ bool TTerminalDriver::TakeResize(TPoint& newSize) {
 }
 
 void TTerminalDriver::Pump(int64_t timeoutMs) {
-    if (closed_) return;
+    if (stream_.Ended()) return;
     // While events wait, what comes next stays in the terminal's own buffer, so that however
     // much arrives the program holds no more than one read of it.
-    const bool take = keys_.empty() && mice_.empty();
+    const bool take = !stream_.Waiting();
     pollfd fds[2] = {{take ? inFd_ : -1, POLLIN, 0}, {TTerminalState::SignalFd(), POLLIN, 0}};
     const int ready = poll(fds, 2, PollTimeout(timeoutMs));
-    const int64_t now = NowMs();
+    const int64_t now = clock_.MonotonicMs();
     // Time settles unfinished input only once the terminal was asked and had nothing more:
     // bytes left waiting while the program was busy are no pause of the terminal's.
     bool quiet = take && ready >= 0;
@@ -261,10 +241,10 @@ void TTerminalDriver::Pump(int64_t timeoutMs) {
             ReadInput(now);
             quiet = false;
         } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-            closed_ = true;
+            stream_.End();
         }
     } else if (ready < 0 && errno != EINTR) {
-        closed_ = true;
+        stream_.End();
     }
     if (quiet) decoder_.Expire(now);
     Collect(now);
@@ -276,7 +256,7 @@ void TTerminalDriver::ReadInput(int64_t nowMs) {
     if (n > 0) {
         decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), nowMs);
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        closed_ = true;
+        stream_.End();
     }
 }
 
@@ -305,7 +285,7 @@ bool TTerminalDriver::TakeSignals() {
 }
 
 void TTerminalDriver::CheckSize() {
-    const TPoint size = SizeOf(outFd_, info_);
+    const TPoint size = SizeOf(outFd_, info_, sizeByName_);
     if (size == screen_.Size()) return;
     screen_.Resize(size.X, size.Y);
     writer_.Resize(size.X, size.Y);
@@ -315,35 +295,12 @@ void TTerminalDriver::CheckSize() {
 void TTerminalDriver::Collect(int64_t nowMs) {
     TEvent event;
     while (decoder_.Take(event)) {
-        if (event.What == evKeyDown) {
-            if (event.KeyDown.KeyCode == kbCtrlZ) {
-                // Raw mode keeps the terminal from making Ctrl-Z the stop signal of job
-                // control; it is sent here instead, and the program stops as any other would.
-                raise(SIGTSTP);
-                continue;
-            }
-            if (event.KeyDown.KeyCode == kbCtrlL) Repaint();
-            // A key means a button held that long was let go unseen: it repeats no more.
-            held_ = 0;
-            keys_.push_back(event);
-            continue;
+        if ((event.What & evMouse) != 0) {
+            TPoint& where = event.Mouse.Where;
+            where.X = std::min(where.X, screen_.Width() - 1);
+            where.Y = std::min(where.Y, screen_.Height() - 1);
         }
-        TPoint& where = event.Mouse.Where;
-        where.X = std::min(where.X, screen_.Width() - 1);
-        where.Y = std::min(where.Y, screen_.Height() - 1);
-        mouseWhere_ = where;
-        if (event.What == evMouseDown && event.Mouse.Wheel == 0) {
-            held_ = event.Mouse.Buttons;
-            nextRepeatMs_ = nowMs + repeatDelayMs;
-        } else if (event.What == evMouseUp) {
-            held_ = static_cast<uint8_t>(held_ & ~event.Mouse.Buttons);
-        } else if (event.What == evMouseMove) {
-            held_ = event.Mouse.Buttons;
-        }
-        mice_.push_back(event);
+        stream_.Push(event, nowMs);
     }
-    if (held_ != 0 && nextRepeatMs_ >= 0 && nowMs >= nextRepeatMs_) {
-        mice_.push_back(TEvent::MouseAt(evMouseAuto, mouseWhere_, held_));
-        nextRepeatMs_ = nowMs + repeatMs;
-    }
+    stream_.Settle(nowMs);
 }

@@ -15,7 +15,7 @@ void PlayToNextInput(THarness& h) {
     h.Services.MicroWait(0, 1);
 }
 
-TEST(ProgramTest, FetchTakesAPutBackEventThenTheMouseThenTheKeyboard) {
+TEST(ProgramTest, FetchTakesAPutBackEventThenTheInputInTheOrderItCame) {
     THarness h;
     TTestApp app(h.Driver);
     h.Driver.Type("k");
@@ -29,11 +29,11 @@ TEST(ProgramTest, FetchTakesAPutBackEventThenTheMouseThenTheKeyboard) {
     EXPECT_EQ(e.What, evCommand);
     EXPECT_EQ(e.Message.Command, 1000);
     app.GetEvent(e);
-    EXPECT_EQ(e.What, evMouseMove);
-    EXPECT_EQ(e.Mouse.Where, (TPoint{5, 5}));
-    app.GetEvent(e);
     EXPECT_EQ(e.What, evKeyDown);
     EXPECT_EQ(e.KeyDown.KeyCode, KeyOfChar('k'));
+    app.GetEvent(e);
+    EXPECT_EQ(e.What, evMouseMove);
+    EXPECT_EQ(e.Mouse.Where, (TPoint{5, 5}));
     EXPECT_EQ(app.IdlePasses(), 0);
     // Nothing left: an idle pass, a wait, and the empty event.
     app.GetEvent(e);
@@ -89,7 +89,7 @@ TEST(ProgramTest, ValidViewRefusesMissingViewsLowMemoryAndInvalidViews) {
     }
 }
 
-TEST(ProgramTest, DirectPollsNeitherWaitNorIdleAndReportTheEndOfInputAsQuit) {
+TEST(ProgramTest, DirectPollsNeitherWaitNorIdleAndBothReportTheEndOfInput) {
     THarness h;
     TTestApp app(h.Driver);
     h.Driver.Key(kbEnter);
@@ -113,10 +113,9 @@ TEST(ProgramTest, DirectPollsNeitherWaitNorIdleAndReportTheEndOfInputAsQuit) {
     PlayToNextInput(h);
     ASSERT_TRUE(h.Driver.InputClosed());
     GetMouseEvent(e);
-    EXPECT_EQ(e.What, evNothing);
+    EXPECT_EQ(e.What, evInputEnd);
     GetKeyEvent(e);
-    EXPECT_EQ(e.What, evCommand);
-    EXPECT_EQ(e.Message.Command, cmQuit);
+    EXPECT_EQ(e.What, evInputEnd);
 
     EXPECT_EQ(app.IdlePasses(), 0);
     EXPECT_EQ(h.Driver.Waits(), 0);
@@ -232,14 +231,12 @@ TEST(ProgramTest, DestructionPutsTheGlobalsBack) {
         EXPECT_NE(DeskTop, nullptr);
         EXPECT_NE(MenuBar, nullptr);
         EXPECT_NE(StatusLine, nullptr);
-        EXPECT_NE(TView::InputEnded, nullptr);
         EXPECT_EQ(&h.Driver.Screen(), app.Target);
     }
     EXPECT_EQ(Application, nullptr);
     EXPECT_EQ(DeskTop, nullptr);
     EXPECT_EQ(MenuBar, nullptr);
     EXPECT_EQ(StatusLine, nullptr);
-    EXPECT_EQ(TView::InputEnded, nullptr);
 }
 
 TEST(ProgramTest, InitViewsBuildsTheViewsOnlyOnce) {
