@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/views/desktop.h"
 #include "tests/platform/app/test_app.h"
@@ -40,6 +41,54 @@ TEST(ProgramTest, FetchTakesAPutBackEventThenTheInputInTheOrderItCame) {
     EXPECT_EQ(e.What, evNothing);
     EXPECT_EQ(app.IdlePasses(), 1);
     EXPECT_EQ(h.Driver.Waits(), 1);
+}
+
+// What one read of a terminal brings reaches the views in its order, keys and clicks mixed.
+TEST(ProgramTest, KeysAndClicksThatArriveTogetherAreHandledInTheirOrder) {
+    THarness h;
+    TTestApp app(h.Driver);
+    std::vector<uint16_t> seen;
+    app.OnEvent = [&seen](TEvent& event) {
+        if ((event.What & (evKeyboard | evMouse)) != 0) seen.push_back(event.What);
+    };
+    h.Driver.InputAtOnce({TEvent::Key(KeyOfChar('a')), TEvent::MouseAt(evMouseDown, {5, 5}, 1),
+                          TEvent::MouseAt(evMouseUp, {5, 5}, 1), TEvent::Key(KeyOfChar('b'))});
+    app.Run();
+    EXPECT_EQ(seen, (std::vector<uint16_t>{evKeyDown, evMouseDown, evMouseUp, evKeyDown}));
+}
+
+// Which keys repaint or suspend is the program's choice, through the driver's operations, in
+// the event fetch and in the direct key poll alike.
+TEST(ProgramTest, CtrlLRepaintsAndGoesOnCtrlZSuspendsAndIsUsedUp) {
+    THarness h;
+    TTestApp app(h.Driver);
+    std::vector<TKeyCode> keys;
+    app.OnEvent = [&keys](TEvent& event) {
+        if (event.What == evKeyDown) keys.push_back(event.KeyDown.KeyCode);
+    };
+    h.Driver.Key(kbCtrlL, kbCtrlShift);
+    h.Driver.Key(kbCtrlZ, kbCtrlShift);
+    h.Driver.Key(kbEnter);
+    app.Run();
+    EXPECT_EQ(keys, (std::vector<TKeyCode>{kbCtrlL, kbEnter}));
+    EXPECT_EQ(h.Driver.Repaints(), 1);
+    EXPECT_EQ(h.Driver.Suspends(), 1);
+}
+
+TEST(ProgramTest, TheDirectKeyPollKeepsTheSameKeysForTheTerminal) {
+    THarness h;
+    TTestApp app(h.Driver);
+    h.Driver.Key(kbCtrlZ, kbCtrlShift);
+    h.Driver.Key(kbCtrlL, kbCtrlShift);
+    TEvent e;
+    PlayToNextInput(h);
+    GetKeyEvent(e);
+    EXPECT_EQ(e.What, evNothing) << "Ctrl-Z is no key for the loop";
+    EXPECT_EQ(h.Driver.Suspends(), 1);
+    PlayToNextInput(h);
+    GetKeyEvent(e);
+    EXPECT_EQ(e.KeyDown.KeyCode, kbCtrlL);
+    EXPECT_EQ(h.Driver.Repaints(), 1);
 }
 
 // A view that reports its destruction and answers Valid as told.
