@@ -4,6 +4,7 @@
 
 #include "platform/core/attributes.h"
 #include "platform/core/cp437.h"
+#include "platform/drivers/terminal_output.h"
 
 namespace {
 
@@ -13,29 +14,6 @@ constexpr int ansiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // How light a PC colour looks, for telling light-on-dark from dark-on-light without colours.
 int Lightness(int colour) {
     return ((colour & 1) != 0 ? 1 : 0) + ((colour & 2) != 0 ? 6 : 0) + ((colour & 4) != 0 ? 3 : 0);
-}
-
-void AppendNumber(std::string& out, int n) {
-    out += std::to_string(n);
-}
-
-// ESC [ n <final>, with the 1 left out.
-std::string Relative(int n, char final) {
-    std::string s = "\x1b[";
-    if (n != 1) AppendNumber(s, n);
-    s += final;
-    return s;
-}
-
-std::string Absolute(int x, int y) {
-    std::string s = "\x1b[";
-    if (x != 0 || y != 0) AppendNumber(s, y + 1);
-    if (x != 0) {
-        s += ';';
-        AppendNumber(s, x + 1);
-    }
-    s += 'H';
-    return s;
 }
 
 }  // namespace
@@ -106,7 +84,7 @@ void TScreenWriter::SetStyle(const TStyle& style, std::string& out) {
     std::string params;
     auto add = [&params](int n) {
         if (!params.empty()) params += ';';
-        AppendNumber(params, n);
+        params += std::to_string(n);
     };
     const bool dropsFlag = (style_.Bold && !style.Bold) || (style_.Underline && !style.Underline) ||
                            (style_.Reverse && !style.Reverse);
@@ -117,9 +95,7 @@ void TScreenWriter::SetStyle(const TStyle& style, std::string& out) {
     if (style.Reverse && (fresh || !style_.Reverse)) add(7);
     if (style.Fore >= 0 && (fresh || style.Fore != style_.Fore)) add(style.Fore);
     if (style.Back >= 0 && (fresh || style.Back != style_.Back)) add(style.Back);
-    out += "\x1b[";
-    out += params;
-    out += 'm';
+    AppendAttributes(out, params);
     style_ = style;
     styleKnown_ = true;
 }
@@ -159,23 +135,23 @@ void TScreenWriter::PutGlyph(const TGlyph& glyph, std::string& out) {
 
 void TScreenWriter::MoveTo(int x, int y, const TScreenCell* row, std::string& out) {
     if (x == cursorX_ && y == cursorY_) return;
-    std::string best = Absolute(x, y);
+    std::string best = CursorTo(x, y);
     if (cursorX_ >= 0 && cursorY_ >= 0) {
         std::string vertical;
         const int dy = y - cursorY_;
         if (dy == 1) {
             vertical = "\n";  // output processing is off: a plain line feed
         } else if (dy > 1) {
-            vertical = Relative(dy, 'B');
+            vertical = CursorBy(dy, 'B');
         } else if (dy < 0) {
-            vertical = Relative(-dy, 'A');
+            vertical = CursorBy(-dy, 'A');
         }
         std::string horizontal;
         const int dx = x - cursorX_;
         if (x == 0 && dx != 0) {
             horizontal = "\r";
         } else if (dx > 0) {
-            horizontal = Relative(dx, 'C');
+            horizontal = CursorBy(dx, 'C');
             // Writing the cells in between again may be shorter, where they need no other
             // attribute or character set.
             if (dy == 0 && row != nullptr && styleKnown_) {
@@ -189,11 +165,11 @@ void TScreenWriter::MoveTo(int x, int y, const TScreenCell* row, std::string& ou
                 if (usable && again.size() < horizontal.size()) horizontal = again;
             }
         } else if (dx < 0) {
-            horizontal = Relative(-dx, 'D');
+            horizontal = CursorBy(-dx, 'D');
             if (static_cast<std::size_t>(-dx) < horizontal.size()) {
                 horizontal.assign(static_cast<std::size_t>(-dx), '\b');
             }
-            std::string fromStart = "\r" + Relative(x, 'C');
+            std::string fromStart = "\r" + CursorBy(x, 'C');
             if (fromStart.size() < horizontal.size()) horizontal = fromStart;
         }
         if (vertical.size() + horizontal.size() < best.size()) best = vertical + horizontal;
@@ -247,9 +223,7 @@ void TScreenWriter::Frame(const TScreen& screen, std::string& out) {
         MoveTo(cursor.X, cursor.Y, nullptr, out);
         const int shape = screen.CursorBlock ? 1 : 3;  // blinking block, blinking underline
         if (cursorShape_ && shape != cursorShapeShown_) {
-            out += "\x1b[";
-            AppendNumber(out, shape);
-            out += " q";
+            AppendCursorShape(out, shape);
             cursorShapeShown_ = shape;
         }
         if (!cursorShown_) {

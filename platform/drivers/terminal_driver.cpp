@@ -13,14 +13,11 @@
 #include <tuple>
 
 #include "platform/core/attributes.h"
+#include "platform/drivers/terminal_output.h"
 #include "platform/drivers/terminal_state.h"
+#include "platform/runtime/write_all.h"
 
 namespace {
-
-constexpr std::string_view pasteOn = "\x1b[?2004h", pasteOff = "\x1b[?2004l";
-// Clicks, any motion, SGR coordinates (columns beyond 223).
-constexpr std::string_view mouseOn = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
-constexpr std::string_view mouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
 
 bool MouseTerminal(const TTerminalInfo& info) {
     const std::string_view name = info.Name;
@@ -100,22 +97,8 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
     }
     const bool mouse = options.Mouse && MouseTerminal(info);
 
-    std::string setup = info.EnterCa + info.InitAcs + info.ExitAm + info.HideCursor;
-    if (options.PasteAndWrap) setup += pasteOn;
-    if (mouse) setup += mouseOn;
-    // CAN first: a signal may come in the middle of a frame's escape sequence.
-    std::string restore = "\x18\x1b[0m";
-    if (mouse) restore += mouseOff;
-    if (options.PasteAndWrap) restore += pasteOff;
-    restore += info.ExitAcs + info.EnterAm;
-    if (info.CursorShape) restore += "\x1b[0 q";
-    restore += info.ShowCursor + info.ExitCa;
-    // Leaving the alternate screen brings back the attributes saved on entering it, which may
-    // be those of a frame cut short by a stop.
-    if (!info.ExitCa.empty()) restore += "\x1b[0m";
-    // Without an alternate screen the program's screen would stay, with the cursor wherever
-    // the last cell was drawn: the shell gets a clean screen instead.
-    if (info.ExitCa.empty()) restore += info.Clear.empty() ? "\x1b[H\x1b[J" : info.Clear;
+    std::string setup = TakeSequence(info, mouse, options.PasteAndWrap);
+    const std::string restore = GiveBackSequence(info, mouse, options.PasteAndWrap);
 
     if (!TTerminalState::Take(inFd, outFd, restore, error)) return nullptr;
     if (!TTerminalState::EnterRaw()) {
@@ -154,20 +137,11 @@ TTerminalDriver::~TTerminalDriver() {
 }
 
 void TTerminalDriver::Send(const std::string& bytes) {
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        // Given back for a stop and not taken again yet: the rest of a frame would land on the
-        // shell's screen. The whole screen is drawn again once the terminal is taken back.
-        if (TTerminalState::Stops() != stopsTaken_) return;
-        const ssize_t n = write(outFd_, data, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;  // a terminal that takes no output any more ends on the input side
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    // Given back for a stop and not taken again yet: the rest of a frame would land on the
+    // shell's screen. The whole screen is drawn again once the terminal is taken back. A
+    // terminal that takes no output any more ends on the input side.
+    WriteAll(outFd_, bytes.data(), bytes.size(),
+             [this] { return TTerminalState::Stops() != stopsTaken_; });
 }
 
 void TTerminalDriver::Flush() {
