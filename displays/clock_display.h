@@ -16,7 +16,8 @@ class TClockDisplay : public TView {
 
     void Draw() override;
     virtual std::string TimeToText(uint16_t hours, uint16_t minutes, uint16_t seconds);
-    // Reads the time of day and redraws when the second has moved by SecondsStep or more.
+    // Reads the time of day and redraws when the second has moved by SecondsStep or more; asks
+    // the program to wake for the next change of the second.
     virtual void Poll();
 
     uint8_t SecondsStep = 1;

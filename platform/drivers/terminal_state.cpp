@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/runtime/memory.h"
+#include "platform/runtime/write_all.h"
 
 namespace {
 
@@ -34,18 +35,6 @@ bool exitSignal[NSIG];
 struct sigaction oldExit[NSIG];
 struct sigaction oldWake[std::size(wakeSignals)];
 struct sigaction oldStop;
-
-void WriteAll(int fd, const char* bytes, std::size_t length) {
-    while (length > 0) {
-        const ssize_t n = write(fd, bytes, length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        bytes += n;
-        length -= static_cast<std::size_t>(n);
-    }
-}
 
 void Notify(char what) {
     if (pipeFds[1] >= 0) {

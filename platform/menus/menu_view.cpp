@@ -12,10 +12,6 @@ namespace {
 constexpr uint8_t menuColors[] = {2, 3, 4, 5, 6, 7};
 constexpr TPalette menuPalette{menuColors};
 
-bool InputGone() {
-    return TView::InputEnded != nullptr && TView::InputEnded();
-}
-
 TMenuItem* FindKeyIn(TMenu& menu, TKeyCode keyCode) {
     for (TMenuItem& item : menu.Items) {
         if (item.SubMenu) {
@@ -151,9 +147,9 @@ uint16_t TMenuView::Execute() {
     // A resize closes the menus: squeezed or cut, what they showed would not come back.
     const TPoint ownerSize = Owner != nullptr ? Owner->Size : TPoint{};
     while (loop.Action != TLoop::TAction::Return) {
-        if (InputGone()) break;
         TEvent event;
         GetEvent(event);
+        if (event.What == evInputEnd) break;
         if (Owner != nullptr && Owner->Size != ownerSize) {
             if (event.What != evNothing) PutEvent(event);
             loop.Result = 0;

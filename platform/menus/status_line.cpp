@@ -110,8 +110,8 @@ const TStatusItem* TStatusLine::TrackPress(TEvent& event) {
         }
         if (event.What == evMouseUp) break;
         do {
-            inputGone = InputEnded != nullptr && InputEnded();
-            if (!inputGone) GetEvent(event);
+            GetEvent(event);
+            inputGone = event.What == evInputEnd;
             cutShort = !inputGone && EndsPress(event);
         } while (!inputGone && !cutShort &&
                  (event.What & (evMouseMove | evMouseAuto | evMouseUp)) == 0);

@@ -251,7 +251,8 @@ uint16_t TGroup::Execute() {
         do {
             TEvent event;
             GetEvent(event);
-            if (event.What == evNothing && InputEnded != nullptr && InputEnded()) {
+            // No more input: the loop would wait for ever.
+            if (event.What == evInputEnd) {
                 EndState = cmCancel;
                 return EndState;
             }

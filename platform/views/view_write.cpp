@@ -226,5 +226,5 @@ void TView::ResetCursor() {
     screen.CursorVisible = shown;
     if (!shown) return;
     screen.CursorPos = leaf->Cursor + offset;
-    screen.CursorInsert = leaf->GetState(sfCursorIns);
+    screen.CursorBlock = leaf->GetState(sfCursorIns);
 }

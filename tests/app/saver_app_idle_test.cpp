@@ -12,6 +12,22 @@ namespace {
 
 class SaverAppIdleTest : public TSaverAppTest {};
 
+// The clock asks for the next change of the second, and nothing else wakes the main screen.
+TEST(SaverAppIdleCasesTest, TheMainScreenWakesOncePerChangeOfTheSecond) {
+    THarness run;
+    run.Services.SetTimeOfDay(12, 0, 0, 50);
+    TSaverApp saverApp(run.Driver);
+    saverApp.PopUpAfter = 900;
+    std::string shownAt510;
+    run.Driver.Advance(510);
+    run.Driver.Then([&] { shownAt510 = saverApp.Clock->TimeText; });
+    run.Driver.Advance(9490);
+    saverApp.Run();
+    EXPECT_EQ(shownAt510, "12:00:01");
+    // At 0, at 0.5 s, then at each second to 9.5 s; the last wait meets the script's end.
+    EXPECT_EQ(run.Driver.Waits(), 11);
+}
+
 TEST(SaverAppIdleCasesTest, SaverComesUpAtTheSixthChangeOfTheSecond) {
     const struct {
         int Hundredths;

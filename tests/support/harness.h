@@ -9,6 +9,10 @@
 #include "platform/testing/fake_services.h"
 #include "platform/testing/headless_driver.h"
 
+// Asks the program for an idle pass at the next change of the second of the day, as a clock on
+// the screen does: for the test programs whose scripts count on one pass a second.
+void WakeAtNextSecond();
+
 class THarness {
   public:
     explicit THarness(int width = 80, int height = 25, int videoMode = smCO80, bool mouse = true);

@@ -64,6 +64,19 @@ TEST(ProgramLoopTest, WaitingMakesOneIdlePassAtEachChangeOfTheSecond) {
     }
 }
 
+// The framework has no clock of its own to show: with no view asking to be woken, it waits
+// for input alone.
+TEST(ProgramLoopTest, WithNoWakeUpAskedForTheProgramWaitsForInputAlone) {
+    THarness h;
+    TTestApp app(h.Driver);
+    app.WakeEachSecond = false;
+    h.Driver.Advance(10000);
+    h.Driver.Key(kbEnter);
+    h.Driver.Advance(5000);
+    app.Run();
+    EXPECT_EQ(app.IdleTimes, (std::vector<int64_t>{0, 10000}));
+}
+
 TEST(ProgramLoopTest, AWakeUpBringsAnIdlePassForward) {
     THarness h;
     TTestApp app(h.Driver);

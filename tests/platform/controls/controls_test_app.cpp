@@ -1,5 +1,7 @@
 #include "tests/platform/controls/controls_test_app.h"
 
+#include "tests/support/harness.h"
+
 void Paste(THeadlessDriver& driver, std::string_view text) {
     for (char c : text) driver.Key(KeyOfChar(static_cast<uint8_t>(c)), pastedMark);
 }
@@ -28,6 +30,7 @@ void TControlsTestApp::HandleEvent(TEvent& event) {
 
 void TControlsTestApp::Idle() {
     ++IdlePasses;
+    WakeAtNextSecond();
     TApplication::Idle();
 }
 

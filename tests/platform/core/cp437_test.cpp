@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -110,6 +111,30 @@ TEST(Cp437Test, LineDrawingLetters) {
 TEST(Cp437Test, EveryBoxDrawingCharacterHasALineDrawingLetter) {
     for (int c = 0xB3; c <= 0xDA; ++c) {
         EXPECT_NE(Cp437ToAcs(static_cast<uint8_t>(c)), 0) << "code " << c;
+    }
+}
+
+// Each length of the encoding at both of its ends.
+TEST(Cp437Test, EncodeUtf8GivesTheBytesOfEachLength) {
+    const struct {
+        char32_t cp;
+        std::string_view bytes;
+    } cases[] = {
+        {U'\0', std::string_view("\0", 1)},
+        {0x7F, "\x7f"},
+        {0x80, "\xc2\x80"},
+        {0x7FF, "\xdf\xbf"},
+        {0x800, "\xe0\xa0\x80"},
+        {0x2591, "\xe2\x96\x91"},
+        {0xFFFF, "\xef\xbf\xbf"},
+        {0x10000, "\xf0\x90\x80\x80"},
+        {0x10FFFF, "\xf4\x8f\xbf\xbf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<uint32_t>(c.cp));
+        char out[4] = {};
+        const std::size_t length = EncodeUtf8(c.cp, out);
+        EXPECT_EQ(std::string_view(out, length), c.bytes);
     }
 }
 

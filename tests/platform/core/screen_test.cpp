@@ -36,22 +36,15 @@ TEST(ScreenTest, ResizeKeepsTheCellsThatFitAndBlanksTheNewOnes) {
     }
 }
 
-TEST(ScreenTest, PutMarksOnlyItsRowDirty) {
+TEST(ScreenTest, PutWritesItsCellsAndNoOthers) {
     TScreen screen(10, 5);
-    screen.ClearDirty();
-    EXPECT_FALSE(screen.AnyDirty());
-
     const TScreenCell cells[3] = {{'a', 0x07}, {'b', 0x70}, {'c', 0x07}};
     screen.Put(4, 2, cells, 3);
-    EXPECT_TRUE(screen.AnyDirty());
-    for (int y = 0; y < 5; ++y) EXPECT_EQ(screen.RowDirty(y), y == 2) << "row " << y;
     EXPECT_EQ(screen.At(5, 2), (TScreenCell{'b', 0x70}));
     EXPECT_EQ(screen.Row(2)[6].Char, 'c');
-
-    screen.ClearDirty();
-    EXPECT_FALSE(screen.RowDirty(2));
-    screen.MarkAllDirty();
-    for (int y = 0; y < 5; ++y) EXPECT_TRUE(screen.RowDirty(y)) << "row " << y;
+    EXPECT_EQ(screen.At(3, 2), TScreenCell{});
+    EXPECT_EQ(screen.At(7, 2), TScreenCell{});
+    EXPECT_EQ(screen.At(4, 1), TScreenCell{});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/platform/menus/menu_test_app.h"
 
 #include "platform/menus/menu_bar.h"
+#include "tests/support/harness.h"
 
 std::vector<TStatusDef> ExitStatusDefs() {
     return {TStatusDef{0, 0xFFFF, {{"~Alt-X~ Exit", kbAltX, cmQuit}, {"", kbF10, cmMenu}}}};
@@ -52,5 +53,6 @@ void TMenuTestApp::HandleEvent(TEvent& event) {
 
 void TMenuTestApp::Idle() {
     ++IdlePasses;
+    WakeAtNextSecond();
     TApplication::Idle();
 }

@@ -13,11 +13,12 @@ namespace {
 class HeadlessDriverTest : public ::testing::Test {
   protected:
     int64_t NowMs() const { return services.NowUs() / 1000; }
-    // Pops every queued event, mouse first, as the program's fetch does.
+    // Pops every queued event, as the program's fetch does; the end of the input is none.
     std::vector<TEvent> Drain() {
         std::vector<TEvent> events;
         TEvent e;
-        while (driver.GetMouseEvent(e) || driver.GetKeyEvent(e)) events.push_back(e);
+        while ((driver.GetMouseEvent(e) || driver.GetKeyEvent(e)) && e.What != evInputEnd)
+            events.push_back(e);
         return events;
     }
 

@@ -273,7 +273,7 @@ TEST(CursorTest, TheFocusedViewPlacesTheScreenCursor) {
         EXPECT_EQ(root.Screen.CursorVisible, c.Shown);
         if (c.Shown) {
             EXPECT_EQ(root.Screen.CursorPos, (TPoint{3 + 1 + c.Cursor.X, 2 + 1 + c.Cursor.Y}));
-            EXPECT_TRUE(root.Screen.CursorInsert);
+            EXPECT_TRUE(root.Screen.CursorBlock);
         }
         field->HideCursor();
         EXPECT_FALSE(root.Screen.CursorVisible);
