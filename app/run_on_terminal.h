@@ -3,13 +3,42 @@
 // code.
 #pragma once
 
+#include <langinfo.h>
+
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/command_line.h"
 #include "platform/drivers/terminal_driver.h"
 #include "platform/runtime/memory.h"
+#include "platform/runtime/services.h"
+
+// What the terminal driver is told of the process's environment and locale.
+inline TTerminalEnvironment ProcessEnvironment() {
+    auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value != nullptr ? value : "");
+    };
+    TTerminalEnvironment environment;
+    environment.Term = variable("TERM");
+    environment.NoColor = variable("NO_COLOR");
+    environment.Lines = variable("LINES");
+    environment.Columns = variable("COLUMNS");
+    // The locale the user set, looked at and then put back: the program itself runs in "C".
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string keep = current != nullptr ? current : "C";
+    environment.Utf8 = false;
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+        const std::string_view codeset = nl_langinfo(CODESET);
+        environment.Utf8 = codeset == "UTF-8" || codeset == "utf8" || codeset == "UTF8";
+    }
+    std::setlocale(LC_CTYPE, keep.c_str());
+    return environment;
+}
 
 template <class TApp>
 int RunOnTerminal(const TCommandLine& line = {}) {
@@ -20,7 +49,8 @@ int RunOnTerminal(const TCommandLine& line = {}) {
     // The saver alone ends at the first byte, so a paste is no concern of its; and as GNU
     // screen's blanker it is ended with its terminal already gone.
     options.PasteAndWrap = !line.ScreenSaverOnly;
-    std::unique_ptr<TTerminalDriver> driver = TTerminalDriver::Open(error, options);
+    std::unique_ptr<TTerminalDriver> driver =
+        TTerminalDriver::Open(ProcessEnvironment(), Runtime(), error, options);
     if (!driver) {
         std::fprintf(stderr, "saver: %s\n", error.c_str());
         return 1;

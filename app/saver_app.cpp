@@ -211,6 +211,6 @@ void TSaverApp::OutOfMemory() {
     // terminal is given back.
     if (saverOnly_) return;
     outOfMemoryShown_ = true;
-    MessageBox(outOfMemoryText, nullptr, mfError | mfOKButton);
+    MessageBox(outOfMemoryText, mfError | mfOKButton);
     outOfMemoryShown_ = false;
 }

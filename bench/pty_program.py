@@ -1,50 +1,36 @@
-# A program running in a pseudo-terminal of a given size, its output followed on a small
-# terminal screen, with what the system counts for it: CPU time, context switches, memory.
-import fcntl
+# A program running in a pseudo-terminal of a given size (the tests' TPtyRun), its output
+# read with the time of each read and followed on a small terminal screen, with what the
+# system counts for it: CPU time, context switches, memory.
 import os
 import select
-import struct
-import subprocess
+import shutil
 import sys
-import termios
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
                                 "support", "py"))
-from vt_screen import TVtScreen  # noqa: E402
-
-PROGRAM_ENV = {"TERM": "xterm-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
-
-
-def _TakeTerminal():
-    os.setsid()
-    fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+from pty_run import RunEnv, TPtyRun  # noqa: E402
 
 
 class TPtyProgram:
     def __init__(self, argv, width, height):
-        self.Screen = TVtScreen(width, height)
         self.Bytes = 0
         self.RefBytes = 0  # the least bytes for the changes, while Measuring
         self.Measuring = False
         self.Ended = None
         self.LastRead = None
-        master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", height, width, 0, 0))
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("NO_COLOR", "TMUX", "COLUMNS", "LINES")}
-        env.update(PROGRAM_ENV)
+        argv = [shutil.which(argv[0]) or argv[0], *argv[1:]]
         self.StartTime = time.monotonic()
-        self.Process = subprocess.Popen(argv, stdin=slave, stdout=slave, stderr=slave, env=env,
-                                        preexec_fn=_TakeTerminal, close_fds=True)
-        os.close(slave)
-        os.set_blocking(master, False)
-        self.Fd = master
+        # The program leads its own session, as a terminal emulator starts its shell.
+        self.Run = TPtyRun(argv, cols=width, rows=height, env=RunEnv(LC_ALL="C.UTF-8"),
+                           job_control=False)
+        self.Screen = self.Run.Screen
+        self.Pid = self.Run.Pid
 
     def Write(self, data):
         """Sends input as typed at the terminal; returns the time it was sent."""
         sent = time.monotonic()
-        os.write(self.Fd, data)
+        os.write(self.Run.Master, data)
         return sent
 
     def Pump(self, seconds, until=None):
@@ -58,8 +44,7 @@ class TPtyProgram:
             remaining = deadline - time.monotonic()
             if remaining <= 0 or self.Ended is not None:
                 return None
-            ready, _, _ = select.select([self.Fd], [], [], remaining)
-            if not ready:
+            if not self._Wait(remaining):
                 continue
             # Take everything waiting before following it, so that the times are read times.
             for when, data in self._ReadWaiting():
@@ -82,26 +67,40 @@ class TPtyProgram:
         chunks = []
         deadline = time.monotonic() + limit
         while time.monotonic() < deadline and self.Ended is None:
-            ready, _, _ = select.select([self.Fd], [], [], quiet)
-            if not ready:
+            if not self._Wait(quiet):
                 break
             chunks += self._ReadWaiting()
         return chunks
 
+    def _Wait(self, seconds):
+        """Waits for output, handing what else comes (the end of the program, its standard
+        error) to the runner; True when there is output to read or the program has ended."""
+        deadline = time.monotonic() + seconds
+        while not self.Run.Ended():
+            ready, _, _ = select.select(list(self.Run.Readers), [], [],
+                                        max(deadline - time.monotonic(), 0))
+            if self.Run.Master in ready:
+                return True
+            if not ready:
+                return False
+            for fd in ready:
+                self.Run.Take(fd)
+        return True
+
     def _ReadWaiting(self):
-        """All the output waiting now, each read with its time; notes the end of the program."""
+        """All the output waiting now, each read with its time; notes the end of the program
+        once its last output is read."""
         chunks = []
         while True:
             try:
-                data = os.read(self.Fd, 65536)
-            except BlockingIOError:
-                break
-            except OSError:
+                data = os.read(self.Run.Master, 65536)
+            except (BlockingIOError, OSError):
                 data = b""
             if not data:
-                self.Ended = time.monotonic()
                 break
             chunks.append((time.monotonic(), data))
+        if self.Run.Ended() and self.Ended is None:
+            self.Ended = time.monotonic()
         return chunks
 
     def Follow(self, chunks, until):
@@ -116,20 +115,23 @@ class TPtyProgram:
                 hit = when
         return hit
 
+    def ExitCode(self, timeout=5):
+        self.Run.WaitFor(self.Run.Ended, timeout, "the end")
+        return self.Run.Status.Number
+
     # What the system counts.
     def CpuSeconds(self):
         """CPU time used so far, from the scheduler's nanosecond count where there is one."""
-        pid = self.Process.pid
         try:
-            with open(f"/proc/{pid}/schedstat") as f:
+            with open(f"/proc/{self.Pid}/schedstat") as f:
                 return int(f.read().split()[0]) / 1e9
         except OSError:
-            with open(f"/proc/{pid}/stat") as f:
+            with open(f"/proc/{self.Pid}/stat") as f:
                 fields = f.read().rsplit(")", 1)[1].split()
             return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
     def Status(self):
-        with open(f"/proc/{self.Process.pid}/status") as f:
+        with open(f"/proc/{self.Pid}/status") as f:
             return dict(line.split(":", 1) for line in f if ":" in line)
 
     def ContextSwitches(self):
@@ -138,16 +140,13 @@ class TPtyProgram:
                 int(status["nonvoluntary_ctxt_switches"]))
 
     def PeakRssKb(self):
-        return int(self.Status()["VmHWM"].split()[0])
+        return self.Run.PeakKb()
 
     def Sample(self):
         return (time.monotonic(), self.CpuSeconds(), self.Bytes, self.ContextSwitches())
 
     def Stop(self):
-        if self.Process.poll() is None:
-            self.Process.kill()
-        self.Process.wait(timeout=10)
-        os.close(self.Fd)
+        self.Run.Close()
 
 
 def Rates(before, after):

@@ -123,7 +123,7 @@ def SaverRun(binary, width, height, seconds, latencies):
         figures.update({f"idle_{k}": v for k, v in Rates(before, after).items()})
         figures["rss"] = p.PeakRssKb() / 1024
         Step(p, ALT_X, lambda: p.Ended is not None, "end after Alt-X")
-        figures["exit"] = p.Process.wait(timeout=5)
+        figures["exit"] = p.ExitCode()
         return figures
     finally:
         p.Stop()

@@ -27,7 +27,6 @@ void PaintMain(TScreen& screen) {
             screen.At(x, y) = {ch, bar ? uint8_t{0x70} : uint8_t{0x71}};
         }
     }
-    screen.MarkAllDirty();
 }
 
 // The screensaver's picture: black, with a dot in some cells.
@@ -39,7 +38,6 @@ void PaintSaver(TScreen& screen) {
                                static_cast<uint8_t>(dot ? 0x07 + (x + y) % 9 : 0x07)};
         }
     }
-    screen.MarkAllDirty();
 }
 
 // Where the driver's frames go: a file descriptor, written once a frame.
@@ -92,7 +90,6 @@ void BM_WholeFrame(benchmark::State& state) {
     PaintMain(f.Screen);
     for (auto _ : state) {
         f.Writer.Invalidate();
-        f.Screen.MarkAllDirty();
         f.Flush();
     }
     Report(state, f);

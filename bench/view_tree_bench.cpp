@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "app/saver_app.h"
-#include "platform/testing/headless_driver.h"
-#include "platform/testing/fake_services.h"
 #include "platform/runtime/services.h"
+#include "platform/testing/fake_services.h"
+#include "platform/testing/headless_driver.h"
 
 namespace {
 

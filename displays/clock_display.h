@@ -5,17 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/runtime/services.h"
 #include "platform/views/view.h"
-
-// The time last shown, laid out as a date and time; only the time part is ever stored.
-struct TShownTime {
-    uint16_t Year = 0xFFFF;
-    uint16_t Month = 0xFFFF;
-    uint16_t Day = 0xFFFF;
-    uint16_t Hour = 0xFFFF;
-    uint16_t Minute = 0xFFFF;
-    uint16_t Second = 0xFFFF;
-};
 
 class TClockDisplay : public TView {
   public:
@@ -25,10 +16,13 @@ class TClockDisplay : public TView {
 
     void Draw() override;
     virtual std::string TimeToText(uint16_t hours, uint16_t minutes, uint16_t seconds);
-    // Reads the time of day and redraws when the second has moved by SecondsStep or more.
+    // Reads the time of day and redraws when the second has moved by SecondsStep or more; asks
+    // the program to wake for the next change of the second.
     virtual void Poll();
 
     uint8_t SecondsStep = 1;
-    TShownTime ShownTime;
+    // The time last shown, without its hundredths; all FFFFh before the first poll, so that
+    // any second then counts as a change.
+    TTimeOfDay ShownTime{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
     std::string TimeText;
 };

@@ -11,7 +11,7 @@ using TAppPaletteEntries = std::array<uint8_t, 63>;
 
 // Entry n (from 1) is the attribute of the application's colour index n: 1 the desktop, 2-7
 // the menus and status line, 8-31 the blue, cyan and grey windows, 32-63 the grey dialogs.
-// clang-format off: nine entries a row, as the palette table is laid out.
+// clang-format off: sixteen entries a row, so that entry n stands in row (n - 1) / 16.
 inline constexpr TAppPaletteEntries cpDefaultColor = {
     0x71, 0x70, 0x78, 0x74, 0x20, 0x28, 0x24, 0x17, 0x1F, 0x1A, 0x31, 0x31, 0x1E, 0x71, 0x1F, 0x37,
     0x3F, 0x3A, 0x13, 0x13, 0x3E, 0x21, 0x3F, 0x70, 0x7F, 0x7A, 0x13, 0x13, 0x70, 0x7F, 0x7E, 0x70,

@@ -19,10 +19,6 @@ int AppPalette = apColor;
 namespace {
 constexpr int64_t noWakeUp = std::numeric_limits<int64_t>::max();
 
-bool ApplicationInputEnded() {
-    return Application != nullptr && Application->Driver().InputClosed();
-}
-
 int PaletteOfVideoMode(int videoMode) {
     switch (videoMode) {
         case smMono:
@@ -60,7 +56,6 @@ TProgram::TProgram(TDriver& driver)
     State |= sfSelected | sfFocused | sfActive | sfExposed | sfModal;
     Options = 0;
     AppPalette = PaletteOfVideoMode(driver.VideoMode());
-    TView::InputEnded = &ApplicationInputEnded;
     wakeUp_ = noWakeUp;
 
     TScreen& screen = driver.Screen();
@@ -77,7 +72,6 @@ TProgram::~TProgram() {
     MenuBar = nullptr;
     StatusLine = nullptr;
     Application = nullptr;
-    TView::InputEnded = nullptr;
 }
 
 void TProgram::InitViews() {
@@ -103,9 +97,7 @@ void TProgram::InitMenuBar() {
 }
 
 void TProgram::InitStatusLine() {
-    StatusLine = new TStatusLine(
-        TRect(0, Size.Y - 1, Size.X, Size.Y),
-        {TStatusDef{0, 0xFFFF, {{"~Alt-X~ Exit", kbAltX, cmQuit}, {"", kbF10, cmMenu}}}});
+    StatusLine = new TStatusLine(TRect(0, Size.Y - 1, Size.X, Size.Y), {});
     StatusLine->GrowMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;
 }
 
@@ -122,8 +114,9 @@ void TProgram::GetEvent(TEvent& event) {
         event = TEvent{};
         return;
     }
-    if (driver_.GetMouseEvent(event) || driver_.GetKeyEvent(event)) {
-        if (StatusLine == nullptr) return;
+    while (driver_.GetEvent(event, evKeyboard | evMouse)) {
+        if (event.What == evKeyDown && TerminalKey(event)) continue;
+        if (event.What == evInputEnd || StatusLine == nullptr) return;
         bool toStatusLine = event.What == evKeyDown;
         // A press while another is followed ends that one, which then hands it on.
         if (event.What == evMouseDown && !TrackingPress) {
@@ -221,12 +214,23 @@ void TProgram::HandleResize() {
 }
 
 int64_t TProgram::NextWakeUp() {
-    // The clock shows seconds, so the program wakes when the second of the day changes.
-    const int hundredths = Runtime().GetTime().Hundredths;
-    int64_t timeout = std::max<int64_t>(1, (100 - hundredths) * 10);
-    if (wakeUp_ != noWakeUp)
-        timeout = std::min(timeout, std::max<int64_t>(1, wakeUp_ - Runtime().MonotonicMs()));
-    return timeout;
+    // Nothing asked to be woken: the program waits for input alone.
+    if (wakeUp_ == noWakeUp) return -1;
+    return std::max<int64_t>(1, wakeUp_ - Runtime().MonotonicMs());
+}
+
+bool TProgram::TerminalKey(const TEvent& event) {
+    switch (event.KeyDown.KeyCode) {
+        case kbCtrlZ:
+            // Raw mode took the stop key from job control; it stops the program here instead.
+            driver_.Suspend();
+            return true;
+        case kbCtrlL:
+            driver_.Repaint();
+            return false;
+        default:
+            return false;
+    }
 }
 
 void GetKeyEvent(TEvent& event) {
@@ -238,9 +242,10 @@ void GetKeyEvent(TEvent& event) {
     // normally shown: show what it drew before each poll (nothing is sent when nothing
     // changed).
     driver.Flush();
-    if (driver.GetKeyEvent(event)) return;
-    // A loop of its own would never end once the input is gone; quitting ends it.
-    if (driver.InputClosed()) event = TEvent::Command(evCommand, cmQuit);
+    while (driver.GetKeyEvent(event)) {
+        if (event.What != evKeyDown || !Application->TerminalKey(event)) return;
+    }
+    event = TEvent{};
 }
 
 void GetMouseEvent(TEvent& event) {

@@ -29,8 +29,10 @@ class TProgram : public TGroup {
     virtual void InitMenuBar();
     virtual void InitStatusLine();
 
-    // A put-back event first, then a mouse event, then a key event (offered to the status line
-    // first); when none is waiting: Idle, then wait on the driver, and the empty event.
+    // A put-back event first, then the next key or mouse event in the order they came (a key
+    // offered to the status line first); when none is waiting: Idle, then wait on the driver
+    // (until the earliest wake-up asked for, or input), and the empty event. Once the input has
+    // ended: evInputEnd, at every call.
     void GetEvent(TEvent& event) override;
     void PutEvent(const TEvent& event) override;
     void HandleEvent(TEvent& event) override;
@@ -50,8 +52,13 @@ class TProgram : public TGroup {
     virtual void ScreenResized(TPoint size);
     // The program was continued after a stop; the user is back. Does nothing here.
     virtual void Resumed();
-    // Asks for an idle pass no later than this monotonic time (milliseconds).
+    // Asks for an idle pass no later than this monotonic time (milliseconds); a view that
+    // must be redrawn at a time (a clock) asks before each wait.
     static void RequestWakeUp(int64_t monotonicMs);
+    // The keys that are the terminal's business rather than the views': Ctrl-Z suspends the
+    // program and is used up; Ctrl-L repaints the whole terminal and goes on as any key.
+    // True when the key is used up.
+    bool TerminalKey(const TEvent& event);
 
     TDriver& Driver() { return driver_; }
 
@@ -73,7 +80,9 @@ extern TStatusLine* StatusLine;
 extern int AppPalette;
 
 // Direct polls of the keyboard and mouse, for views that run a loop of their own; neither
-// waits, and neither makes an idle pass. A pending resize of the screen is applied first, and
+// waits, and neither makes an idle pass. Each takes the next event of the input only when it
+// is of its kind, so that a loop that polls both takes them in the order they came; once the
+// input has ended both give evInputEnd. A pending resize of the screen is applied first, and
 // GetKeyEvent shows what was drawn since the last frame.
 void GetKeyEvent(TEvent& event);
 void GetMouseEvent(TEvent& event);

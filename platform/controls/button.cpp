@@ -1,9 +1,9 @@
 #include "platform/controls/button.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
+#include "platform/controls/hot_letter.h"
 #include "platform/core/hot_key.h"
 #include "platform/runtime/services.h"
 #include "platform/views/group.h"
@@ -108,13 +108,8 @@ void TButton::HandleEvent(TEvent& event) {
         }
         case evKeyDown: {
             const TKeyCode key = event.KeyDown.KeyCode;
-            const char hot = HotKey(Title);
-            const bool altHot = hot != 0 && key == GetAltCode(hot);
-            const bool plainHot =
-                hot != 0 && Owner != nullptr && Owner->Phase == TPhase::PostProcess &&
-                event.KeyDown.CharCode() != 0 && std::toupper(event.KeyDown.CharCode()) == hot;
             const bool ownKey = GetState(sfFocused) && (key == kbSpace || key == kbEnter);
-            if ((altHot || plainHot || ownKey) && !GetState(sfDisabled)) {
+            if ((PressesHotLetter(*this, Title, event) || ownKey) && !GetState(sfDisabled)) {
                 Press();
                 ClearEvent(event);
             }

@@ -11,12 +11,7 @@ namespace {
 // selected and shortcut, input line normal, selected and arrows, history arrow and sides,
 // history scroll bar page and controls, list normal, focused, selected and divider,
 // information pane, cluster disabled, reserved.
-constexpr std::array<uint8_t, 32> MakeGreyDialogPalette() {
-    std::array<uint8_t, 32> entries{};
-    for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = static_cast<uint8_t>(32 + i);
-    return entries;
-}
-constexpr std::array<uint8_t, 32> cpGreyDialog = MakeGreyDialogPalette();
+constexpr std::array<uint8_t, 32> cpGreyDialog = PaletteRun<32>(32);
 
 }  // namespace
 

@@ -1,10 +1,8 @@
 #include "platform/controls/label.h"
 
-#include <cctype>
 #include <utility>
 
-#include "platform/core/hot_key.h"
-#include "platform/views/group.h"
+#include "platform/controls/hot_letter.h"
 
 namespace {
 
@@ -41,13 +39,7 @@ void TLabel::HandleEvent(TEvent& event) {
             Link->Focus();
         ClearEvent(event);
     } else if (event.What == evKeyDown) {
-        const char hot = HotKey(Text);
-        if (hot == 0 || Link == nullptr) return;
-        const TKeyCode key = event.KeyDown.KeyCode;
-        const uint8_t ch = event.KeyDown.CharCode();
-        const bool plain = Owner != nullptr && Owner->Phase == TPhase::PostProcess && ch != 0 &&
-                           std::toupper(ch) == hot;
-        if (key == GetAltCode(hot) || plain) {
+        if (Link != nullptr && PressesHotLetter(*this, Text, event)) {
             if ((Link->Options & ofSelectable) != 0 && !Link->GetState(sfDisabled)) Link->Focus();
             ClearEvent(event);
         }

@@ -32,7 +32,7 @@ constexpr std::array<TButtonKind, 4> buttonKinds = {{
 
 }  // namespace
 
-uint16_t MessageBox(std::string_view text, const void* /*params*/, uint16_t options) {
+uint16_t MessageBox(std::string_view text, uint16_t options) {
     if (DeskTop == nullptr) return cmCancel;
     auto box = std::make_unique<TDialog>(TRect(0, 0, boxWidth, boxHeight), titles[options & 0x3]);
     box->Options |= ofCentered;

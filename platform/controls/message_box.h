@@ -11,6 +11,6 @@ inline constexpr uint16_t mfYesButton = 0x0100, mfNoButton = 0x0200, mfOKButton 
 inline constexpr uint16_t mfYesNoCancel = mfYesButton | mfNoButton | mfCancelButton,
                           mfOKCancel = mfOKButton | mfCancelButton;
 
-// Shows the box, runs it until a button (or Esc) closes it and returns that command. params
-// is unused and kept for callers that pass one.
-uint16_t MessageBox(std::string_view text, const void* params, uint16_t options);
+// Shows the box, runs it until a button (or Esc) closes it and returns that command. The text
+// is shown as it stands.
+uint16_t MessageBox(std::string_view text, uint16_t options);

@@ -5,15 +5,12 @@
 #include <cstdint>
 #include <initializer_list>
 
-inline constexpr uint16_t cmValid = 0, cmQuit = 1, cmError = 2, cmMenu = 3, cmClose = 4, cmZoom = 5,
-                          cmResize = 6, cmNext = 7, cmPrev = 8, cmHelp = 9, cmOK = 10,
-                          cmCancel = 11, cmYes = 12, cmNo = 13, cmDefault = 14;
+inline constexpr uint16_t cmValid = 0, cmQuit = 1, cmMenu = 3, cmClose = 4, cmNext = 7, cmPrev = 8,
+                          cmHelp = 9, cmOK = 10, cmCancel = 11, cmYes = 12, cmNo = 13,
+                          cmDefault = 14;
 // Broadcasts between views.
 inline constexpr uint16_t cmReceivedFocus = 50, cmReleasedFocus = 51, cmCommandSetChanged = 52,
-                          cmScrollBarChanged = 53, cmScrollBarClicked = 54, cmSelectWindowNum = 55,
-                          cmRecordHistory = 60, cmGrabDefault = 61, cmReleaseDefault = 62;
-// Sent by a menu view to its owner when the highlighted item changes, for status lines.
-inline constexpr uint16_t cmMenuItemChanged = 63;
+                          cmSelectWindowNum = 55, cmGrabDefault = 61, cmReleaseDefault = 62;
 
 class TCommandSet {
   public:

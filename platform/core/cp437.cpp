@@ -119,7 +119,7 @@ bool UnicodeToCp437(char32_t cp, uint8_t& ch) {
         return true;
     }
     static constexpr auto reverse = MakeReverse();
-    const auto it = std::lower_bound(reverse.begin(), reverse.end(), TReverseEntry{cp, 0});
+    const auto* const it = std::lower_bound(reverse.begin(), reverse.end(), TReverseEntry{cp, 0});
     if (it == reverse.end() || it->first != cp) return false;
     ch = it->second;
     return true;
@@ -137,4 +137,28 @@ char Cp437ToAcs(uint8_t ch) {
         if (code == ch) return letter;
     }
     return 0;
+}
+
+std::size_t EncodeUtf8(char32_t cp, char* out) {
+    auto byte = [](char32_t value) { return static_cast<char>(value); };
+    if (cp < 0x80) {
+        out[0] = byte(cp);
+        return 1;
+    }
+    if (cp < 0x800) {
+        out[0] = byte(0xC0 | (cp >> 6));
+        out[1] = byte(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        out[0] = byte(0xE0 | (cp >> 12));
+        out[1] = byte(0x80 | ((cp >> 6) & 0x3F));
+        out[2] = byte(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out[0] = byte(0xF0 | (cp >> 18));
+    out[1] = byte(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = byte(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = byte(0x80 | (cp & 0x3F));
+    return 4;
 }

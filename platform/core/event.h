@@ -9,6 +9,9 @@
 inline constexpr uint16_t evNothing = 0x0000, evMouseDown = 0x0001, evMouseUp = 0x0002,
                           evMouseMove = 0x0004, evMouseAuto = 0x0008, evKeyDown = 0x0010,
                           evCommand = 0x0100, evBroadcast = 0x0200;
+// The input has ended (end of file on the terminal, the end of a test's script): the event
+// fetch gives it again at every call, so that each loop it reaches ends in turn.
+inline constexpr uint16_t evInputEnd = 0x0020;
 inline constexpr uint16_t evMouse = 0x000F, evKeyboard = 0x0010, evMessage = 0xFF00;
 // Events routed to the front-most view under the pointer, and those routed to the focus.
 inline constexpr uint16_t positionalEvents = evMouse, focusedEvents = evKeyboard | evCommand;

@@ -2,6 +2,7 @@
 // of its owner's palette, or, at the application, to a screen attribute.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -25,3 +26,12 @@ class TPalette {
   private:
     std::span<const uint8_t> entries_;
 };
+
+// N entries counting up from first: the palette of a view whose colour indices map one to one
+// onto a run of its owner's entries.
+template <std::size_t N>
+constexpr std::array<uint8_t, N> PaletteRun(uint8_t first) {
+    std::array<uint8_t, N> entries{};
+    for (std::size_t i = 0; i < N; ++i) entries[i] = static_cast<uint8_t>(first + i);
+    return entries;
+}

@@ -6,8 +6,7 @@
 TScreen::TScreen(int width, int height)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
-      cells_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)),
-      dirty_(static_cast<std::size_t>(height_), 1) {}
+      cells_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {}
 
 void TScreen::Resize(int width, int height) {
     width = std::max(width, 0);
@@ -26,23 +25,9 @@ void TScreen::Resize(int width, int height) {
     height_ = height;
     CursorPos.X = std::min(CursorPos.X, std::max(width_ - 1, 0));
     CursorPos.Y = std::min(CursorPos.Y, std::max(height_ - 1, 0));
-    dirty_.assign(static_cast<std::size_t>(height_), 1);
-    anyDirty_ = true;
 }
 
 void TScreen::Put(int x, int y, const TScreenCell* cells, int count) {
     if (count <= 0) return;
     std::copy(cells, cells + count, cells_.begin() + static_cast<std::ptrdiff_t>(Index(x, y)));
-    dirty_[static_cast<std::size_t>(y)] = 1;
-    anyDirty_ = true;
-}
-
-void TScreen::ClearDirty() {
-    std::fill(dirty_.begin(), dirty_.end(), 0);
-    anyDirty_ = false;
-}
-
-void TScreen::MarkAllDirty() {
-    std::fill(dirty_.begin(), dirty_.end(), 1);
-    anyDirty_ = true;
 }

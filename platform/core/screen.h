@@ -23,16 +23,10 @@ class TScreen {
     void Put(int x, int y, const TScreenCell* cells, int count);
     const TScreenCell* Row(int y) const { return &cells_[Index(0, y)]; }
 
-    // Rows written since the last ClearDirty, for writers that skip untouched rows.
-    bool RowDirty(int y) const { return dirty_[static_cast<std::size_t>(y)] != 0; }
-    bool AnyDirty() const { return anyDirty_; }
-    void ClearDirty();
-    void MarkAllDirty();
-
     // The text cursor, in screen coordinates.
     TPoint CursorPos{0, 0};
     bool CursorVisible = false;
-    bool CursorInsert = false;  // block shape instead of underline
+    bool CursorBlock = false;  // a block instead of an underline
 
   private:
     std::size_t Index(int x, int y) const {
@@ -43,6 +37,4 @@ class TScreen {
     int width_;
     int height_;
     std::vector<TScreenCell> cells_;
-    std::vector<char> dirty_;
-    bool anyDirty_ = true;
 };

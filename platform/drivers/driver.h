@@ -1,7 +1,8 @@
 // The seam between the views and the outside world: the screen and its size, video mode,
-// showing the screen, key and mouse input, waiting for input, mouse cursor visibility and
-// resize notices. The terminal driver implements it for a real terminal, the headless driver
-// for tests.
+// showing the screen, the input as one stream in the order it came, waiting for input, mouse
+// cursor visibility, resize notices, and suspend and repaint as operations; which keys ask
+// for those is the program's business. The terminal driver implements it for a real
+// terminal, the headless driver for tests.
 #pragma once
 
 #include <cstdint>
@@ -23,20 +24,23 @@ class TDriver {
     virtual void Flush() = 0;
     // Makes the next flush redraw the whole terminal.
     virtual void Repaint() = 0;
+    // Stops the program as job control does, with the terminal given back until it continues
+    // (then TakeResumed tells).
+    virtual void Suspend() = 0;
 
-    // Take the next waiting key or mouse event without blocking; false when none is waiting.
-    // Both read whatever input has arrived first.
-    virtual bool GetKeyEvent(TEvent& event) = 0;
-    virtual bool GetMouseEvent(TEvent& event) = 0;
+    // Takes the next event of the input, without waiting, when its class is in mask (evKeyboard,
+    // evMouse or both); false when none waits or the next one is of the other class, so that
+    // events are taken in the order they came. Once the input has ended (end of file or an
+    // error on the terminal, the end of a test's script) and all before is taken, every call
+    // gives an evInputEnd event.
+    virtual bool GetEvent(TEvent& event, uint16_t mask) = 0;
+    bool GetKeyEvent(TEvent& event) { return GetEvent(event, evKeyboard); }
+    bool GetMouseEvent(TEvent& event) { return GetEvent(event, evMouse); }
 
     // Blocks until input may be waiting, a resize or signal arrives, the driver's own next
     // deadline passes (a lone Esc, a mouse repeat), or timeoutMs milliseconds have gone by
     // (negative: no limit of the caller's). Flushes the screen first.
     virtual void Wait(int64_t timeoutMs) = 0;
-
-    // True once the input has ended (end of file or an error on the terminal, or the end of a
-    // test's script): the program must end.
-    virtual bool InputClosed() const = 0;
 
     // A new screen size when the terminal was resized since the last call; the screen has
     // already been resized to it.

@@ -39,10 +39,6 @@ class TInputDecoder {
     bool Take(TEvent& event);
     bool HasEvents() const { return !events_.empty(); }
 
-    // The mouse buttons held and where the pointer last was, for the driver's repeats.
-    uint8_t ButtonsHeld() const { return buttons_; }
-    TPoint MouseWhere() const { return mouseWhere_; }
-
   private:
     enum class TStep { Done, NeedMore };
     // What the bytes to come belong to, beyond one unfinished key.
@@ -78,8 +74,7 @@ class TInputDecoder {
     bool pasteCr_ = false;  // the pasted text's last character was CR (CR LF is one Enter)
     std::deque<TEvent> events_;
 
-    uint8_t buttons_ = 0;
-    TPoint mouseWhere_{0, 0};
+    uint8_t buttons_ = 0;  // held, as the reports tell: a motion and a release name them
     uint8_t lastPressButton_ = 0;
     TPoint lastPressWhere_{-1, -1};
     int64_t lastPressMs_ = 0;

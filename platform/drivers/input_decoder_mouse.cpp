@@ -10,7 +10,6 @@ void TInputDecoder::Mouse(int code, int x, int y, bool sgr, bool release, int64_
     if ((code & 16) != 0) shift |= kbCtrlShift;
     event.Mouse.ControlKeyState = shift;
     if ((code & 128) != 0) return;  // buttons 8 to 11: nothing on the PC
-    mouseWhere_ = event.Mouse.Where;
 
     const int button = code & 3;
     if ((code & 64) != 0) {

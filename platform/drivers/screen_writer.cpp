@@ -4,6 +4,7 @@
 
 #include "platform/core/attributes.h"
 #include "platform/core/cp437.h"
+#include "platform/drivers/terminal_output.h"
 
 namespace {
 
@@ -13,29 +14,6 @@ constexpr int ansiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // How light a PC colour looks, for telling light-on-dark from dark-on-light without colours.
 int Lightness(int colour) {
     return ((colour & 1) != 0 ? 1 : 0) + ((colour & 2) != 0 ? 6 : 0) + ((colour & 4) != 0 ? 3 : 0);
-}
-
-void AppendNumber(std::string& out, int n) {
-    out += std::to_string(n);
-}
-
-// ESC [ n <final>, with the 1 left out.
-std::string Relative(int n, char final) {
-    std::string s = "\x1b[";
-    if (n != 1) AppendNumber(s, n);
-    s += final;
-    return s;
-}
-
-std::string Absolute(int x, int y) {
-    std::string s = "\x1b[";
-    if (x != 0 || y != 0) AppendNumber(s, y + 1);
-    if (x != 0) {
-        s += ';';
-        AppendNumber(s, x + 1);
-    }
-    s += 'H';
-    return s;
 }
 
 }  // namespace
@@ -65,8 +43,8 @@ void TScreenWriter::Invalidate() {
     frontValid_ = false;
     cursorX_ = cursorY_ = -1;
     styleKnown_ = false;
-    // Frames leave the line-drawing set at their end, so only the cursor is in doubt: hide it
-    // before drawing, whatever it was.
+    // Frames end outside the line-drawing set, so only the cursor is in doubt: hide it before
+    // drawing, whatever it was.
     inAcs_ = false;
     cursorShown_ = true;
     cursorShapeShown_ = -1;
@@ -106,7 +84,7 @@ void TScreenWriter::SetStyle(const TStyle& style, std::string& out) {
     std::string params;
     auto add = [&params](int n) {
         if (!params.empty()) params += ';';
-        AppendNumber(params, n);
+        params += std::to_string(n);
     };
     const bool dropsFlag = (style_.Bold && !style.Bold) || (style_.Underline && !style.Underline) ||
                            (style_.Reverse && !style.Reverse);
@@ -117,9 +95,7 @@ void TScreenWriter::SetStyle(const TStyle& style, std::string& out) {
     if (style.Reverse && (fresh || !style_.Reverse)) add(7);
     if (style.Fore >= 0 && (fresh || style.Fore != style_.Fore)) add(style.Fore);
     if (style.Back >= 0 && (fresh || style.Back != style_.Back)) add(style.Back);
-    out += "\x1b[";
-    out += params;
-    out += 'm';
+    AppendAttributes(out, params);
     style_ = style;
     styleKnown_ = true;
 }
@@ -129,24 +105,7 @@ TScreenWriter::TGlyph TScreenWriter::GlyphOf(uint8_t ch) const {
     if (utf8_) {
         char32_t cp = Cp437ToUnicode(ch);
         if (cp < 0x20 || cp == 0x7F) cp = ' ';
-        auto put = [&glyph](uint32_t byte) {
-            glyph.Bytes[glyph.Length++] = static_cast<char>(byte);
-        };
-        if (cp < 0x80) {
-            put(cp);
-        } else if (cp < 0x800) {
-            put(0xC0 | (cp >> 6));
-            put(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            put(0xE0 | (cp >> 12));
-            put(0x80 | ((cp >> 6) & 0x3F));
-            put(0x80 | (cp & 0x3F));
-        } else {
-            put(0xF0 | (cp >> 18));
-            put(0x80 | ((cp >> 12) & 0x3F));
-            put(0x80 | ((cp >> 6) & 0x3F));
-            put(0x80 | (cp & 0x3F));
-        }
+        glyph.Length = static_cast<uint8_t>(EncodeUtf8(cp, glyph.Bytes.data()));
         return glyph;
     }
     glyph.Length = 1;
@@ -176,23 +135,23 @@ void TScreenWriter::PutGlyph(const TGlyph& glyph, std::string& out) {
 
 void TScreenWriter::MoveTo(int x, int y, const TScreenCell* row, std::string& out) {
     if (x == cursorX_ && y == cursorY_) return;
-    std::string best = Absolute(x, y);
+    std::string best = CursorTo(x, y);
     if (cursorX_ >= 0 && cursorY_ >= 0) {
         std::string vertical;
         const int dy = y - cursorY_;
         if (dy == 1) {
             vertical = "\n";  // output processing is off: a plain line feed
         } else if (dy > 1) {
-            vertical = Relative(dy, 'B');
+            vertical = CursorBy(dy, 'B');
         } else if (dy < 0) {
-            vertical = Relative(-dy, 'A');
+            vertical = CursorBy(-dy, 'A');
         }
         std::string horizontal;
         const int dx = x - cursorX_;
         if (x == 0 && dx != 0) {
             horizontal = "\r";
         } else if (dx > 0) {
-            horizontal = Relative(dx, 'C');
+            horizontal = CursorBy(dx, 'C');
             // Writing the cells in between again may be shorter, where they need no other
             // attribute or character set.
             if (dy == 0 && row != nullptr && styleKnown_) {
@@ -206,11 +165,11 @@ void TScreenWriter::MoveTo(int x, int y, const TScreenCell* row, std::string& ou
                 if (usable && again.size() < horizontal.size()) horizontal = again;
             }
         } else if (dx < 0) {
-            horizontal = Relative(-dx, 'D');
+            horizontal = CursorBy(-dx, 'D');
             if (static_cast<std::size_t>(-dx) < horizontal.size()) {
                 horizontal.assign(static_cast<std::size_t>(-dx), '\b');
             }
-            std::string fromStart = "\r" + Relative(x, 'C');
+            std::string fromStart = "\r" + CursorBy(x, 'C');
             if (fromStart.size() < horizontal.size()) horizontal = fromStart;
         }
         if (vertical.size() + horizontal.size() < best.size()) best = vertical + horizontal;
@@ -220,7 +179,7 @@ void TScreenWriter::MoveTo(int x, int y, const TScreenCell* row, std::string& ou
     cursorY_ = y;
 }
 
-void TScreenWriter::Frame(TScreen& screen, std::string& out) {
+void TScreenWriter::Frame(const TScreen& screen, std::string& out) {
     if (screen.Width() != width_ || screen.Height() != height_) {
         Resize(screen.Width(), screen.Height());
     }
@@ -245,7 +204,6 @@ void TScreenWriter::Frame(TScreen& screen, std::string& out) {
         }
     }
     frontValid_ = true;
-    screen.ClearDirty();
 
     const TPoint cursor = screen.CursorPos;
     const bool showCursor = screen.CursorVisible && cursor.X >= 0 && cursor.X < width_ &&
@@ -263,11 +221,9 @@ void TScreenWriter::Frame(TScreen& screen, std::string& out) {
     }
     if (showCursor) {
         MoveTo(cursor.X, cursor.Y, nullptr, out);
-        const int shape = screen.CursorInsert ? 1 : 3;  // blinking block, blinking underline
+        const int shape = screen.CursorBlock ? 1 : 3;  // blinking block, blinking underline
         if (cursorShape_ && shape != cursorShapeShown_) {
-            out += "\x1b[";
-            AppendNumber(out, shape);
-            out += " q";
+            AppendCursorShape(out, shape);
             cursorShapeShown_ = shape;
         }
         if (!cursorShown_) {

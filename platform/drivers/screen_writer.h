@@ -19,8 +19,8 @@ class TScreenWriter {
     TScreenWriter(const TTerminalInfo& info, bool utf8, int videoMode, int width, int height);
 
     // Appends to out the bytes that make the terminal show screen; nothing when it already
-    // does. Clears the screen's dirty marks.
-    void Frame(TScreen& screen, std::string& out);
+    // does.
+    void Frame(const TScreen& screen, std::string& out);
     // The next frame redraws every cell and sets the attributes and cursor afresh.
     void Invalidate();
     void Resize(int width, int height);

@@ -1,46 +1,23 @@
 #include "platform/drivers/terminal_driver.h"
 
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <clocale>
 #include <csignal>
 #include <cstdlib>
-#include <ctime>
 #include <string_view>
 #include <tuple>
 
 #include "platform/core/attributes.h"
+#include "platform/drivers/terminal_output.h"
 #include "platform/drivers/terminal_state.h"
+#include "platform/runtime/write_all.h"
 
 namespace {
-
-constexpr std::string_view pasteOn = "\x1b[?2004h", pasteOff = "\x1b[?2004l";
-// Clicks, any motion, SGR coordinates (columns beyond 223).
-constexpr std::string_view mouseOn = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
-constexpr std::string_view mouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
-
-int64_t NowMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-bool LocaleIsUtf8() {
-    const char* current = std::setlocale(LC_CTYPE, nullptr);
-    const std::string keep = current != nullptr ? current : "C";
-    bool utf8 = false;
-    if (std::setlocale(LC_CTYPE, "") != nullptr) {
-        const std::string_view codeset = nl_langinfo(CODESET);
-        utf8 = codeset == "UTF-8" || codeset == "utf8" || codeset == "UTF8";
-    }
-    std::setlocale(LC_CTYPE, keep.c_str());
-    return utf8;
-}
 
 bool MouseTerminal(const TTerminalInfo& info) {
     const std::string_view name = info.Name;
@@ -51,27 +28,25 @@ bool MouseTerminal(const TTerminalInfo& info) {
     return info.KeyMouse;
 }
 
-// A positive number from the environment, or 0.
-int EnvNumber(const char* name) {
-    const char* text = std::getenv(name);
-    if (text == nullptr) return 0;
+// A positive number of a variable's text, or 0.
+int Number(const std::string& text) {
+    if (text.empty()) return 0;
     char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    return end != text && *end == '\0' && value > 0 && value <= USHRT_MAX ? static_cast<int>(value)
-                                                                          : 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    return *end == '\0' && value > 0 && value <= USHRT_MAX ? static_cast<int>(value) : 0;
 }
 
 // The window's size; where the terminal reports none (a serial line, some containers), the
-// environment's LINES and COLUMNS, then the terminal's description, then 80 x 24.
-TPoint SizeOf(int fd, const TTerminalInfo& info) {
+// size by name (LINES and COLUMNS), then the terminal's description, then 80 x 24.
+TPoint SizeOf(int fd, const TTerminalInfo& info, TPoint byName) {
     winsize size{};
     TPoint result;
     if (ioctl(fd, TIOCGWINSZ, &size) == 0) result = {size.ws_col, size.ws_row};
-    for (auto [length, variable, described, standard] :
-         {std::tuple{&result.X, "COLUMNS", info.Columns, 80},
-          std::tuple{&result.Y, "LINES", info.Lines, 24}}) {
+    for (auto [length, named, described, standard] :
+         {std::tuple{&result.X, byName.X, info.Columns, 80},
+          std::tuple{&result.Y, byName.Y, info.Lines, 24}}) {
         if (*length > 0) continue;
-        *length = EnvNumber(variable);
+        *length = named;
         if (*length == 0) *length = described > 0 ? described : standard;
     }
     return result;
@@ -84,23 +59,27 @@ int PollTimeout(int64_t ms) {
 
 }  // namespace
 
-std::unique_ptr<TTerminalDriver> TTerminalDriver::Open(std::string& error,
+std::unique_ptr<TTerminalDriver> TTerminalDriver::Open(const TTerminalEnvironment& environment,
+                                                       TRuntimeServices& clock, std::string& error,
                                                        TTerminalOptions options) {
-    return OpenOn(STDIN_FILENO, STDOUT_FILENO, error, options);
+    return OpenOn(STDIN_FILENO, STDOUT_FILENO, environment, clock, error, options);
 }
 
-std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd, std::string& error,
+std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
+                                                         const TTerminalEnvironment& environment,
+                                                         TRuntimeServices& clock,
+                                                         std::string& error,
                                                          TTerminalOptions options) {
     if (isatty(inFd) == 0 || isatty(outFd) == 0) {
         error = "standard input and output must be a terminal";
         return nullptr;
     }
-    const char* term = std::getenv("TERM");
-    if (term == nullptr || *term == '\0') {
+    const std::string& term = environment.Term;
+    if (term.empty()) {
         error = "TERM is not set, so the terminal's kind is unknown";
         return nullptr;
     }
-    if (std::string_view(term) == "dumb") {
+    if (term == "dumb") {
         error = "TERM is \"dumb\": this terminal cannot show a full-screen program";
         return nullptr;
     }
@@ -110,32 +89,16 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd, st
         info.ExitAm.clear();
         info.EnterAm.clear();
     }
-    const bool utf8 = LocaleIsUtf8();
-    const char* noColor = std::getenv("NO_COLOR");
     int videoMode = smCO80;
     if (info.Colors < 8) {
         videoMode = smMono;
-    } else if (noColor != nullptr && *noColor != '\0') {
+    } else if (!environment.NoColor.empty()) {
         videoMode = smBW80;
     }
     const bool mouse = options.Mouse && MouseTerminal(info);
 
-    std::string setup = info.EnterCa + info.InitAcs + info.ExitAm + info.HideCursor;
-    if (options.PasteAndWrap) setup += pasteOn;
-    if (mouse) setup += mouseOn;
-    // CAN first: a signal may come in the middle of a frame's escape sequence.
-    std::string restore = "\x18\x1b[0m";
-    if (mouse) restore += mouseOff;
-    if (options.PasteAndWrap) restore += pasteOff;
-    restore += info.ExitAcs + info.EnterAm;
-    if (info.CursorShape) restore += "\x1b[0 q";
-    restore += info.ShowCursor + info.ExitCa;
-    // Leaving the alternate screen brings back the attributes saved on entering it, which may
-    // be those of a frame cut short by a stop.
-    if (!info.ExitCa.empty()) restore += "\x1b[0m";
-    // Without an alternate screen the program's screen would stay, with the cursor wherever
-    // the last cell was drawn: the shell gets a clean screen instead.
-    if (info.ExitCa.empty()) restore += info.Clear.empty() ? "\x1b[H\x1b[J" : info.Clear;
+    std::string setup = TakeSequence(info, mouse, options.PasteAndWrap);
+    const std::string restore = GiveBackSequence(info, mouse, options.PasteAndWrap);
 
     if (!TTerminalState::Take(inFd, outFd, restore, error)) return nullptr;
     if (!TTerminalState::EnterRaw()) {
@@ -143,23 +106,27 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd, st
         TTerminalState::Release();
         return nullptr;
     }
-    const TPoint size = SizeOf(outFd, info);
-    return std::unique_ptr<TTerminalDriver>(new TTerminalDriver(
-        inFd, outFd, std::move(info), utf8, videoMode, mouse, size, std::move(setup)));
+    const TPoint byName{Number(environment.Columns), Number(environment.Lines)};
+    const TPoint size = SizeOf(outFd, info, byName);
+    return std::unique_ptr<TTerminalDriver>(new TTerminalDriver(inFd, outFd, clock, std::move(info),
+                                                                environment.Utf8, videoMode, mouse,
+                                                                size, byName, std::move(setup)));
 }
 
-TTerminalDriver::TTerminalDriver(int inFd, int outFd, TTerminalInfo info, bool utf8, int videoMode,
-                                 bool mouse, TPoint size, std::string setup)
+TTerminalDriver::TTerminalDriver(int inFd, int outFd, TRuntimeServices& clock, TTerminalInfo info,
+                                 bool utf8, int videoMode, bool mouse, TPoint size,
+                                 TPoint sizeByName, std::string setup)
     : inFd_(inFd),
       outFd_(outFd),
+      clock_(clock),
       info_(std::move(info)),
-      utf8_(utf8),
       videoMode_(videoMode),
       mouse_(mouse),
       setup_(std::move(setup)),
       screen_(size.X, size.Y),
       writer_(info_, utf8, videoMode, size.X, size.Y),
-      decoder_(utf8) {
+      decoder_(utf8),
+      sizeByName_(sizeByName) {
     decoder_.AddKeys(info_.Keys);
     stopsTaken_ = TTerminalState::Stops();
     Send(setup_);
@@ -170,20 +137,11 @@ TTerminalDriver::~TTerminalDriver() {
 }
 
 void TTerminalDriver::Send(const std::string& bytes) {
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        // Given back for a stop and not taken again yet: the rest of a frame would land on the
-        // shell's screen. The whole screen is drawn again once the terminal is taken back.
-        if (TTerminalState::Stops() != stopsTaken_) return;
-        const ssize_t n = write(outFd_, data, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;  // a terminal that takes no output any more ends on the input side
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    // Given back for a stop and not taken again yet: the rest of a frame would land on the
+    // shell's screen. The whole screen is drawn again once the terminal is taken back. A
+    // terminal that takes no output any more ends on the input side.
+    WriteAll(outFd_, bytes.data(), bytes.size(),
+             [this] { return TTerminalState::Stops() != stopsTaken_; });
 }
 
 void TTerminalDriver::Flush() {
@@ -196,26 +154,21 @@ void TTerminalDriver::Repaint() {
     writer_.Invalidate();
 }
 
-bool TTerminalDriver::GetKeyEvent(TEvent& event) {
-    if (keys_.empty()) Pump(0);
-    if (keys_.empty()) return false;
-    event = keys_.front();
-    keys_.pop_front();
-    return true;
+void TTerminalDriver::Suspend() {
+    // Raw mode keeps the terminal from making a key the stop signal of job control; it is sent
+    // here instead, and the program stops as any other would.
+    raise(SIGTSTP);
 }
 
-bool TTerminalDriver::GetMouseEvent(TEvent& event) {
-    if (mice_.empty()) Pump(0);
-    if (mice_.empty()) return false;
-    event = mice_.front();
-    mice_.pop_front();
-    return true;
+bool TTerminalDriver::GetEvent(TEvent& event, uint16_t mask) {
+    if (!stream_.Waiting()) Pump(0);
+    return stream_.Take(event, mask);
 }
 
 void TTerminalDriver::Wait(int64_t timeoutMs) {
     Flush();
-    if (closed_ || !keys_.empty() || !mice_.empty()) return;
-    const int64_t now = NowMs();
+    if (stream_.Ended() || stream_.Waiting()) return;
+    const int64_t now = clock_.MonotonicMs();
     int64_t wait = timeoutMs;
     auto until = [&wait, now](int64_t deadline) {
         if (deadline < 0) return;
@@ -223,7 +176,7 @@ void TTerminalDriver::Wait(int64_t timeoutMs) {
         if (wait < 0 || left < wait) wait = left;
     };
     until(decoder_.Deadline());
-    if (held_ != 0) until(nextRepeatMs_);
+    until(stream_.Deadline());
     Pump(wait);
 }
 
@@ -241,13 +194,13 @@ bool TTerminalDriver::TakeResize(TPoint& newSize) {
 }
 
 void TTerminalDriver::Pump(int64_t timeoutMs) {
-    if (closed_) return;
+    if (stream_.Ended()) return;
     // While events wait, what comes next stays in the terminal's own buffer, so that however
     // much arrives the program holds no more than one read of it.
-    const bool take = keys_.empty() && mice_.empty();
+    const bool take = !stream_.Waiting();
     pollfd fds[2] = {{take ? inFd_ : -1, POLLIN, 0}, {TTerminalState::SignalFd(), POLLIN, 0}};
     const int ready = poll(fds, 2, PollTimeout(timeoutMs));
-    const int64_t now = NowMs();
+    const int64_t now = clock_.MonotonicMs();
     // Time settles unfinished input only once the terminal was asked and had nothing more:
     // bytes left waiting while the program was busy are no pause of the terminal's.
     bool quiet = take && ready >= 0;
@@ -262,10 +215,10 @@ void TTerminalDriver::Pump(int64_t timeoutMs) {
             ReadInput(now);
             quiet = false;
         } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-            closed_ = true;
+            stream_.End();
         }
     } else if (ready < 0 && errno != EINTR) {
-        closed_ = true;
+        stream_.End();
     }
     if (quiet) decoder_.Expire(now);
     Collect(now);
@@ -277,7 +230,7 @@ void TTerminalDriver::ReadInput(int64_t nowMs) {
     if (n > 0) {
         decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), nowMs);
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        closed_ = true;
+        stream_.End();
     }
 }
 
@@ -306,7 +259,7 @@ bool TTerminalDriver::TakeSignals() {
 }
 
 void TTerminalDriver::CheckSize() {
-    const TPoint size = SizeOf(outFd_, info_);
+    const TPoint size = SizeOf(outFd_, info_, sizeByName_);
     if (size == screen_.Size()) return;
     screen_.Resize(size.X, size.Y);
     writer_.Resize(size.X, size.Y);
@@ -316,35 +269,12 @@ void TTerminalDriver::CheckSize() {
 void TTerminalDriver::Collect(int64_t nowMs) {
     TEvent event;
     while (decoder_.Take(event)) {
-        if (event.What == evKeyDown) {
-            if (event.KeyDown.KeyCode == kbCtrlZ) {
-                // Raw mode keeps the terminal from making Ctrl-Z the stop signal of job
-                // control; it is sent here instead, and the program stops as any other would.
-                raise(SIGTSTP);
-                continue;
-            }
-            if (event.KeyDown.KeyCode == kbCtrlL) Repaint();
-            // A key means a button held that long was let go unseen: it repeats no more.
-            held_ = 0;
-            keys_.push_back(event);
-            continue;
+        if ((event.What & evMouse) != 0) {
+            TPoint& where = event.Mouse.Where;
+            where.X = std::min(where.X, screen_.Width() - 1);
+            where.Y = std::min(where.Y, screen_.Height() - 1);
         }
-        TPoint& where = event.Mouse.Where;
-        where.X = std::min(where.X, screen_.Width() - 1);
-        where.Y = std::min(where.Y, screen_.Height() - 1);
-        mouseWhere_ = where;
-        if (event.What == evMouseDown && event.Mouse.Wheel == 0) {
-            held_ = event.Mouse.Buttons;
-            nextRepeatMs_ = nowMs + repeatDelayMs;
-        } else if (event.What == evMouseUp) {
-            held_ = static_cast<uint8_t>(held_ & ~event.Mouse.Buttons);
-        } else if (event.What == evMouseMove) {
-            held_ = event.Mouse.Buttons;
-        }
-        mice_.push_back(event);
+        stream_.Push(event, nowMs);
     }
-    if (held_ != 0 && nextRepeatMs_ >= 0 && nowMs >= nextRepeatMs_) {
-        mice_.push_back(TEvent::MouseAt(evMouseAuto, mouseWhere_, held_));
-        nextRepeatMs_ = nowMs + repeatMs;
-    }
+    stream_.Settle(nowMs);
 }

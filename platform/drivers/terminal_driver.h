@@ -5,14 +5,15 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 
 #include "platform/drivers/driver.h"
+#include "platform/drivers/event_stream.h"
 #include "platform/drivers/input_decoder.h"
 #include "platform/drivers/screen_writer.h"
 #include "platform/drivers/terminal_info.h"
+#include "platform/runtime/services.h"
 
 // What the driver asks of the terminal beyond its screen.
 struct TTerminalOptions {
@@ -25,20 +26,34 @@ struct TTerminalOptions {
     bool PasteAndWrap = true;
 };
 
+// What the driver is told of the world it runs in; the program reads it from its own
+// environment and locale. An unset variable is an empty text.
+struct TTerminalEnvironment {
+    std::string Term;
+    // Set and not empty: no colours.
+    std::string NoColor;
+    // The window's size where the terminal reports none.
+    std::string Lines, Columns;
+    // The locale's character set is UTF-8; otherwise bytes from 0x80 up are Latin-1.
+    bool Utf8 = true;
+};
+
 class TTerminalDriver : public TDriver {
   public:
-    // Takes over the terminal on standard input and output. Returns nullptr with a one-line
+    // Takes over the terminal on standard input and output; clock is the one its timeouts and
+    // repeats are measured on (the runtime's monotonic clock). Returns nullptr with a one-line
     // reason in error, touching nothing, when there is no usable terminal (not a tty, TERM
     // unset or "dumb").
-    static std::unique_ptr<TTerminalDriver> Open(std::string& error, TTerminalOptions options = {});
+    static std::unique_ptr<TTerminalDriver> Open(const TTerminalEnvironment& environment,
+                                                 TRuntimeServices& clock, std::string& error,
+                                                 TTerminalOptions options = {});
     // The same on other descriptors (a pseudo-terminal in tests).
-    static std::unique_ptr<TTerminalDriver> OpenOn(int inFd, int outFd, std::string& error,
+    static std::unique_ptr<TTerminalDriver> OpenOn(int inFd, int outFd,
+                                                   const TTerminalEnvironment& environment,
+                                                   TRuntimeServices& clock, std::string& error,
                                                    TTerminalOptions options = {});
     // Puts the terminal back as it was found.
     ~TTerminalDriver() override;
-
-    // A held mouse button repeats as evMouseAuto: first after this, then every repeatMs.
-    static constexpr int64_t repeatDelayMs = 400, repeatMs = 100;
 
     // TDriver.
     TScreen& Screen() override { return screen_; }
@@ -46,21 +61,21 @@ class TTerminalDriver : public TDriver {
     bool MousePresent() const override { return mouse_; }
     void Flush() override;
     void Repaint() override;
-    bool GetKeyEvent(TEvent& event) override;
-    bool GetMouseEvent(TEvent& event) override;
+    void Suspend() override;
+    bool GetEvent(TEvent& event, uint16_t mask) override;
     void Wait(int64_t timeoutMs) override;
-    bool InputClosed() const override { return closed_; }
     bool TakeResize(TPoint& newSize) override;
     bool TakeResumed() override;
     void HideMouse() override { ++mouseHidden_; }
     void ShowMouse() override { --mouseHidden_; }
 
     const TTerminalInfo& Info() const { return info_; }
-    bool Utf8() const { return utf8_; }
+    // True once the input has ended.
+    bool InputClosed() const { return stream_.Ended(); }
 
   private:
-    TTerminalDriver(int inFd, int outFd, TTerminalInfo info, bool utf8, int videoMode, bool mouse,
-                    TPoint size, std::string setup);
+    TTerminalDriver(int inFd, int outFd, TRuntimeServices& clock, TTerminalInfo info, bool utf8,
+                    int videoMode, bool mouse, TPoint size, TPoint sizeByName, std::string setup);
 
     // Waits up to timeoutMs (negative: no limit) for the terminal or a signal, then takes in
     // what came.
@@ -69,13 +84,13 @@ class TTerminalDriver : public TDriver {
     // True when the terminal was taken back after a stop.
     bool TakeSignals();
     void CheckSize();
-    // Settles what is due at nowMs and moves the decoded events to the queues.
+    // Settles what is due at nowMs and moves the decoded events to the stream.
     void Collect(int64_t nowMs);
     void Send(const std::string& bytes);
 
     int inFd_, outFd_;
+    TRuntimeServices& clock_;
     TTerminalInfo info_;
-    bool utf8_;
     int videoMode_;
     bool mouse_;
     std::string setup_;  // what takes the terminal, sent again after a stop
@@ -83,13 +98,10 @@ class TTerminalDriver : public TDriver {
     TScreenWriter writer_;
     TInputDecoder decoder_;
     std::string frame_;
-    std::deque<TEvent> keys_, mice_;
-    bool closed_ = false;
+    TEventStream stream_;
+    TPoint sizeByName_;  // LINES and COLUMNS, 0 where not given
     bool resized_ = false;
     bool resumed_ = false;
     int stopsTaken_ = 0;  // the stops after which the terminal was taken again
     int mouseHidden_ = 0;
-    uint8_t held_ = 0;
-    TPoint mouseWhere_{0, 0};
-    int64_t nextRepeatMs_ = -1;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/drivers/terminal_output.h"
+
 // term.h defines a macro for every capability name; keep it to this file, after our headers.
 #include <term.h>
 
@@ -9,6 +11,8 @@ namespace {
 
 std::string StringCap(const char* name) {
     const char* value = tigetstr(name);
+    // terminfo's own mark for a name that is not a string capability.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
     return StripPadding(value);
 }
@@ -73,17 +77,7 @@ TTerminalInfo TTerminalInfo::BuiltIn(const std::string& term) {
     TTerminalInfo info;
     info.Name = term;
     info.Colors = term.find("256color") != std::string::npos ? 256 : 8;
-    info.EnterCa = "\x1b[?1049h";
-    info.ExitCa = "\x1b[?1049l";
-    info.Clear = "\x1b[H\x1b[2J";
-    info.HideCursor = "\x1b[?25l";
-    info.ShowCursor = "\x1b[?25h";
-    info.EnterAm = "\x1b[?7h";
-    info.ExitAm = "\x1b[?7l";
-    info.EnterAcs = "\x1b(0";
-    info.ExitAcs = "\x1b(B";
-    info.AcsChars = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
-    info.CursorShape = true;
+    DescribeXterm(info);
     info.KeyMouse = true;
     return info;
 }

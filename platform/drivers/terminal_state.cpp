@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/runtime/memory.h"
+#include "platform/runtime/write_all.h"
 
 namespace {
 
@@ -34,18 +35,6 @@ bool exitSignal[NSIG];
 struct sigaction oldExit[NSIG];
 struct sigaction oldWake[std::size(wakeSignals)];
 struct sigaction oldStop;
-
-void WriteAll(int fd, const char* bytes, std::size_t length) {
-    while (length > 0) {
-        const ssize_t n = write(fd, bytes, length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        bytes += n;
-        length -= static_cast<std::size_t>(n);
-    }
-}
 
 void Notify(char what) {
     if (pipeFds[1] >= 0) {
@@ -102,7 +91,7 @@ void CleanupForFatalExit() {
 
 // The handlers run on a stack of their own, so that a stack overflow still puts the terminal
 // back. One that is there already and large enough is kept.
-constexpr std::size_t altStackSize = 64 * 1024;
+constexpr std::size_t altStackSize = std::size_t{64} * 1024;
 alignas(16) char altStack[altStackSize];
 stack_t oldAltStack{};
 bool altStackOurs = false;
@@ -160,7 +149,7 @@ bool TTerminalState::Take(int inFd, int outFd, const std::string& bytes, std::st
         error = std::string("cannot make a pipe for signals: ") + std::strerror(errno);
         return false;
     }
-    std::memcpy(restoreBytes, bytes.data(), bytes.size());
+    bytes.copy(restoreBytes, bytes.size());
     restoreLength = bytes.size();
     inputFd = inFd;
     outputFd = outFd;

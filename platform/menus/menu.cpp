@@ -2,17 +2,17 @@
 
 #include <utility>
 
-TMenuItem::TMenuItem(std::string itemName, uint16_t itemCommand, TKeyCode itemKey,
+TMenuItem::TMenuItem(std::string itemName, uint16_t itemCommand, TKeyCode itemKeyCode,
                      uint16_t itemHelpCtx, std::string keyText)
-    : name(std::move(itemName)),
-      command(itemCommand),
-      keyCode(itemKey),
-      helpCtx(itemHelpCtx),
-      param(std::move(keyText)) {}
+    : Name(std::move(itemName)),
+      Command(itemCommand),
+      KeyCode(itemKeyCode),
+      HelpCtx(itemHelpCtx),
+      KeyText(std::move(keyText)) {}
 
 TMenuItem TMenuItem::Sub(std::string name, TMenu subMenu, uint16_t helpCtx) {
     TMenuItem item(std::move(name), 0, kbNoKey, helpCtx);
-    item.subMenu = std::make_shared<TMenu>(std::move(subMenu));
+    item.SubMenu = std::make_shared<TMenu>(std::move(subMenu));
     return item;
 }
 
@@ -20,6 +20,6 @@ TMenuItem TMenuItem::Line() {
     return TMenuItem({}, 0);
 }
 
-TMenu::TMenu(std::initializer_list<TMenuItem> entries) : items(entries) {}
+TMenu::TMenu(std::initializer_list<TMenuItem> entries) : Items(entries) {}
 
-TMenu::TMenu(std::vector<TMenuItem> entries) : items(std::move(entries)) {}
+TMenu::TMenu(std::vector<TMenuItem> entries) : Items(std::move(entries)) {}

@@ -1,8 +1,9 @@
 // Menu data: items with their texts, key texts, keys, commands and help contexts, and the
 // menus and submenus they make up, written as short as a table:
 //
-//   TMenu file{{"E~x~it", cmQuit, kbAltX, hcNoContext, "Alt-X"},
-//               {"~S~creensaver", cmScreenSaver}};
+//   TMenu file{{"~O~pen", cmOpen, kbF3, hcNoContext, "F3"},
+//              TMenuItem::Line(),
+//              {"E~x~it", cmQuit, kbAltX, hcNoContext, "Alt-X"}};
 //   TMenu bar{TMenuItem::Sub("~F~ile", std::move(file))};
 #pragma once
 
@@ -17,21 +18,21 @@ struct TMenu;
 
 struct TMenuItem {
     TMenuItem(std::string name, uint16_t command, TKeyCode keyCode = kbNoKey,
-              uint16_t helpCtx = hcNoContext, std::string param = {});
+              uint16_t helpCtx = hcNoContext, std::string keyText = {});
     // An entry that opens a submenu.
     static TMenuItem Sub(std::string name, TMenu subMenu, uint16_t helpCtx = hcNoContext);
     // A separating line.
     static TMenuItem Line();
 
-    bool IsLine() const { return name.empty() && !subMenu; }
+    bool IsLine() const { return Name.empty() && !SubMenu; }
 
-    std::string name;  // with "~" around the hot letter
-    uint16_t command = 0;
-    TKeyCode keyCode = kbNoKey;
-    uint16_t helpCtx = hcNoContext;
-    std::string param;  // the key text shown at the right, empty for none
-    std::shared_ptr<TMenu> subMenu;
-    bool disabled = false;  // set from the enabled commands when the menu is drawn
+    std::string Name;  // with "~" around the hot letter
+    uint16_t Command = 0;
+    TKeyCode KeyCode = kbNoKey;
+    uint16_t HelpCtx = hcNoContext;
+    std::string KeyText;  // shown at the right, empty for none
+    std::shared_ptr<TMenu> SubMenu;
+    bool Disabled = false;  // set from the enabled commands when the menu is drawn
 };
 
 struct TMenu {
@@ -39,7 +40,7 @@ struct TMenu {
     TMenu(std::initializer_list<TMenuItem> entries);
     explicit TMenu(std::vector<TMenuItem> entries);
 
-    std::vector<TMenuItem> items;
+    std::vector<TMenuItem> Items;
     // Index of the item highlighted when the menu opens; the menu keeps the last one chosen.
-    int deflt = 0;
+    int DefaultIndex = 0;
 };

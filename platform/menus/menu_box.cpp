@@ -10,8 +10,8 @@ constexpr uint8_t submenuArrow = 0x10;
 
 // What an item needs right of its text: the gap and the key text, or the arrow.
 int KeyWidth(const TMenuItem& item) {
-    if (item.subMenu) return 2 + 1;
-    return item.param.empty() ? 0 : 2 + static_cast<int>(item.param.size());
+    if (item.SubMenu) return 2 + 1;
+    return item.KeyText.empty() ? 0 : 2 + static_cast<int>(item.KeyText.size());
 }
 
 // Frame, blank, text, key text, blank, frame; moved back inside the room when it sticks out.
@@ -19,10 +19,10 @@ TRect BoxBounds(const TRect& room, const TMenu* menu) {
     int inner = 0;
     int rows = 0;
     if (menu != nullptr) {
-        for (const TMenuItem& item : menu->items) {
-            if (!item.IsLine()) inner = std::max(inner, CStrLen(item.name) + KeyWidth(item));
+        for (const TMenuItem& item : menu->Items) {
+            if (!item.IsLine()) inner = std::max(inner, CStrLen(item.Name) + KeyWidth(item));
         }
-        rows = static_cast<int>(menu->items.size());
+        rows = static_cast<int>(menu->Items.size());
     }
     const int width = inner + 4;
     const int height = rows + 2;
@@ -52,22 +52,22 @@ void TMenuBox::Draw() {
     edge(0, 0xDA, 0xC4, 0xBF);
     int y = 1;
     if (Menu != nullptr) {
-        for (std::size_t i = 0; i < Menu->items.size(); ++i, ++y) {
-            TMenuItem& item = Menu->items[i];
+        for (std::size_t i = 0; i < Menu->Items.size(); ++i, ++y) {
+            TMenuItem& item = Menu->Items[i];
             if (item.IsLine()) {
                 edge(y, 0xC3, 0xC4, 0xB4);
                 continue;
             }
             UpdateDisabled(item);
-            const uint16_t colors = ItemColors(static_cast<int>(i) == Current, item.disabled);
+            const uint16_t colors = ItemColors(static_cast<int>(i) == CurrentIndex, item.Disabled);
             const auto text = static_cast<uint8_t>(colors & 0xFF);
             line.MoveChar(0, 0xB3, frame, 1);
             line.MoveChar(1, ' ', text, width - 2);
-            line.MoveCStr(2, item.name, colors);
-            if (item.subMenu)
+            line.MoveCStr(2, item.Name, colors);
+            if (item.SubMenu)
                 line.MoveChar(width - 3, submenuArrow, text, 1);
-            else if (!item.param.empty())
-                line.MoveStr(width - 2 - static_cast<int>(item.param.size()), item.param, text);
+            else if (!item.KeyText.empty())
+                line.MoveStr(width - 2 - static_cast<int>(item.KeyText.size()), item.KeyText, text);
             line.MoveChar(width - 1, 0xB3, frame, 1);
             WriteLine(0, y, width, 1, line);
         }

@@ -12,15 +12,11 @@ namespace {
 constexpr uint8_t menuColors[] = {2, 3, 4, 5, 6, 7};
 constexpr TPalette menuPalette{menuColors};
 
-bool InputGone() {
-    return TView::InputEnded != nullptr && TView::InputEnded();
-}
-
 TMenuItem* FindKeyIn(TMenu& menu, TKeyCode keyCode) {
-    for (TMenuItem& item : menu.items) {
-        if (item.subMenu) {
-            if (TMenuItem* found = FindKeyIn(*item.subMenu, keyCode)) return found;
-        } else if (!item.IsLine() && item.keyCode == keyCode) {
+    for (TMenuItem& item : menu.Items) {
+        if (item.SubMenu) {
+            if (TMenuItem* found = FindKeyIn(*item.SubMenu, keyCode)) return found;
+        } else if (!item.IsLine() && item.KeyCode == keyCode) {
             return &item;
         }
     }
@@ -52,13 +48,13 @@ uint16_t TMenuView::ItemColors(bool selected, bool disabled) const {
 }
 
 void TMenuView::UpdateDisabled(TMenuItem& item) {
-    item.disabled = !item.IsLine() && !item.subMenu && !CommandEnabled(item.command);
+    item.Disabled = !item.IsLine() && !item.SubMenu && !CommandEnabled(item.Command);
 }
 
 uint16_t TMenuView::GetHelpCtx() {
     for (TMenuView* view = this; view != nullptr; view = view->ParentMenu) {
         const TMenuItem* item = view->CurrentItem();
-        if (item != nullptr && item->helpCtx != hcNoContext) return item->helpCtx;
+        if (item != nullptr && item->HelpCtx != hcNoContext) return item->HelpCtx;
     }
     return HelpCtx;
 }
@@ -71,8 +67,8 @@ TMenuItem* TMenuView::FindHotKey(TKeyCode keyCode) {
 TMenuItem* TMenuView::FindItem(char ch) {
     if (Menu == nullptr || ch == 0) return nullptr;
     const char wanted = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    for (TMenuItem& item : Menu->items) {
-        if (!item.IsLine() && HotKey(item.name) == wanted) return &item;
+    for (TMenuItem& item : Menu->Items) {
+        if (!item.IsLine() && HotKey(item.Name) == wanted) return &item;
     }
     return nullptr;
 }
@@ -83,8 +79,8 @@ TMenuView* TMenuView::NewSubView(const TRect& bounds, TMenu* menu, TMenuView* pa
 
 int TMenuView::ItemAt(TPoint local) {
     if (Menu == nullptr) return -1;
-    for (int i = 0; i < static_cast<int>(Menu->items.size()); ++i) {
-        if (!Menu->items[static_cast<std::size_t>(i)].IsLine() && GetItemRect(i).Contains(local))
+    for (int i = 0; i < static_cast<int>(Menu->Items.size()); ++i) {
+        if (!Menu->Items[static_cast<std::size_t>(i)].IsLine() && GetItemRect(i).Contains(local))
             return i;
     }
     return -1;
@@ -92,13 +88,13 @@ int TMenuView::ItemAt(TPoint local) {
 
 int TMenuView::IndexOf(const TMenuItem* item) const {
     if (Menu == nullptr || item == nullptr) return -1;
-    return static_cast<int>(item - Menu->items.data());
+    return static_cast<int>(item - Menu->Items.data());
 }
 
 TMenuItem* TMenuView::CurrentItem() {
-    if (Menu == nullptr || Current < 0 || Current >= static_cast<int>(Menu->items.size()))
+    if (Menu == nullptr || CurrentIndex < 0 || CurrentIndex >= static_cast<int>(Menu->Items.size()))
         return nullptr;
-    return &Menu->items[static_cast<std::size_t>(Current)];
+    return &Menu->Items[static_cast<std::size_t>(CurrentIndex)];
 }
 
 TMenuView* TMenuView::TopMenu() {
@@ -108,17 +104,17 @@ TMenuView* TMenuView::TopMenu() {
 }
 
 void TMenuView::SetCurrentItem(int index) {
-    if (index == Current) return;
-    Current = index;
+    if (index == CurrentIndex) return;
+    CurrentIndex = index;
     DrawView();
 }
 
 void TMenuView::MoveCurrent(int delta) {
-    const int count = static_cast<int>(Menu->items.size());
-    int index = Current >= 0 ? Current : (delta > 0 ? count - 1 : 0);
+    const int count = static_cast<int>(Menu->Items.size());
+    int index = CurrentIndex >= 0 ? CurrentIndex : (delta > 0 ? count - 1 : 0);
     for (int step = 0; step < count; ++step) {
         index = (index + delta + count) % count;
-        if (!Menu->items[static_cast<std::size_t>(index)].IsLine()) {
+        if (!Menu->Items[static_cast<std::size_t>(index)].IsLine()) {
             SetCurrentItem(index);
             return;
         }
@@ -126,10 +122,10 @@ void TMenuView::MoveCurrent(int delta) {
 }
 
 int TMenuView::EdgeItem(bool last) const {
-    const int count = static_cast<int>(Menu->items.size());
+    const int count = static_cast<int>(Menu->Items.size());
     for (int step = 0; step < count; ++step) {
         const int index = last ? count - 1 - step : step;
-        if (!Menu->items[static_cast<std::size_t>(index)].IsLine()) return index;
+        if (!Menu->Items[static_cast<std::size_t>(index)].IsLine()) return index;
     }
     return -1;
 }
@@ -138,12 +134,12 @@ uint16_t TMenuView::Execute() {
     if (Menu == nullptr) return 0;
     TLoop loop;
     HandedBack = false;
-    const int count = static_cast<int>(Menu->items.size());
-    Current = Menu->deflt >= 0 && Menu->deflt < count ? Menu->deflt : 0;
+    const int count = static_cast<int>(Menu->Items.size());
+    CurrentIndex = Menu->DefaultIndex >= 0 && Menu->DefaultIndex < count ? Menu->DefaultIndex : 0;
     if (count == 0) {
-        Current = -1;
-    } else if (Menu->items[static_cast<std::size_t>(Current)].IsLine()) {
-        Current = -1;
+        CurrentIndex = -1;
+    } else if (Menu->Items[static_cast<std::size_t>(CurrentIndex)].IsLine()) {
+        CurrentIndex = -1;
         MoveCurrent(1);
     }
     DrawView();
@@ -151,9 +147,9 @@ uint16_t TMenuView::Execute() {
     // A resize closes the menus: squeezed or cut, what they showed would not come back.
     const TPoint ownerSize = Owner != nullptr ? Owner->Size : TPoint{};
     while (loop.Action != TLoop::TAction::Return) {
-        if (InputGone()) break;
         TEvent event;
         GetEvent(event);
+        if (event.What == evInputEnd) break;
         if (Owner != nullptr && Owner->Size != ownerSize) {
             if (event.What != evNothing) PutEvent(event);
             loop.Result = 0;
@@ -169,13 +165,13 @@ uint16_t TMenuView::Execute() {
         if (loop.Action == TLoop::TAction::Select) Choose(loop);
         if (loop.Action == TLoop::TAction::None && loop.AutoSelect) {
             const TMenuItem* item = CurrentItem();
-            if (item != nullptr && item->subMenu) RunSubMenu(loop);
+            if (item != nullptr && item->SubMenu) RunSubMenu(loop);
         }
     }
 
-    if (Current >= 0) Menu->deflt = Current;
+    if (CurrentIndex >= 0) Menu->DefaultIndex = CurrentIndex;
     if (Horizontal()) {
-        Current = -1;
+        CurrentIndex = -1;
         DrawView();
     }
     return loop.Result;
@@ -192,21 +188,21 @@ void TMenuView::Choose(TLoop& loop) {
     loop.Action = TLoop::TAction::None;
     const TMenuItem* item = CurrentItem();
     if (item == nullptr) return;
-    if (item->subMenu) {
+    if (item->SubMenu) {
         loop.AutoSelect = true;
-    } else if (CommandEnabled(item->command)) {
-        loop.Result = item->command;
+    } else if (CommandEnabled(item->Command)) {
+        loop.Result = item->Command;
         loop.Action = TLoop::TAction::Return;
     }
 }
 
 void TMenuView::RunSubMenu(TLoop& loop) {
     if (Owner == nullptr) return;
-    const TRect item = GetItemRect(Current);
+    const TRect item = GetItemRect(CurrentIndex);
     // Below a bar entry, or to the right of a box's item, kept inside the owner.
     TPoint corner = Horizontal() ? TPoint{item.A.X, item.B.Y} : TPoint{item.B.X, item.A.Y};
     corner += Origin;
-    TMenuView* sub = NewSubView(TRect(corner, Owner->Size), CurrentItem()->subMenu.get(), this);
+    TMenuView* sub = NewSubView(TRect(corner, Owner->Size), CurrentItem()->SubMenu.get(), this);
     const uint16_t command = Owner->ExecView(sub);
     const bool handedBack = sub->HandedBack;
     delete sub;
@@ -240,7 +236,7 @@ void TMenuView::TrackKey(TEvent& event, TLoop& loop) {
         case kbRight:
             if (bar) {
                 MoveCurrent(1);
-            } else if (CurrentItem() != nullptr && CurrentItem()->subMenu) {
+            } else if (CurrentItem() != nullptr && CurrentItem()->SubMenu) {
                 loop.Action = TLoop::TAction::Select;
             } else if (underBar) {
                 HandBack(event, loop);
@@ -279,8 +275,8 @@ void TMenuView::TrackLetter(TEvent& event, TLoop& loop) {
         }
     }
     const TMenuItem* hot = TopMenu()->FindHotKey(event.KeyDown.KeyCode);
-    if (hot != nullptr && CommandEnabled(hot->command)) {
-        loop.Result = hot->command;
+    if (hot != nullptr && CommandEnabled(hot->Command)) {
+        loop.Result = hot->Command;
         loop.Action = TLoop::TAction::Return;
     }
 }
@@ -356,9 +352,9 @@ void TMenuView::HandleEvent(TEvent& event) {
                 ExecuteAndPost();
             } else if (phase != TPhase::PreProcess) {
                 const TMenuItem* hot = FindHotKey(event.KeyDown.KeyCode);
-                if (hot != nullptr && CommandEnabled(hot->command)) {
+                if (hot != nullptr && CommandEnabled(hot->Command)) {
                     ClearEvent(event);
-                    PutEvent(TEvent::Command(evCommand, hot->command));
+                    PutEvent(TEvent::Command(evCommand, hot->Command));
                 }
             }
             break;

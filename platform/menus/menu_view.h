@@ -26,7 +26,7 @@ class TMenuView : public TView {
 
     TMenuView* ParentMenu;
     TMenu* Menu;
-    int Current = -1;  // highlighted item index, -1 for none
+    int CurrentIndex = -1;  // highlighted item index, -1 for none
 
   protected:
     // The item under a point of the view's own coordinates, -1 for none.

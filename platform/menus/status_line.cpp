@@ -12,10 +12,6 @@ constexpr TPalette statusPalette{statusColors};
 
 constexpr uint8_t hintBar = 0xB3;
 
-int ItemWidth(const TStatusItem& item) {
-    return CStrLen(item.text) + 2;
-}
-
 }  // namespace
 
 TStatusLine::TStatusLine(const TRect& bounds, std::vector<TStatusDef> defs)
@@ -39,8 +35,8 @@ std::string TStatusLine::Hint(uint16_t) {
 void TStatusLine::FindItems() {
     items_ = nullptr;
     for (const TStatusDef& def : defs_) {
-        if (def.min <= helpCtx_ && helpCtx_ <= def.max) {
-            items_ = &def.items;
+        if (def.Min <= helpCtx_ && helpCtx_ <= def.Max) {
+            items_ = &def.Items;
             return;
         }
     }
@@ -60,19 +56,14 @@ void TStatusLine::Draw() {
     TDrawBuffer line;
     line.MoveChar(0, ' ', static_cast<uint8_t>(normal & 0xFF), Size.X);
     int x = 0;
-    if (items_ != nullptr) {
-        for (const TStatusItem& item : *items_) {
-            if (item.text.empty()) continue;
-            const int width = ItemWidth(item);
-            if (x + width > Size.X) break;
-            const bool selected = &item == pressed_;
-            const uint16_t colors = CommandEnabled(item.command)
-                                        ? GetColor(selected ? 0x0604 : 0x0301)
-                                        : GetColor(selected ? 0x0505 : 0x0202);
-            line.MoveChar(x, ' ', static_cast<uint8_t>(colors & 0xFF), width);
-            line.MoveCStr(x + 1, item.text, colors);
-            x += width;
-        }
+    for (const TShownItem& shown : ShownItems()) {
+        const TStatusItem& item = *shown.Item;
+        const bool selected = &item == pressed_;
+        const uint16_t colors = CommandEnabled(item.Command) ? GetColor(selected ? 0x0604 : 0x0301)
+                                                             : GetColor(selected ? 0x0505 : 0x0202);
+        line.MoveChar(shown.X, ' ', static_cast<uint8_t>(colors & 0xFF), shown.Width);
+        line.MoveCStr(shown.X + 1, item.Text, colors);
+        x = shown.X + shown.Width;
     }
     const std::string hint = Hint(helpCtx_);
     if (!hint.empty() && x + 2 < Size.X) {
@@ -83,15 +74,24 @@ void TStatusLine::Draw() {
     WriteLine(0, 0, Size.X, 1, line);
 }
 
-const TStatusItem* TStatusLine::ItemAt(TPoint local) {
-    if (items_ == nullptr || local.Y != 0) return nullptr;
+std::vector<TStatusLine::TShownItem> TStatusLine::ShownItems() const {
+    std::vector<TShownItem> shown;
+    if (items_ == nullptr) return shown;
     int x = 0;
     for (const TStatusItem& item : *items_) {
-        if (item.text.empty()) continue;
-        const int width = ItemWidth(item);
+        if (item.Text.empty()) continue;
+        const int width = CStrLen(item.Text) + 2;
         if (x + width > Size.X) break;
-        if (local.X >= x && local.X < x + width) return &item;
+        shown.push_back({&item, x, width});
         x += width;
+    }
+    return shown;
+}
+
+const TStatusItem* TStatusLine::ItemAt(TPoint local) {
+    if (local.Y != 0) return nullptr;
+    for (const TShownItem& shown : ShownItems()) {
+        if (local.X >= shown.X && local.X < shown.X + shown.Width) return shown.Item;
     }
     return nullptr;
 }
@@ -110,8 +110,8 @@ const TStatusItem* TStatusLine::TrackPress(TEvent& event) {
         }
         if (event.What == evMouseUp) break;
         do {
-            inputGone = InputEnded != nullptr && InputEnded();
-            if (!inputGone) GetEvent(event);
+            GetEvent(event);
+            inputGone = event.What == evInputEnd;
             cutShort = !inputGone && EndsPress(event);
         } while (!inputGone && !cutShort &&
                  (event.What & (evMouseMove | evMouseAuto | evMouseUp)) == 0);
@@ -132,8 +132,8 @@ void TStatusLine::HandleEvent(TEvent& event) {
     switch (event.What) {
         case evMouseDown: {
             const TStatusItem* item = TrackPress(event);
-            if (item != nullptr && CommandEnabled(item->command))
-                event = TEvent::Command(evCommand, item->command);
+            if (item != nullptr && CommandEnabled(item->Command))
+                event = TEvent::Command(evCommand, item->Command);
             else
                 ClearEvent(event);
             break;
@@ -141,8 +141,8 @@ void TStatusLine::HandleEvent(TEvent& event) {
         case evKeyDown:
             if (items_ == nullptr) break;
             for (const TStatusItem& item : *items_) {
-                if (item.keyCode == event.KeyDown.KeyCode && CommandEnabled(item.command)) {
-                    event = TEvent::Command(evCommand, item.command);
+                if (item.KeyCode == event.KeyDown.KeyCode && CommandEnabled(item.Command)) {
+                    event = TEvent::Command(evCommand, item.Command);
                     break;
                 }
             }

@@ -9,15 +9,15 @@
 #include "platform/views/view.h"
 
 struct TStatusItem {
-    std::string text;  // with "~" around the highlighted part; empty: nothing drawn
-    TKeyCode keyCode = kbNoKey;
-    uint16_t command = 0;
+    std::string Text;  // with "~" around the highlighted part; empty: nothing drawn
+    TKeyCode KeyCode = kbNoKey;
+    uint16_t Command = 0;
 };
 
 struct TStatusDef {
-    uint16_t min = 0;
-    uint16_t max = 0xFFFF;
-    std::vector<TStatusItem> items;
+    uint16_t Min = 0;
+    uint16_t Max = 0xFFFF;
+    std::vector<TStatusItem> Items;
 };
 
 class TStatusLine : public TView {
@@ -37,6 +37,14 @@ class TStatusLine : public TView {
     const std::vector<TStatusItem>* Items() const { return items_; }
 
   private:
+    // An item as the row shows it: from column X, Width cells wide.
+    struct TShownItem {
+        const TStatusItem* Item;
+        int X;
+        int Width;
+    };
+    // The items that fit in the row, left to right; the drawing and the mouse both go by it.
+    std::vector<TShownItem> ShownItems() const;
     void FindItems();
     const TStatusItem* ItemAt(TPoint local);
     // Follows a press until the button is released; the item under it at the end, or none.

@@ -3,10 +3,11 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include "platform/runtime/write_all.h"
 
 namespace {
 
@@ -28,16 +29,6 @@ void OnAllocationFailure() {
         return;
     }
     FatalExit("Heap overflow error", heapOverflowExitCode);
-}
-
-void WriteAll(int fd, const char* text, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = write(fd, text, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        text += n;
-        size -= static_cast<std::size_t>(n);
-    }
 }
 
 }  // namespace

@@ -7,30 +7,6 @@
 #include "platform/core/cp437.h"
 #include "platform/core/keys.h"
 
-namespace {
-// A held button repeats as evMouseAuto, after a first delay, as a real mouse driver does.
-constexpr int64_t autoDelayUs = 400000;
-constexpr int64_t autoRepeatUs = 100000;
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-}  // namespace
-
 THeadlessDriver::THeadlessDriver(TFakeServices& services, int width, int height, int videoMode,
                                  bool mouse)
     : services_(services), screen_(width, height), videoMode_(videoMode), mouse_(mouse) {
@@ -45,29 +21,14 @@ THeadlessDriver::~THeadlessDriver() {
     services_.SetWaitHook(nullptr);
 }
 
-bool THeadlessDriver::GetKeyEvent(TEvent& event) {
-    if (keys_.empty()) return false;
-    event = keys_.front();
-    keys_.pop_front();
-    return true;
-}
-
-bool THeadlessDriver::GetMouseEvent(TEvent& event) {
-    // Without a mouse there is nothing to report, whatever the script says.
-    if (!mouse_) {
-        mice_.clear();
-        return false;
-    }
-    if (mice_.empty()) return false;
-    event = mice_.front();
-    mice_.pop_front();
-    return true;
+bool THeadlessDriver::GetEvent(TEvent& event, uint16_t mask) {
+    return stream_.Take(event, mask);
 }
 
 void THeadlessDriver::Wait(int64_t timeoutMs) {
     ++waits_;
     Flush();
-    if (playing_ || closed_ || resized_ || resumed_ || !keys_.empty() || !mice_.empty()) return;
+    if (playing_ || stream_.Ended() || resized_ || resumed_ || stream_.Waiting()) return;
     Play(timeoutMs < 0 ? -1 : timeoutMs * 1000);
 }
 
@@ -85,10 +46,7 @@ bool THeadlessDriver::TakeResize(TPoint& newSize) {
 }
 
 void THeadlessDriver::Key(TKeyCode code, uint16_t shift) {
-    Step step{};
-    step.kind = Step::Kind::Key;
-    step.event = TEvent::Key(code, shift);
-    script_.push_back(std::move(step));
+    Input(TEvent::Key(code, shift));
 }
 
 void THeadlessDriver::Type(std::string_view text) {
@@ -96,16 +54,17 @@ void THeadlessDriver::Type(std::string_view text) {
 }
 
 void THeadlessDriver::Mouse(uint16_t what, TPoint where, uint8_t buttons, bool dbl) {
-    Step step{};
-    step.kind = Step::Kind::Mouse;
-    step.event = TEvent::MouseAt(what, where, buttons, dbl);
-    script_.push_back(std::move(step));
+    Input(TEvent::MouseAt(what, where, buttons, dbl));
 }
 
 void THeadlessDriver::Input(const TEvent& event) {
-    Step step{};
-    step.kind = event.What == evKeyDown ? Step::Kind::Key : Step::Kind::Mouse;
-    step.event = event;
+    InputAtOnce({event});
+}
+
+void THeadlessDriver::InputAtOnce(std::vector<TEvent> events) {
+    TStep step{};
+    step.Kind = TStep::TKind::Input;
+    step.Events = std::move(events);
     script_.push_back(std::move(step));
 }
 
@@ -115,36 +74,36 @@ void THeadlessDriver::Click(TPoint where, uint8_t buttons) {
 }
 
 void THeadlessDriver::ResizeTo(int width, int height) {
-    Step step{};
-    step.kind = Step::Kind::Resize;
-    step.size = {width, height};
+    TStep step{};
+    step.Kind = TStep::TKind::Resize;
+    step.Size = {width, height};
     script_.push_back(std::move(step));
 }
 
 void THeadlessDriver::Resume() {
-    Step step{};
-    step.kind = Step::Kind::Resume;
+    TStep step{};
+    step.Kind = TStep::TKind::Resume;
     script_.push_back(std::move(step));
 }
 
 void THeadlessDriver::Advance(int64_t ms) {
     if (ms <= 0) return;
-    Step step{};
-    step.kind = Step::Kind::Advance;
-    step.us = ms * 1000;
+    TStep step{};
+    step.Kind = TStep::TKind::Advance;
+    step.Us = ms * 1000;
     script_.push_back(std::move(step));
 }
 
 void THeadlessDriver::Then(std::function<void()> action) {
-    Step step{};
-    step.kind = Step::Kind::Action;
-    step.action = std::move(action);
+    TStep step{};
+    step.Kind = TStep::TKind::Action;
+    step.Action = std::move(action);
     script_.push_back(std::move(step));
 }
 
 void THeadlessDriver::CloseInput() {
-    Step step{};
-    step.kind = Step::Kind::Close;
+    TStep step{};
+    step.Kind = TStep::TKind::Close;
     script_.push_back(std::move(step));
 }
 
@@ -153,87 +112,64 @@ int64_t THeadlessDriver::Play(int64_t budgetUs) {
     int64_t used = 0;
     bool stop = false;
     while (!stop && !script_.empty()) {
-        Step& step = script_.front();
-        switch (step.kind) {
-            case Step::Kind::Key:
-                // As on the terminal: a key ends the repeats of a button whose release was lost.
-                held_ = 0;
-                keys_.push_back(step.event);
+        TStep& step = script_.front();
+        switch (step.Kind) {
+            case TStep::TKind::Input:
+                for (const TEvent& event : step.Events) {
+                    // Without a mouse there is nothing to report, whatever the script says.
+                    if ((event.What & evMouse) == 0 || mouse_) stream_.Push(event, NowMs());
+                }
                 script_.pop_front();
                 stop = true;
                 break;
-            case Step::Kind::Mouse:
-                TrackButtons(step.event);
-                mice_.push_back(step.event);
-                script_.pop_front();
-                stop = true;
-                break;
-            case Step::Kind::Resize:
-                screen_.Resize(step.size.X, step.size.Y);
+            case TStep::TKind::Resize:
+                screen_.Resize(step.Size.X, step.Size.Y);
                 resized_ = true;
                 script_.pop_front();
                 stop = true;
                 break;
-            case Step::Kind::Resume:
+            case TStep::TKind::Resume:
                 resumed_ = true;
                 script_.pop_front();
                 stop = true;
                 break;
-            case Step::Kind::Advance: {
+            case TStep::TKind::Advance: {
                 if (budgetUs >= 0 && used >= budgetUs) {
                     stop = true;
                     break;
                 }
-                if (held_ != 0 && services_.NowUs() >= nextAutoUs_) {
-                    mice_.push_back(TEvent::MouseAt(evMouseAuto, heldWhere_, held_));
-                    nextAutoUs_ = services_.NowUs() + autoRepeatUs;
+                if (stream_.Settle(NowMs())) {
                     stop = true;
                     break;
                 }
-                int64_t take = budgetUs < 0 ? step.us : std::min(step.us, budgetUs - used);
-                if (held_ != 0) take = std::min(take, nextAutoUs_ - services_.NowUs());
+                int64_t take = budgetUs < 0 ? step.Us : std::min(step.Us, budgetUs - used);
+                // Time stops at the next repeat of a held button.
+                const int64_t repeatMs = stream_.Deadline();
+                if (repeatMs >= 0) take = std::min(take, repeatMs * 1000 - services_.NowUs());
                 services_.AdvanceUs(take);
                 used += take;
-                step.us -= take;
-                if (step.us == 0) script_.pop_front();
+                step.Us -= take;
+                if (step.Us == 0) script_.pop_front();
                 break;
             }
-            case Step::Kind::Action: {
+            case TStep::TKind::Action: {
                 // Taken off first, so that the action may add to the script.
-                std::function<void()> action = std::move(step.action);
+                std::function<void()> action = std::move(step.Action);
                 script_.pop_front();
                 action();
                 break;
             }
-            case Step::Kind::Close:
-                closed_ = true;
+            case TStep::TKind::Close:
+                stream_.End();
                 script_.pop_front();
                 stop = true;
                 break;
         }
     }
     // The script ends at the time of its last step: a wait that reaches past it ends the input.
-    if (!stop && script_.empty() && (budgetUs < 0 || used < budgetUs)) closed_ = true;
+    if (!stop && script_.empty() && (budgetUs < 0 || used < budgetUs)) stream_.End();
     playing_ = false;
     return used;
-}
-
-void THeadlessDriver::TrackButtons(const TEvent& event) {
-    switch (event.What) {
-        case evMouseDown:
-            held_ = event.Mouse.Buttons;
-            heldWhere_ = event.Mouse.Where;
-            nextAutoUs_ = services_.NowUs() + autoDelayUs;
-            break;
-        case evMouseUp:
-            held_ = static_cast<uint8_t>(held_ & ~event.Mouse.Buttons);
-            break;
-        case evMouseMove:
-            heldWhere_ = event.Mouse.Where;
-            break;
-        default:
-            break;
-    }
 }
 
 std::string THeadlessDriver::RowText(int y) const {
@@ -259,7 +195,8 @@ std::vector<std::string> THeadlessDriver::Text() const {
 std::string THeadlessDriver::TextAt(int x, int y, int count) const {
     std::string out;
     int end = std::min(x + count, screen_.Width());
+    char bytes[4];
     for (int i = std::max(x, 0); i < end; ++i)
-        AppendUtf8(out, Cp437ToUnicode(screen_.At(i, y).Char));
+        out.append(bytes, EncodeUtf8(Cp437ToUnicode(screen_.At(i, y).Char), bytes));
     return out;
 }

@@ -11,6 +11,7 @@
 
 #include "platform/core/attributes.h"
 #include "platform/drivers/driver.h"
+#include "platform/drivers/event_stream.h"
 #include "platform/testing/fake_services.h"
 
 class THeadlessDriver : public TDriver {
@@ -26,12 +27,13 @@ class THeadlessDriver : public TDriver {
     bool MousePresent() const override { return mouse_; }
     void Flush() override { ++flushes_; }
     void Repaint() override { ++repaints_; }
-    bool GetKeyEvent(TEvent& event) override;
-    bool GetMouseEvent(TEvent& event) override;
+    void Suspend() override { ++suspends_; }
+    bool GetEvent(TEvent& event, uint16_t mask) override;
     // Runs the script until an input step is reached, timeoutMs of time has passed, or the
     // script is done (which closes the input).
     void Wait(int64_t timeoutMs) override;
-    bool InputClosed() const override { return closed_; }
+    // True once the input has ended.
+    bool InputClosed() const { return stream_.Ended(); }
     bool TakeResize(TPoint& newSize) override;
     bool TakeResumed() override;
     void HideMouse() override { ++mouseHidden_; }
@@ -45,6 +47,8 @@ class THeadlessDriver : public TDriver {
     void Mouse(uint16_t what, TPoint where, uint8_t buttons = mbLeftButton, bool dbl = false);
     // A key or mouse event whole, as the terminal's input decoder makes it.
     void Input(const TEvent& event);
+    // Key and mouse events that arrive together, as one read of a terminal brings them.
+    void InputAtOnce(std::vector<TEvent> events);
     // A press and a release at the same place.
     void Click(TPoint where, uint8_t buttons = mbLeftButton);
     void ResizeTo(int width, int height);
@@ -71,39 +75,35 @@ class THeadlessDriver : public TDriver {
     int MouseHideCount() const { return mouseHidden_; }
     int Flushes() const { return flushes_; }
     int Repaints() const { return repaints_; }
+    int Suspends() const { return suspends_; }
     // Number of Wait calls (each one a wait of the main or a modal loop).
     int Waits() const { return waits_; }
 
   private:
-    struct Step {
-        enum class Kind { Key, Mouse, Resize, Resume, Advance, Action, Close } kind;
-        TEvent event;
-        TPoint size;
-        int64_t us = 0;
-        std::function<void()> action;
+    struct TStep {
+        enum class TKind { Input, Resize, Resume, Advance, Action, Close } Kind;
+        std::vector<TEvent> Events;
+        TPoint Size;
+        int64_t Us = 0;
+        std::function<void()> Action;
     };
     // Plays steps until input arrives or budgetUs (negative: unlimited) has passed; the time
     // passed is added to the services' clocks and returned.
     int64_t Play(int64_t budgetUs);
-    // Follows the buttons held, for the repeats of a held button.
-    void TrackButtons(const TEvent& event);
+    int64_t NowMs() const { return services_.NowUs() / 1000; }
 
     TFakeServices& services_;
     TScreen screen_;
     int videoMode_;
     bool mouse_;
-    std::deque<Step> script_;
-    std::deque<TEvent> keys_;
-    std::deque<TEvent> mice_;
+    std::deque<TStep> script_;
+    TEventStream stream_;
     bool resized_ = false;
     bool resumed_ = false;
-    bool closed_ = false;
     bool playing_ = false;
-    uint8_t held_ = 0;
-    TPoint heldWhere_;
-    int64_t nextAutoUs_ = 0;
     int mouseHidden_ = 0;
     int flushes_ = 0;
     int repaints_ = 0;
+    int suspends_ = 0;
     int waits_ = 0;
 };

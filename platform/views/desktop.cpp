@@ -4,12 +4,8 @@ TDeskTop* DeskTop = nullptr;
 
 TDeskTop::TDeskTop(const TRect& bounds) : TGroup(bounds) {
     GrowMode = gfGrowHiX | gfGrowHiY;
-    Background = InitBackground(GetExtent());
-    if (Background != nullptr) Insert(Background);
-}
-
-TBackground* TDeskTop::InitBackground(const TRect& bounds) {
-    return new TBackground(bounds, defaultBkgrnd);
+    Background = new TBackground(GetExtent(), DefaultPattern);
+    Insert(Background);
 }
 
 void TDeskTop::HandleEvent(TEvent& event) {

@@ -7,13 +7,12 @@
 
 class TDeskTop : public TGroup {
   public:
-    static constexpr uint8_t defaultBkgrnd = 0xB0;  // light shade
+    static constexpr uint8_t DefaultPattern = 0xB0;  // light shade
 
     explicit TDeskTop(const TRect& bounds);
-    // The background this desktop starts with (the whole extent, the light shade).
-    virtual TBackground* InitBackground(const TRect& bounds);
     void HandleEvent(TEvent& event) override;
 
+    // Covers the whole extent in DefaultPattern from the start.
     TBackground* Background = nullptr;
 };
 

@@ -74,9 +74,8 @@ void TGroup::ForEach(const std::function<void(TView*)>& action) {
 }
 
 TView* TGroup::FirstThat(const std::function<bool(TView*)>& test) {
-    for (auto it = views_.rbegin(); it != views_.rend(); ++it)
-        if (test(*it)) return *it;
-    return nullptr;
+    const auto found = std::find_if(views_.rbegin(), views_.rend(), test);
+    return found == views_.rend() ? nullptr : *found;
 }
 
 void TGroup::SetCurrent(TView* view, TSelectMode mode) {
@@ -252,7 +251,8 @@ uint16_t TGroup::Execute() {
         do {
             TEvent event;
             GetEvent(event);
-            if (event.What == evNothing && InputEnded != nullptr && InputEnded()) {
+            // No more input: the loop would wait for ever.
+            if (event.What == evInputEnd) {
                 EndState = cmCancel;
                 return EndState;
             }

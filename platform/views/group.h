@@ -25,8 +25,6 @@ class TGroup : public TView {
     void InsertBefore(TView* view, TView* target);
     // Takes the view out of the group without deleting it; what it covered is redrawn.
     void Remove(TView* view);
-    // The same as Remove: the view stays alive and belongs to the caller.
-    void Delete(TView* view) { Remove(view); }
 
     // Subviews back to front: the first inserted first.
     const std::vector<TView*>& Views() const { return views_; }

@@ -7,7 +7,6 @@
 
 TCommandSet TView::curCommandSet_;
 bool TView::CommandSetChanged = false;
-bool (*TView::InputEnded)() = nullptr;
 bool TView::TrackingPress = false;
 
 TView::TView(const TRect& bounds) : Origin(bounds.A), Size(bounds.B - bounds.A) {}
@@ -80,7 +79,7 @@ bool TView::MouseEvent(TEvent& event, uint16_t mask) {
     do {
         GetEvent(event);
         // Once the input is gone no release will come: treat it as one.
-        if (event.What == evNothing && InputEnded != nullptr && InputEnded()) {
+        if (event.What == evInputEnd) {
             event.What = evMouseUp;
             break;
         }

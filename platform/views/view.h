@@ -64,7 +64,8 @@ class TView {
     bool MouseInView(TPoint mouse) const;
     // Keeps reading mouse events until one of the mask; false at the end of the press: event
     // is then the release, or the key, command or new press that showed the release was lost,
-    // which is put back to be handled as usual.
+    // which is put back to be handled as usual. The end of the input ends the press as a
+    // release would.
     bool MouseEvent(TEvent& event, uint16_t mask);
     // True while a view follows a press to its release, so that the fetch leaves a new press
     // to end it rather than handing the press to another view first.
@@ -106,9 +107,6 @@ class TView {
     // Modal execution (TGroup overrides).
     virtual uint16_t Execute();
     virtual void EndModal(uint16_t command);
-    // Set by the program: true once no more input can come, so that modal loops end (with
-    // cmCancel) instead of waiting forever. nullptr: the input never ends.
-    static bool (*InputEnded)();
 
     // The cursor, in the view's coordinates.
     void SetCursor(int x, int y);

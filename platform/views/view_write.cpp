@@ -37,23 +37,23 @@ class TRowClipper {
         }
     }
     void Keep(int x1, int x2) {
-        Cut(INT_MIN, x1, Mode::Drop);
-        Cut(x2, INT_MAX, Mode::Drop);
+        Cut(INT_MIN, x1, TMode::Drop);
+        Cut(x2, INT_MAX, TMode::Drop);
     }
     // Takes away what a view lying in front covers on row y and darkens what its shadow falls
     // on; the order in which the views in front come does not matter.
     void Cover(const TView& front, int y) {
         const TRect r = front.GetBounds();
-        if (y >= r.A.Y && y < r.B.Y) Cut(r.A.X, r.B.X, Mode::Drop);
+        if (y >= r.A.Y && y < r.B.Y) Cut(r.A.X, r.B.X, TMode::Drop);
         constexpr TPoint shadow = TView::ShadowSize;
         if (front.GetState(sfShadow) && y >= r.A.Y + shadow.Y && y < r.B.Y + shadow.Y)
-            Cut(r.A.X + shadow.X, r.B.X + shadow.X, Mode::Shadow);
+            Cut(r.A.X + shadow.X, r.B.X + shadow.X, TMode::Shadow);
     }
 
   private:
-    enum class Mode { Drop, Shadow };
+    enum class TMode { Drop, Shadow };
 
-    void Cut(int a, int b, Mode mode) {
+    void Cut(int a, int b, TMode mode) {
         if (a >= b) return;
         scratch_.clear();
         for (const TSpan& s : spans_) {
@@ -62,7 +62,7 @@ class TRowClipper {
                 continue;
             }
             if (s.X1 < a) scratch_.push_back({s.X1, a, s.Shadowed});
-            if (mode == Mode::Shadow)
+            if (mode == TMode::Shadow)
                 scratch_.push_back({std::max(s.X1, a), std::min(s.X2, b), true});
             if (s.X2 > b) scratch_.push_back({b, s.X2, s.Shadowed});
         }
@@ -208,7 +208,7 @@ bool TView::Exposed() const {
 void TView::ResetCursor() {
     // The cursor belongs to the innermost focused view, whichever view asks.
     const TView* leaf = this;
-    for (auto* g = dynamic_cast<const TGroup*>(leaf); g != nullptr && g->Current != nullptr;
+    for (const auto* g = dynamic_cast<const TGroup*>(leaf); g != nullptr && g->Current != nullptr;
          g = dynamic_cast<const TGroup*>(leaf))
         leaf = g->Current;
     const TView* root = leaf;
@@ -226,5 +226,5 @@ void TView::ResetCursor() {
     screen.CursorVisible = shown;
     if (!shown) return;
     screen.CursorPos = leaf->Cursor + offset;
-    screen.CursorInsert = leaf->GetState(sfCursorIns);
+    screen.CursorBlock = leaf->GetState(sfCursorIns);
 }

@@ -5,14 +5,12 @@
 
 namespace {
 
-// There are no blue or cyan windows in this system: a plain window takes the grey dialog
-// colours, application palette entries 32 to 63.
-constexpr std::array<uint8_t, 32> MakeGreyWindowPalette() {
-    std::array<uint8_t, 32> entries{};
-    for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = static_cast<uint8_t>(32 + i);
-    return entries;
-}
-constexpr std::array<uint8_t, 32> cpGreyWindow = MakeGreyWindowPalette();
+// Window palette index n is application palette entry 7 + n, 15 + n or 23 + n: frame passive,
+// frame active, frame icon, scroll bar page, scroll bar controls, scroller normal, scroller
+// selected, reserved.
+constexpr std::array<uint8_t, 8> cpBlueWindow = PaletteRun<8>(8);
+constexpr std::array<uint8_t, 8> cpCyanWindow = PaletteRun<8>(16);
+constexpr std::array<uint8_t, 8> cpGrayWindow = PaletteRun<8>(24);
 
 constexpr TPoint minWindowSize{16, 6};
 
@@ -24,12 +22,8 @@ TWindow::TWindow(const TRect& bounds, std::string title, short number)
     Options |= ofSelectable | ofTopSelect;
     EventMask |= evBroadcast;
     GrowMode = gfGrowAll | gfGrowRel;
-    Frame = InitFrame(GetExtent());
-    if (Frame != nullptr) Insert(Frame);
-}
-
-TFrame* TWindow::InitFrame(const TRect& bounds) {
-    return new TFrame(bounds);
+    Frame = new TFrame(GetExtent());
+    Insert(Frame);
 }
 
 void TWindow::Close() {
@@ -37,8 +31,10 @@ void TWindow::Close() {
 }
 
 const TPalette* TWindow::GetPalette() const {
-    static constexpr TPalette palette{std::span<const uint8_t>(cpGreyWindow)};
-    return &palette;
+    static constexpr TPalette palettes[] = {TPalette(std::span<const uint8_t>(cpBlueWindow)),
+                                            TPalette(std::span<const uint8_t>(cpCyanWindow)),
+                                            TPalette(std::span<const uint8_t>(cpGrayWindow))};
+    return &palettes[Palette < std::size(palettes) ? Palette : wpBlueWindow];
 }
 
 void TWindow::HandleEvent(TEvent& event) {

@@ -9,12 +9,13 @@
 
 inline constexpr uint8_t wfMove = 0x01, wfGrow = 0x02, wfClose = 0x04, wfZoom = 0x08;
 inline constexpr short wnNoNumber = 0;
+// The colours a window takes from the application palette.
+inline constexpr uint8_t wpBlueWindow = 0, wpCyanWindow = 1, wpGrayWindow = 2;
 
 class TWindow : public TGroup {
   public:
     TWindow(const TRect& bounds, std::string title, short number = wnNoNumber);
 
-    virtual TFrame* InitFrame(const TRect& bounds);
     virtual void Close();
     const TPalette* GetPalette() const override;
     void HandleEvent(TEvent& event) override;
@@ -24,5 +25,6 @@ class TWindow : public TGroup {
     std::string Title;
     short Number;
     uint8_t Flags = wfMove | wfGrow | wfClose | wfZoom;
+    uint8_t Palette = wpBlueWindow;
     TFrame* Frame = nullptr;
 };

@@ -8,12 +8,12 @@
 
 namespace {
 
-class SaverAppCommands : public TSaverAppTest {};
+class SaverAppCommandsTest : public TSaverAppTest {};
 
-TEST_F(SaverAppCommands, ThreeWaysToQuit) {
+TEST(SaverAppQuitTest, ThreeWaysToQuit) {
     const struct {
-        const char* name;
-        std::function<void(THeadlessDriver&)> input;
+        const char* Name;
+        std::function<void(THeadlessDriver&)> Input;
     } cases[] = {
         {"Alt-X", [](THeadlessDriver& d) { d.Key(kbAltX); }},
         {"File, Exit by its hot letter",
@@ -50,12 +50,12 @@ TEST_F(SaverAppCommands, ThreeWaysToQuit) {
          }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         THarness run;
         TSaverApp saverApp(run.Driver);
         bool afterQuit = false;
         run.Driver.Advance(1500);
-        c.input(run.Driver);
+        c.Input(run.Driver);
         run.Driver.Advance(500);
         run.Driver.Then([&] { afterQuit = true; });
         saverApp.Run();
@@ -64,7 +64,7 @@ TEST_F(SaverAppCommands, ThreeWaysToQuit) {
     }
 }
 
-TEST_F(SaverAppCommands, F10HighlightsTheMenuBarAndShowsNothingForItself) {
+TEST_F(SaverAppCommandsTest, F10HighlightsTheMenuBarAndShowsNothingForItself) {
     std::string top, bottom;
     bool boxOpen = true;
     h.Driver.Key(kbF10);
@@ -85,7 +85,7 @@ TEST_F(SaverAppCommands, F10HighlightsTheMenuBarAndShowsNothingForItself) {
     EXPECT_EQ(bottom.substr(0, 49), " Alt-X Exit" + std::string(38, ' '));
 }
 
-TEST_F(SaverAppCommands, AltFOpensTheFileMenuOnExit) {
+TEST_F(SaverAppCommandsTest, AltFOpensTheFileMenuOnExit) {
     std::string box;
     std::string exitAttrs;
     h.Driver.Key(kbAltF);
@@ -110,7 +110,7 @@ TEST_F(SaverAppCommands, AltFOpensTheFileMenuOnExit) {
     EXPECT_FALSE(afterExit);
 }
 
-TEST_F(SaverAppCommands, TheScreensaverItemIsNeverGreyed) {
+TEST_F(SaverAppCommandsTest, TheScreensaverItemIsNeverGreyed) {
     std::string row;
     app->DisableCommands(TCommandSet{cmScreenSaver});
     h.Driver.Key(kbAltF);

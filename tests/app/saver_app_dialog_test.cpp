@@ -7,9 +7,9 @@
 
 namespace {
 
-class SaverAppDialog : public TSaverAppTest {};
+class SaverAppDialogTest : public TSaverAppTest {};
 
-TEST_F(SaverAppDialog, FileScreensaverOpensTheDialogWithTheCurrentValue) {
+TEST_F(SaverAppDialogTest, FileScreensaverOpensTheDialogWithTheCurrentValue) {
     std::string title, input;
     bool busy = false;
     ChooseScreensaver();
@@ -29,12 +29,12 @@ TEST_F(SaverAppDialog, FileScreensaverOpensTheDialogWithTheCurrentValue) {
     EXPECT_TRUE(busy);
 }
 
-TEST_F(SaverAppDialog, OnlyOkWithAValidEntryChangesThePopUpTime) {
+TEST(SaverAppDialogCasesTest, OnlyOkWithAValidEntryChangesThePopUpTime) {
     using TScript = std::function<void(THeadlessDriver&)>;
     const struct {
-        const char* name;
-        TScript close;
-        uint16_t popUpAfter;
+        const char* Name;
+        TScript Close;
+        uint16_t PopUpAfter;
     } cases[] = {
         {"Ok with 30",
          [](THeadlessDriver& d) {
@@ -88,24 +88,24 @@ TEST_F(SaverAppDialog, OnlyOkWithAValidEntryChangesThePopUpTime) {
          5},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         THarness run;
         TSaverApp saverApp(run.Driver);
         bool closed = false;
         run.Driver.Key(kbAltF);
         run.Driver.Type("s");
-        c.close(run.Driver);
+        c.Close(run.Driver);
         // Longer than a button takes to show that it is pressed.
         run.Driver.Advance(500);
         run.Driver.Then(
             [&] { closed = dynamic_cast<TPopUpTimeDialog*>(saverApp.First()) == nullptr; });
         saverApp.Run();
         EXPECT_TRUE(closed);
-        EXPECT_EQ(saverApp.PopUpAfter, c.popUpAfter);
+        EXPECT_EQ(saverApp.PopUpAfter, c.PopUpAfter);
     }
 }
 
-TEST_F(SaverAppDialog, ASecondOpeningShowsTheValueSetByTheFirst) {
+TEST_F(SaverAppDialogTest, ASecondOpeningShowsTheValueSetByTheFirst) {
     std::string shown;
     ChooseScreensaver();
     h.Driver.Key(kbTab);
@@ -120,7 +120,7 @@ TEST_F(SaverAppDialog, ASecondOpeningShowsTheValueSetByTheFirst) {
     EXPECT_EQ(app->PopUpAfter, 45);
 }
 
-TEST_F(SaverAppDialog, NoSaverWhileTheDialogIsOpenNorItsTimeCountedAfter) {
+TEST_F(SaverAppDialogTest, NoSaverWhileTheDialogIsOpenNorItsTimeCountedAfter) {
     bool upWhileOpen = true, upSoonAfter = true, upLater = false;
     h.Driver.Advance(3500);
     ChooseScreensaver();
@@ -142,7 +142,7 @@ TEST_F(SaverAppDialog, NoSaverWhileTheDialogIsOpenNorItsTimeCountedAfter) {
     EXPECT_TRUE(upLater);
 }
 
-TEST_F(SaverAppDialog, AnotherCommandLeavesTheCountRunning) {
+TEST_F(SaverAppDialogTest, AnotherCommandLeavesTheCountRunning) {
     bool up = false;
     h.Driver.Advance(1500);
     At([&] {
@@ -161,7 +161,7 @@ TEST_F(SaverAppDialog, AnotherCommandLeavesTheCountRunning) {
     EXPECT_TRUE(up);
 }
 
-TEST_F(SaverAppDialog, ACommandHandledWhileTheDialogIsOpenKeepsTheCountHeld) {
+TEST_F(SaverAppDialogTest, ACommandHandledWhileTheDialogIsOpenKeepsTheCountHeld) {
     bool busyAfter = false, up = true;
     ChooseScreensaver();
     h.Driver.Advance(500);
@@ -179,7 +179,7 @@ TEST_F(SaverAppDialog, ACommandHandledWhileTheDialogIsOpenKeepsTheCountHeld) {
     EXPECT_FALSE(app->Busy);
 }
 
-TEST_F(SaverAppDialog, NeitherExitKeyDoesAnythingWhileTheDialogIsOpen) {
+TEST(SaverAppDialogCasesTest, NeitherExitKeyDoesAnythingWhileTheDialogIsOpen) {
     const TKeyCode keys[] = {kbAltX, kbCtrlC};
     for (TKeyCode key : keys) {
         SCOPED_TRACE(key == kbAltX ? "Alt-X" : "Ctrl-C");
@@ -212,7 +212,7 @@ TEST_F(SaverAppDialog, NeitherExitKeyDoesAnythingWhileTheDialogIsOpen) {
     }
 }
 
-class SaverAppLowMemory : public TSaverAppTest {
+class SaverAppLowMemoryTest : public TSaverAppTest {
   protected:
     void SetUp() override { h.Services.SetLowMemory(true); }
 
@@ -224,7 +224,7 @@ class SaverAppLowMemory : public TSaverAppTest {
     }
 };
 
-TEST_F(SaverAppLowMemory, AnExpiryShowsOneErrorBoxInsteadOfTheSaver) {
+TEST_F(SaverAppLowMemoryTest, AnExpiryShowsOneErrorBoxInsteadOfTheSaver) {
     bool shown = false, up = true;
     int boxes = 0, boxesLater = 0;
     h.Driver.Advance(6500);
@@ -252,7 +252,7 @@ TEST_F(SaverAppLowMemory, AnExpiryShowsOneErrorBoxInsteadOfTheSaver) {
     EXPECT_EQ(boxesLater, 1);
 }
 
-TEST_F(SaverAppLowMemory, TheErrorBoxReplacesTheDialog) {
+TEST_F(SaverAppLowMemoryTest, TheErrorBoxReplacesTheDialog) {
     bool shown = false;
     TView* front = nullptr;
     ChooseScreensaver();
@@ -271,7 +271,7 @@ TEST_F(SaverAppLowMemory, TheErrorBoxReplacesTheDialog) {
     EXPECT_EQ(app->PopUpAfter, 5);
 }
 
-TEST_F(SaverAppLowMemory, TheErrorBoxIsCentredOnTheDesktop) {
+TEST_F(SaverAppLowMemoryTest, TheErrorBoxIsCentredOnTheDesktop) {
     std::string box;
     h.Driver.Advance(6500);
     At([&] {

@@ -10,23 +10,39 @@
 
 namespace {
 
-class SaverAppIdle : public TSaverAppTest {};
+class SaverAppIdleTest : public TSaverAppTest {};
 
-TEST_F(SaverAppIdle, SaverComesUpAtTheSixthChangeOfTheSecond) {
+// The clock asks for the next change of the second, and nothing else wakes the main screen.
+TEST(SaverAppIdleCasesTest, TheMainScreenWakesOncePerChangeOfTheSecond) {
+    THarness run;
+    run.Services.SetTimeOfDay(12, 0, 0, 50);
+    TSaverApp saverApp(run.Driver);
+    saverApp.PopUpAfter = 900;
+    std::string shownAt510;
+    run.Driver.Advance(510);
+    run.Driver.Then([&] { shownAt510 = saverApp.Clock->TimeText; });
+    run.Driver.Advance(9490);
+    saverApp.Run();
+    EXPECT_EQ(shownAt510, "12:00:01");
+    // At 0, at 0.5 s, then at each second to 9.5 s; the last wait meets the script's end.
+    EXPECT_EQ(run.Driver.Waits(), 11);
+}
+
+TEST(SaverAppIdleCasesTest, SaverComesUpAtTheSixthChangeOfTheSecond) {
     const struct {
-        int hundredths;
-        int64_t upAtMs;
+        int Hundredths;
+        int64_t UpAtMs;
     } cases[] = {{0, 6000}, {50, 5500}, {99, 5010}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.hundredths);
+        SCOPED_TRACE(c.Hundredths);
         THarness run;
-        run.Services.SetTimeOfDay(12, 0, 0, c.hundredths);
+        run.Services.SetTimeOfDay(12, 0, 0, c.Hundredths);
         TSaverApp saverApp(run.Driver);
         const auto up = [&saverApp] {
             return dynamic_cast<TScreenSaver*>(saverApp.First()) != nullptr;
         };
         bool upBefore = true, upAt = false;
-        run.Driver.Advance(c.upAtMs - 1);
+        run.Driver.Advance(c.UpAtMs - 1);
         run.Driver.Then([&] { upBefore = up(); });
         run.Driver.Advance(1);
         run.Driver.Advance(4);
@@ -37,7 +53,7 @@ TEST_F(SaverAppIdle, SaverComesUpAtTheSixthChangeOfTheSecond) {
     }
 }
 
-TEST_F(SaverAppIdle, CountsSecondsOnIdlePasses) {
+TEST_F(SaverAppIdleTest, CountsSecondsOnIdlePasses) {
     h.Driver.Advance(3500);
     At([&] {
         EXPECT_EQ(app->IdleSeconds, 3);
@@ -48,7 +64,7 @@ TEST_F(SaverAppIdle, CountsSecondsOnIdlePasses) {
     EXPECT_TRUE(h.Driver.ScriptDone());
 }
 
-TEST_F(SaverAppIdle, WaitsForMoreThanPopUpAfter) {
+TEST_F(SaverAppIdleTest, WaitsForMoreThanPopUpAfter) {
     app->PopUpAfter = 900;
     bool upBefore = true, upAt = false;
     h.Driver.Advance(901000 - 1);
@@ -60,10 +76,10 @@ TEST_F(SaverAppIdle, WaitsForMoreThanPopUpAfter) {
     EXPECT_TRUE(upAt);
 }
 
-TEST_F(SaverAppIdle, InputThatNoViewTakesStartsTheCountAgain) {
+TEST(SaverAppIdleCasesTest, InputThatNoViewTakesStartsTheCountAgain) {
     const struct {
-        const char* name;
-        std::function<void(THeadlessDriver&)> input;
+        const char* Name;
+        std::function<void(THeadlessDriver&)> Input;
     } cases[] = {
         {"a key", [](THeadlessDriver& d) { d.Type("a"); }},
         {"a mouse movement",
@@ -80,7 +96,7 @@ TEST_F(SaverAppIdle, InputThatNoViewTakesStartsTheCountAgain) {
          }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         THarness run;
         TSaverApp saverApp(run.Driver);
         const auto up = [&saverApp] {
@@ -89,7 +105,7 @@ TEST_F(SaverAppIdle, InputThatNoViewTakesStartsTheCountAgain) {
         bool upAtSix = true, upBeforeNine = true, upAtNine = false;
         // Between two idle passes, so that the pass that follows it adds nothing.
         run.Driver.Advance(3500);
-        c.input(run.Driver);
+        c.Input(run.Driver);
         run.Driver.Advance(2502);
         run.Driver.Then([&] { upAtSix = up(); });
         run.Driver.Advance(2990);
@@ -103,7 +119,7 @@ TEST_F(SaverAppIdle, InputThatNoViewTakesStartsTheCountAgain) {
     }
 }
 
-TEST_F(SaverAppIdle, ComesUpInFrontOfAnOpenMenuWhoseKeysDoNotCount) {
+TEST_F(SaverAppIdleTest, ComesUpInFrontOfAnOpenMenuWhoseKeysDoNotCount) {
     bool menuOpen = false, upAtSix = false, menuBack = false;
     h.Driver.Advance(2000);
     h.Driver.Key(kbAltF);
@@ -128,10 +144,10 @@ TEST_F(SaverAppIdle, ComesUpInFrontOfAnOpenMenuWhoseKeysDoNotCount) {
     EXPECT_TRUE(menuBack);
 }
 
-TEST_F(SaverAppIdle, TheEventThatEndsTheSaverIsTakenAway) {
+TEST(SaverAppIdleCasesTest, TheEventThatEndsTheSaverIsTakenAway) {
     const struct {
-        const char* name;
-        std::function<void(THeadlessDriver&)> input;
+        const char* Name;
+        std::function<void(THeadlessDriver&)> Input;
     } cases[] = {
         {"Alt-X", [](THeadlessDriver& d) { d.Key(kbAltX); }},
         {"Ctrl-C", [](THeadlessDriver& d) { d.Key(kbCtrlC); }},
@@ -147,7 +163,7 @@ TEST_F(SaverAppIdle, TheEventThatEndsTheSaverIsTakenAway) {
          }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         THarness run;
         TSaverApp saverApp(run.Driver);
         bool upAtSix = false, stillRunning = false;
@@ -155,7 +171,7 @@ TEST_F(SaverAppIdle, TheEventThatEndsTheSaverIsTakenAway) {
         run.Driver.Advance(6010);
         run.Driver.Then(
             [&] { upAtSix = dynamic_cast<TScreenSaver*>(saverApp.First()) != nullptr; });
-        c.input(run.Driver);
+        c.Input(run.Driver);
         run.Driver.Advance(500);
         run.Driver.Then([&] {
             stillRunning = true;
@@ -170,7 +186,7 @@ TEST_F(SaverAppIdle, TheEventThatEndsTheSaverIsTakenAway) {
     }
 }
 
-TEST_F(SaverAppIdle, HidesTheMouseWhileTheSaverRuns) {
+TEST_F(SaverAppIdleTest, HidesTheMouseWhileTheSaverRuns) {
     int hiddenDuring = 0;
     h.Driver.Advance(6010);
     At([&] { hiddenDuring = h.Driver.MouseHideCount(); });
@@ -182,7 +198,7 @@ TEST_F(SaverAppIdle, HidesTheMouseWhileTheSaverRuns) {
     EXPECT_EQ(hiddenDuring, 1);
 }
 
-TEST_F(SaverAppIdle, RedrawsTheScreenWhenTheSaverEnds) {
+TEST_F(SaverAppIdleTest, RedrawsTheScreenWhenTheSaverEnds) {
     std::string before;
     h.Driver.Advance(5500);
     At([&] { before = h.Screen(); });
@@ -201,7 +217,7 @@ TEST_F(SaverAppIdle, RedrawsTheScreenWhenTheSaverEnds) {
     EXPECT_TRUE(h.Driver.ScriptDone());
 }
 
-TEST_F(SaverAppIdle, TheSaversRunningTimeIsNotCounted) {
+TEST_F(SaverAppIdleTest, TheSaversRunningTimeIsNotCounted) {
     bool upSoonAfter = true, upAgain = false;
     h.Driver.Advance(6010);
     h.Driver.Advance(30000);  // the saver runs
@@ -215,11 +231,11 @@ TEST_F(SaverAppIdle, TheSaversRunningTimeIsNotCounted) {
     EXPECT_TRUE(upAgain);
 }
 
-TEST_F(SaverAppIdle, ChangesOfTheClockNeverCountAsLongIdleTimes) {
+TEST(SaverAppIdleCasesTest, ChangesOfTheClockNeverCountAsLongIdleTimes) {
     const struct {
-        const char* name;
-        int hour, minute, second;
-        int64_t jumpMs;  // at 2 s
+        const char* Name;
+        int Hour, Minute, Second;
+        int64_t JumpMs;  // at 2 s
     } cases[] = {
         {"a change of hour", 12, 59, 58, 0},
         {"a change of day", 23, 59, 57, 0},
@@ -228,16 +244,16 @@ TEST_F(SaverAppIdle, ChangesOfTheClockNeverCountAsLongIdleTimes) {
         {"the clock set forward half an hour", 12, 30, 0, 1800000},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         THarness run;
-        run.Services.SetTimeOfDay(c.hour, c.minute, c.second);
+        run.Services.SetTimeOfDay(c.Hour, c.Minute, c.Second);
         TSaverApp saverApp(run.Driver);
         const auto up = [&saverApp] {
             return dynamic_cast<TScreenSaver*>(saverApp.First()) != nullptr;
         };
         bool upEarly = true, upLater = false;
         run.Driver.Advance(2000);
-        run.Driver.Then([&] { run.Services.JumpTimeOfDay(c.jumpMs); });
+        run.Driver.Then([&] { run.Services.JumpTimeOfDay(c.JumpMs); });
         run.Driver.Advance(2500);
         run.Driver.Then([&] { upEarly = up(); });
         run.Driver.Advance(4000);
@@ -248,7 +264,7 @@ TEST_F(SaverAppIdle, ChangesOfTheClockNeverCountAsLongIdleTimes) {
     }
 }
 
-TEST_F(SaverAppIdle, ComingBackFromAStopStartsTheCountAgain) {
+TEST_F(SaverAppIdleTest, ComingBackFromAStopStartsTheCountAgain) {
     bool upAfterResume = true, upBefore = true, upAt = false;
     h.Driver.Advance(1500);
     // Stopped for eight seconds, with no idle passes; both clocks run on meanwhile.
@@ -266,7 +282,7 @@ TEST_F(SaverAppIdle, ComingBackFromAStopStartsTheCountAgain) {
     EXPECT_TRUE(upAt);
 }
 
-TEST_F(SaverAppIdle, TheDisplaysFollowTheClockAndTheHeap) {
+TEST_F(SaverAppIdleTest, TheDisplaysFollowTheClockAndTheHeap) {
     // Each check runs just after an idle pass.
     h.Driver.Advance(1010);
     At([&] {
@@ -284,16 +300,16 @@ TEST_F(SaverAppIdle, TheDisplaysFollowTheClockAndTheHeap) {
 }
 
 struct TSaverLookCase {
-    const char* name;
-    int videoMode;
-    std::set<uint8_t> dotAttrs;
+    const char* Name;
+    int VideoMode;
+    std::set<uint8_t> DotAttrs;
 };
 
-class SaverAppLook : public ::testing::TestWithParam<TSaverLookCase> {};
+class SaverAppLookTest : public ::testing::TestWithParam<TSaverLookCase> {};
 
-TEST_P(SaverAppLook, IsADarkScreenWithVisibleDots) {
+TEST_P(SaverAppLookTest, IsADarkScreenWithVisibleDots) {
     const TSaverLookCase& c = GetParam();
-    THarness run(80, 25, c.videoMode);
+    THarness run(80, 25, c.VideoMode);
     TSaverApp saverApp(run.Driver);
     std::set<uint8_t> blankAttrs, dotAttrs;
     std::set<uint8_t> chars;
@@ -311,18 +327,18 @@ TEST_P(SaverAppLook, IsADarkScreenWithVisibleDots) {
     saverApp.Run();
     EXPECT_EQ(chars, (std::set<uint8_t>{' ', 0xFA}));
     EXPECT_EQ(blankAttrs, (std::set<uint8_t>{0x07}));
-    EXPECT_EQ(dotAttrs, c.dotAttrs);
+    EXPECT_EQ(dotAttrs, c.DotAttrs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Palettes, SaverAppLook,
+    Palettes, SaverAppLookTest,
     ::testing::Values(
         TSaverLookCase{"colour", smCO80, {0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F}},
         TSaverLookCase{"black_and_white", smBW80, {0x07, 0x08, 0x0F}},
         TSaverLookCase{"monochrome", smMono, {0x07, 0x0F}}),
-    [](const auto& param) { return std::string(param.param.name); });
+    [](const auto& param) { return std::string(param.param.Name); });
 
-TEST_F(SaverAppIdle, ARunningSaverCoversAResizedScreen) {
+TEST_F(SaverAppIdleTest, ARunningSaverCoversAResizedScreen) {
     h.Driver.Advance(6010);
     h.Driver.ResizeTo(100, 40);
     h.Driver.Advance(10);

@@ -19,24 +19,24 @@ std::string Repeat(const std::string& text, int times) {
 }
 
 struct TLayoutCase {
-    const char* name;
-    int height;
-    int videoMode;
-    uint8_t desktop;  // application palette entry 1
-    uint8_t status;   // entry 2: menu bar, status line and the three displays
+    const char* Name;
+    int Height;
+    int VideoMode;
+    uint8_t Desktop;  // application palette entry 1
+    uint8_t Status;   // entry 2: menu bar, status line and the three displays
 };
 
-class SaverAppLayout : public ::testing::TestWithParam<TLayoutCase> {};
+class SaverAppLayoutTest : public ::testing::TestWithParam<TLayoutCase> {};
 
-TEST_P(SaverAppLayout, PutsTheDisplaysAtTheEndsOfTheTopAndBottomRows) {
+TEST_P(SaverAppLayoutTest, PutsTheDisplaysAtTheEndsOfTheTopAndBottomRows) {
     const TLayoutCase& c = GetParam();
-    THarness h(80, c.height, c.videoMode);
+    THarness h(80, c.Height, c.VideoMode);
     h.Services.SetTimeOfDay(9, 41, 7);
     h.Services.SetFreeHeap(654321);
     TSaverApp app(h.Driver);
     app.Run();  // one idle pass, then the end of the script
 
-    const int bottom = c.height - 1;
+    const int bottom = c.Height - 1;
     std::string expected = "  File" + std::string(65, ' ') + "09:41:07 \n";
     for (int y = 1; y < bottom; ++y) expected += Repeat("░", 80) + "\n";
     expected += " Alt-X Exit" + std::string(38, ' ') + "Available Heap block:" + "   654321" + " ";
@@ -44,14 +44,14 @@ TEST_P(SaverAppLayout, PutsTheDisplaysAtTheEndsOfTheTopAndBottomRows) {
 
     for (int x = 0; x < 80; ++x) {
         SCOPED_TRACE(x);
-        EXPECT_EQ(h.Driver.AttrAt(x, 1), c.desktop);
-        EXPECT_EQ(h.Driver.AttrAt(x, bottom - 1), c.desktop);
+        EXPECT_EQ(h.Driver.AttrAt(x, 1), c.Desktop);
+        EXPECT_EQ(h.Driver.AttrAt(x, bottom - 1), c.Desktop);
         // Rows 0 and H - 1 outside the hot letters are all the one colour.
         if (x != 2) {
-            EXPECT_EQ(h.Driver.AttrAt(x, 0), c.status);
+            EXPECT_EQ(h.Driver.AttrAt(x, 0), c.Status);
         }
         if (x < 1 || x > 5) {
-            EXPECT_EQ(h.Driver.AttrAt(x, bottom), c.status);
+            EXPECT_EQ(h.Driver.AttrAt(x, bottom), c.Status);
         }
     }
 
@@ -68,21 +68,21 @@ TEST_P(SaverAppLayout, PutsTheDisplaysAtTheEndsOfTheTopAndBottomRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ScreensAndPalettes, SaverAppLayout,
+    ScreensAndPalettes, SaverAppLayoutTest,
     ::testing::Values(TLayoutCase{"colour_25", 25, smCO80, 0x71, 0x70},
                       TLayoutCase{"colour_50", 50, smCO80, 0x71, 0x70},
                       TLayoutCase{"black_and_white_25", 25, smBW80, 0x70, 0x70},
                       TLayoutCase{"black_and_white_50", 50, smBW80, 0x70, 0x70},
                       TLayoutCase{"monochrome_25", 25, smMono, 0x70, 0x07},
                       TLayoutCase{"monochrome_50", 50, smMono, 0x70, 0x07}),
-    [](const auto& param) { return std::string(param.param.name); });
+    [](const auto& param) { return std::string(param.param.Name); });
 
-TEST(SaverAppPalettes, HoldTheStandardEntriesAndNineForTheSaver) {
+TEST(SaverAppPalettesTest, HoldTheStandardEntriesAndNineForTheSaver) {
     const struct {
-        const char* name;
-        int videoMode;
-        uint8_t entry1, entry2, entry32, entry63;
-        uint8_t saver[9];
+        const char* Name;
+        int VideoMode;
+        uint8_t Entry1, Entry2, Entry32, Entry63;
+        uint8_t Saver[9];
     } cases[] = {
         {"colour",
          smCO80,
@@ -107,61 +107,61 @@ TEST(SaverAppPalettes, HoldTheStandardEntriesAndNineForTheSaver) {
          {0x07, 0x07, 0x07, 0x0F, 0x0F, 0x07, 0x07, 0x0F, 0x0F}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        THarness h(80, 25, c.videoMode);
+        SCOPED_TRACE(c.Name);
+        THarness h(80, 25, c.VideoMode);
         TSaverApp app(h.Driver);
         const TPalette& palette = *app.GetPalette();
         ASSERT_EQ(palette.Size(), 72u);
-        EXPECT_EQ(palette[1], c.entry1);
-        EXPECT_EQ(palette[2], c.entry2);
-        EXPECT_EQ(palette[32], c.entry32);
-        EXPECT_EQ(palette[63], c.entry63);
+        EXPECT_EQ(palette[1], c.Entry1);
+        EXPECT_EQ(palette[2], c.Entry2);
+        EXPECT_EQ(palette[32], c.Entry32);
+        EXPECT_EQ(palette[63], c.Entry63);
         for (int i = 0; i < 9; ++i)
-            EXPECT_EQ(palette[static_cast<std::size_t>(64 + i)], c.saver[i]) << i;
+            EXPECT_EQ(palette[static_cast<std::size_t>(64 + i)], c.Saver[i]) << i;
         // Every call hands out the same shared table.
         EXPECT_EQ(app.GetPalette(), &AppPalettes[static_cast<std::size_t>(AppPalette)]);
     }
 }
 
-TEST(SaverAppMenus, HoldTheFileMenuAndTheStatusKeys) {
+TEST(SaverAppMenusTest, HoldTheFileMenuAndTheStatusKeys) {
     THarness h;
     TSaverApp app(h.Driver);
     ASSERT_NE(MenuBar, nullptr);
-    ASSERT_EQ(MenuBar->Menu->items.size(), 1u);
-    const TMenuItem& file = MenuBar->Menu->items[0];
-    EXPECT_EQ(file.name, "~F~ile");
-    ASSERT_TRUE(file.subMenu);
-    ASSERT_EQ(file.subMenu->items.size(), 2u);
-    const TMenuItem& exitItem = file.subMenu->items[0];
-    EXPECT_EQ(exitItem.name, "E~x~it");
-    EXPECT_EQ(exitItem.command, cmQuit);
-    EXPECT_EQ(exitItem.keyCode, kbAltX);
-    EXPECT_EQ(exitItem.param, "Alt-X");
-    const TMenuItem& saverItem = file.subMenu->items[1];
-    EXPECT_EQ(saverItem.name, "~S~creensaver");
-    EXPECT_EQ(saverItem.command, cmScreenSaver);
-    EXPECT_EQ(saverItem.keyCode, kbNoKey);
-    EXPECT_EQ(saverItem.param, "");
-    EXPECT_EQ(file.subMenu->deflt, 0);
+    ASSERT_EQ(MenuBar->Menu->Items.size(), 1u);
+    const TMenuItem& file = MenuBar->Menu->Items[0];
+    EXPECT_EQ(file.Name, "~F~ile");
+    ASSERT_TRUE(file.SubMenu);
+    ASSERT_EQ(file.SubMenu->Items.size(), 2u);
+    const TMenuItem& exitItem = file.SubMenu->Items[0];
+    EXPECT_EQ(exitItem.Name, "E~x~it");
+    EXPECT_EQ(exitItem.Command, cmQuit);
+    EXPECT_EQ(exitItem.KeyCode, kbAltX);
+    EXPECT_EQ(exitItem.KeyText, "Alt-X");
+    const TMenuItem& saverItem = file.SubMenu->Items[1];
+    EXPECT_EQ(saverItem.Name, "~S~creensaver");
+    EXPECT_EQ(saverItem.Command, cmScreenSaver);
+    EXPECT_EQ(saverItem.KeyCode, kbNoKey);
+    EXPECT_EQ(saverItem.KeyText, "");
+    EXPECT_EQ(file.SubMenu->DefaultIndex, 0);
 
     ASSERT_EQ(StatusLine->Defs().size(), 1u);
     const TStatusDef& def = StatusLine->Defs()[0];
-    EXPECT_EQ(def.min, 0);
-    EXPECT_EQ(def.max, 0xFFFF);
-    ASSERT_EQ(def.items.size(), 3u);
-    EXPECT_EQ(def.items[0].text, "~Alt-X~ Exit");
-    EXPECT_EQ(def.items[0].keyCode, kbAltX);
-    EXPECT_EQ(def.items[0].command, cmQuit);
-    EXPECT_EQ(def.items[1].text, "");
-    EXPECT_EQ(def.items[1].keyCode, kbF10);
-    EXPECT_EQ(def.items[1].command, cmMenu);
+    EXPECT_EQ(def.Min, 0);
+    EXPECT_EQ(def.Max, 0xFFFF);
+    ASSERT_EQ(def.Items.size(), 3u);
+    EXPECT_EQ(def.Items[0].Text, "~Alt-X~ Exit");
+    EXPECT_EQ(def.Items[0].KeyCode, kbAltX);
+    EXPECT_EQ(def.Items[0].Command, cmQuit);
+    EXPECT_EQ(def.Items[1].Text, "");
+    EXPECT_EQ(def.Items[1].KeyCode, kbF10);
+    EXPECT_EQ(def.Items[1].Command, cmMenu);
     // Ctrl-C is a second Exit key, and shows nothing either.
-    EXPECT_EQ(def.items[2].text, "");
-    EXPECT_EQ(def.items[2].keyCode, kbCtrlC);
-    EXPECT_EQ(def.items[2].command, cmQuit);
+    EXPECT_EQ(def.Items[2].Text, "");
+    EXPECT_EQ(def.Items[2].KeyCode, kbCtrlC);
+    EXPECT_EQ(def.Items[2].Command, cmQuit);
 }
 
-TEST(SaverAppConstruction, StartsCountingFromTheTimeOfDay) {
+TEST(SaverAppConstructionTest, StartsCountingFromTheTimeOfDay) {
     THarness h;
     h.Services.SetTimeOfDay(15, 27, 44, 90);
     TSaverApp app(h.Driver);
@@ -179,19 +179,19 @@ TEST(SaverAppConstruction, StartsCountingFromTheTimeOfDay) {
     EXPECT_EQ(views[views.size() - 4], MenuBar);
 }
 
-class SaverAppResize : public TSaverAppTest {};
+class SaverAppDisplaysOnResizeTest : public TSaverAppTest {};
 
-TEST_F(SaverAppResize, KeepsTheDisplaysInTheirCorners) {
-    const struct { int width, height; } sizes[] = {{100, 30}, {60, 20}, {80, 25}};
+TEST_F(SaverAppDisplaysOnResizeTest, KeepsTheDisplaysInTheirCorners) {
+    const struct { int Width, Height; } sizes[] = {{100, 30}, {60, 20}, {80, 25}};
     for (const auto& s : sizes) {
-        h.Driver.ResizeTo(s.width, s.height);
+        h.Driver.ResizeTo(s.Width, s.Height);
         h.Driver.Advance(1000);
         At([&, s] {
-            SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
-            const int w = s.width, bottom = s.height - 1;
+            SCOPED_TRACE(std::to_string(s.Width) + "x" + std::to_string(s.Height));
+            const int w = s.Width, bottom = s.Height - 1;
             EXPECT_EQ(app->Clock->GetBounds(), TRect(w - 9, 0, w, 1));
-            EXPECT_EQ(app->HeapLabel->GetBounds(), TRect(w - 31, bottom, w - 1, s.height));
-            EXPECT_EQ(app->HeapDisplay->GetBounds(), TRect(w - 10, bottom, w - 1, s.height));
+            EXPECT_EQ(app->HeapLabel->GetBounds(), TRect(w - 31, bottom, w - 1, s.Height));
+            EXPECT_EQ(app->HeapDisplay->GetBounds(), TRect(w - 10, bottom, w - 1, s.Height));
             EXPECT_EQ(h.Driver.TextAt(w - 9, 0, 9), h.Driver.TextAt(w - 9, 0, 8) + " ");
             EXPECT_EQ(h.Driver.TextAt(w - 9, 0, 3), "12:");
             EXPECT_EQ(h.Driver.TextAt(w - 31, bottom, 30), "Available Heap block:   500000");

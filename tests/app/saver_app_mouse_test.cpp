@@ -35,12 +35,12 @@ constexpr TPoint statusExit{3, 24}, fileEntry{3, 0}, emptyBar{40, 0}, okButton{2
     closeIcon{25, 8};
 
 struct TLostReleaseCase {
-    const char* name;
-    bool dialog;  // the dialog is open first
-    int code;     // the report with no release after it
-    TPoint where;
-    TKeyCode key;
-    bool ends;  // the key ends the program; otherwise it closes what was open
+    const char* Name;
+    bool Dialog;  // the dialog is open first
+    int Code;     // the report with no release after it
+    TPoint Where;
+    TKeyCode Key;
+    bool Ends;  // the key ends the program; otherwise it closes what was open
 };
 
 const TLostReleaseCase lostReleaseCases[] = {
@@ -55,7 +55,7 @@ const TLostReleaseCase lostReleaseCases[] = {
 };
 
 void PrintTo(const TLostReleaseCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 class SaverAppLostReleaseTest : public TSaverAppTest,
@@ -64,23 +64,23 @@ class SaverAppLostReleaseTest : public TSaverAppTest,
 TEST_P(SaverAppLostReleaseTest, KeysStillAct) {
     const TLostReleaseCase& c = GetParam();
     app->PopUpAfter = 900;
-    if (c.dialog) {
+    if (c.Dialog) {
         ChooseScreensaver();
         h.Check([&] { ASSERT_NE(OpenDialog(), nullptr); });
     }
     TView* front = nullptr;
     h.Check([&] { front = app->First(); });
-    Report(h.Driver, Sgr(c.code, c.where));
+    Report(h.Driver, Sgr(c.Code, c.Where));
     h.Driver.Advance(1000);  // a held button repeats meanwhile
     h.Check([&] {
         // A turn of the wheel opens nothing.
-        if (c.code == wheelDown) {
+        if (c.Code == wheelDown) {
             EXPECT_EQ(app->First(), front);
         }
     });
-    h.Driver.Key(c.key);
+    h.Driver.Key(c.Key);
     h.Driver.Advance(100);
-    if (!c.ends) {
+    if (!c.Ends) {
         h.Check([&] {
             EXPECT_EQ(OpenDialog(), nullptr);
             EXPECT_EQ(app->PopUpAfter, 900);
@@ -89,13 +89,13 @@ TEST_P(SaverAppLostReleaseTest, KeysStillAct) {
     h.Driver.Advance(100);
     h.Check([] {});
     app->Run();
-    EXPECT_EQ(h.ChecksRun(), c.ends ? 2 + c.dialog : 5);
-    EXPECT_EQ(h.Driver.ScriptDone(), !c.ends);
+    EXPECT_EQ(h.ChecksRun(), c.Ends ? 2 + c.Dialog : 5);
+    EXPECT_EQ(h.Driver.ScriptDone(), !c.Ends);
 }
 
 INSTANTIATE_TEST_SUITE_P(WheelAndLostReleases, SaverAppLostReleaseTest,
                          ::testing::ValuesIn(lostReleaseCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 class SaverAppPressTest : public TSaverAppTest {};
 

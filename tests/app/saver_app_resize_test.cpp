@@ -20,8 +20,8 @@ std::string Dump(THarness& h) {
 }
 
 struct TSqueezeCase {
-    const char* name;
-    TPoint size;  // the screen goes to this size and back to 80 x 25
+    const char* Name;
+    TPoint Size;  // the screen goes to this size and back to 80 x 25
 };
 
 const TSqueezeCase squeezeCases[] = {
@@ -30,14 +30,14 @@ const TSqueezeCase squeezeCases[] = {
 };
 
 void PrintTo(const TSqueezeCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 class SaverAppResizeTest : public TSaverAppTest,
                            public ::testing::WithParamInterface<TSqueezeCase> {};
 
 TEST_P(SaverAppResizeTest, TheDialogKeepsItsSizeAndIsCentredAgain) {
-    const TPoint small = GetParam().size;
+    const TPoint small = GetParam().Size;
     app->PopUpAfter = 900;
     ChooseScreensaver();
     std::string opened;
@@ -63,8 +63,10 @@ TEST_P(SaverAppResizeTest, TheDialogKeepsItsSizeAndIsCentredAgain) {
         for (int y = std::max(origin.Y, 0); y < std::min(origin.Y + 9, small.Y); ++y) {
             for (int x = std::max(origin.X, 0); x < std::min(origin.X + 35, small.X); ++x) {
                 SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-                const TScreenCell& want = big[static_cast<std::size_t>(y - origin.Y + bigOrigin.Y)]
-                                             [static_cast<std::size_t>(x - origin.X + bigOrigin.X)];
+                const int bigY = y - origin.Y + bigOrigin.Y;
+                const int bigX = x - origin.X + bigOrigin.X;
+                const TScreenCell& want =
+                    big[static_cast<std::size_t>(bigY)][static_cast<std::size_t>(bigX)];
                 ASSERT_EQ(h.Driver.Screen().At(x, y), want);
                 ++compared;
             }
@@ -80,7 +82,7 @@ TEST_P(SaverAppResizeTest, TheDialogKeepsItsSizeAndIsCentredAgain) {
 }
 
 TEST_P(SaverAppResizeTest, AnOpenMenuCloses) {
-    const TPoint small = GetParam().size;
+    const TPoint small = GetParam().Size;
     app->PopUpAfter = 900;
     std::string before;
     h.Check([&] { before = Dump(h); });
@@ -98,6 +100,6 @@ TEST_P(SaverAppResizeTest, AnOpenMenuCloses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SqueezedAndBack, SaverAppResizeTest, ::testing::ValuesIn(squeezeCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace

@@ -52,10 +52,10 @@ TEST_F(SaverAppSaverOnlyTest, TheFirstFrameIsTheBlankSaver) {
     EXPECT_TRUE(h.Driver.ScriptDone());
 }
 
-TEST_F(SaverAppSaverOnlyTest, TheFirstKeyOrMouseEventEndsIt) {
+TEST(SaverAppSaverOnlyCasesTest, TheFirstKeyOrMouseEventEndsIt) {
     const struct {
-        const char* name;
-        std::function<void(THeadlessDriver&)> input;
+        const char* Name;
+        std::function<void(THeadlessDriver&)> Input;
     } cases[] = {
         {"Enter", [](THeadlessDriver& d) { d.Key(kbEnter); }},
         {"Ctrl-C", [](THeadlessDriver& d) { d.Key(kbCtrlC); }},
@@ -72,14 +72,14 @@ TEST_F(SaverAppSaverOnlyTest, TheFirstKeyOrMouseEventEndsIt) {
         {"the end of the input", [](THeadlessDriver& d) { d.CloseInput(); }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         THarness run;
         TSaverApp saverApp(run.Driver);
         bool upBefore = false, reachedAfter = false;
         run.Driver.Advance(2000);
         run.Driver.Then(
             [&] { upBefore = dynamic_cast<TScreenSaver*>(saverApp.First()) != nullptr; });
-        c.input(run.Driver);
+        c.Input(run.Driver);
         run.Driver.Advance(1000);
         run.Driver.Then([&] { reachedAfter = true; });
         EXPECT_TRUE(saverApp.RunScreenSaver());

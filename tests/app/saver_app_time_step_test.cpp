@@ -15,8 +15,8 @@ namespace {
 constexpr int64_t second = 1000, hour = 3600 * second;
 
 struct TStep {
-    const char* name;
-    int64_t stepMs;
+    const char* Name;
+    int64_t StepMs;
 };
 
 const TStep steps[] = {
@@ -42,8 +42,8 @@ const TStep steps[] = {
 // When the clock is stepped, after the last key at 1.3 s; the clock's second changes on the
 // whole seconds of the monotonic clock until then.
 const struct TMoment {
-    const char* name;
-    int64_t atMs;
+    const char* Name;
+    int64_t AtMs;
 } moments[] = {
     {"AtTheChangeOfTheSecond", 2000}, {"JustAfterIt", 2010},    {"MidSecond", 2500},
     {"JustBeforeTheNext", 2990},      {"LateInTheCount", 5990},
@@ -79,15 +79,15 @@ TEST_P(SaverAppTimeStepTest, TheSaverComesAtTheSamePassAsWithoutTheStep) {
 
     // The saver's pass: more than five seconds after the key, at a change of the second.
     const int64_t stepAt =
-        std::min(moment.atMs, NextChangeOfTheSecond(lastKeyMs + 5 * second, 0) - 1);
-    const int64_t expectedMs = NextChangeOfTheSecond(lastKeyMs + 5 * second, step.stepMs);
+        std::min(moment.AtMs, NextChangeOfTheSecond(lastKeyMs + 5 * second, 0) - 1);
+    const int64_t expectedMs = NextChangeOfTheSecond(lastKeyMs + 5 * second, step.StepMs);
     bool upBefore = true, upAt = false;
     std::string clockBefore, expectedClock;
 
     h.Driver.Advance(lastKeyMs);
     h.Driver.Type("a");  // no view takes it: the count starts again
     h.Driver.Advance(stepAt - lastKeyMs);
-    h.Driver.Then([&] { h.Services.JumpTimeOfDay(step.stepMs); });
+    h.Driver.Then([&] { h.Services.JumpTimeOfDay(step.StepMs); });
     h.Driver.Advance(expectedMs - 1 - stepAt);
     h.Driver.Then([&] {
         upBefore = up();
@@ -108,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(EachStepAtEachMoment, SaverAppTimeStepTest,
                                             ::testing::Range(0,
                                                              static_cast<int>(std::size(moments)))),
                          [](const ::testing::TestParamInfo<TStepParam>& param) {
-                             return std::string(steps[std::get<0>(param.param)].name) + "_" +
-                                    moments[std::get<1>(param.param)].name;
+                             return std::string(steps[std::get<0>(param.param)].Name) + "_" +
+                                    moments[std::get<1>(param.param)].Name;
                          });
 
 // Four steps of half a minute, back and forth, while a pop-up time of ten seconds runs out.
@@ -120,7 +120,7 @@ TEST(SaverAppTimeStepsTest, RepeatedStepsNeitherHurryNorHoldOffTheSaver) {
     app.PopUpAfter = 10;
     const auto up = [&app] { return dynamic_cast<TScreenSaver*>(app.First()) != nullptr; };
     const struct {
-        int64_t atMs, stepMs;
+        int64_t AtMs, StepMs;
     } jumps[] = {{2100, 30 * second},
                  {4650, -30 * second - 400},
                  {7020, 30 * second + 150},
@@ -130,10 +130,10 @@ TEST(SaverAppTimeStepsTest, RepeatedStepsNeitherHurryNorHoldOffTheSaver) {
     h.Driver.Advance(lastKeyMs);
     h.Driver.Type("a");
     for (const auto& jump : jumps) {
-        h.Driver.Advance(jump.atMs - t);
-        h.Driver.Then([&h, stepMs = jump.stepMs] { h.Services.JumpTimeOfDay(stepMs); });
-        offsetMs += jump.stepMs;
-        t = jump.atMs;
+        h.Driver.Advance(jump.AtMs - t);
+        h.Driver.Then([&h, stepMs = jump.StepMs] { h.Services.JumpTimeOfDay(stepMs); });
+        offsetMs += jump.StepMs;
+        t = jump.AtMs;
     }
     const int64_t expectedMs = NextChangeOfTheSecond(lastKeyMs + 10 * second, offsetMs);
     bool upBefore = true, upAt = false;

@@ -18,12 +18,12 @@ std::string Repeat(const std::string& text, int times) {
 }
 
 struct TWideCase {
-    int width;
-    bool resized;  // starts at 80 x 25 and is resized to the width
+    int Width;
+    bool Resized;  // starts at 80 x 25 and is resized to the width
 };
 
 void PrintTo(const TWideCase& c, std::ostream* os) {
-    *os << c.width << (c.resized ? " after a resize" : " at start");
+    *os << c.Width << (c.Resized ? " after a resize" : " at start");
 }
 
 class SaverAppWideTest : public ::testing::TestWithParam<TWideCase> {};
@@ -31,12 +31,12 @@ class SaverAppWideTest : public ::testing::TestWithParam<TWideCase> {};
 TEST_P(SaverAppWideTest, DrawsEveryColumn) {
     const TWideCase& c = GetParam();
     constexpr int height = 6;
-    const int w = c.width;
-    THarness h(c.resized ? 80 : w, c.resized ? 25 : height);
+    const int w = c.Width;
+    THarness h(c.Resized ? 80 : w, c.Resized ? 25 : height);
     h.Services.SetTimeOfDay(9, 41, 7);
     h.Services.SetFreeHeap(654321);
     auto app = std::make_unique<TSaverApp>(h.Driver);
-    if (c.resized) h.Driver.ResizeTo(w, height);
+    if (c.Resized) h.Driver.ResizeTo(w, height);
     h.Driver.Advance(10);
     h.Check([&] {
         ASSERT_EQ(h.Driver.Screen().Width(), w);
@@ -62,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(WiderThanALine, SaverAppWideTest,
                                            TWideCase{65535, false}, TWideCase{1025, true},
                                            TWideCase{4000, true}, TWideCase{65535, true}),
                          [](const auto& param) {
-                             return std::to_string(param.param.width) +
-                                    (param.param.resized ? "_AfterAResize" : "_AtStart");
+                             return std::to_string(param.param.Width) +
+                                    (param.param.Resized ? "_AfterAResize" : "_AtStart");
                          });
 
 }  // namespace

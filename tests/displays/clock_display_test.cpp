@@ -62,19 +62,17 @@ TEST_F(ClockDisplayTest, FirstPollStoresTheTimeAndDrawsItFromTheLeftEdge) {
     EXPECT_EQ(clock->ShownTime.Hour, 7);
     EXPECT_EQ(clock->ShownTime.Minute, 5);
     EXPECT_EQ(clock->ShownTime.Second, 9);
-    // The date part is never written.
-    EXPECT_EQ(clock->ShownTime.Year, 0xFFFF);
-    EXPECT_EQ(clock->ShownTime.Month, 0xFFFF);
-    EXPECT_EQ(clock->ShownTime.Day, 0xFFFF);
+    // The hundredths are never written.
+    EXPECT_EQ(clock->ShownTime.Hundredths, 0xFFFF);
 }
 
 TEST_F(ClockDisplayTest, RedrawsOnlyWhenTheSecondChanges) {
     const struct {
-        const char* name;
-        int minute, second, hundredths;
-        int64_t laterMs;
-        bool redraws;
-        const char* shown;
+        const char* Name;
+        int Minute, Second, Hundredths;
+        int64_t LaterMs;
+        bool Redraws;
+        const char* Shown;
     } cases[] = {
         {"same second", 30, 15, 10, 800, false, "10:30:15 "},
         {"next second", 30, 15, 90, 100, true, "10:30:16 "},
@@ -84,14 +82,14 @@ TEST_F(ClockDisplayTest, RedrawsOnlyWhenTheSecondChanges) {
         {"a minute and a second later", 30, 15, 0, 61000, true, "10:31:16 "},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        h.Services.SetTimeOfDay(10, c.minute, c.second, c.hundredths);
+        SCOPED_TRACE(c.Name);
+        h.Services.SetTimeOfDay(10, c.Minute, c.Second, c.Hundredths);
         auto* clock = MakeClock();
         clock->Poll();
-        h.Services.Advance(c.laterMs);
+        h.Services.Advance(c.LaterMs);
         clock->Poll();
-        EXPECT_EQ(clock->Draws, c.redraws ? 2 : 1);
-        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_EQ(clock->Draws, c.Redraws ? 2 : 1);
+        EXPECT_EQ(Shown(), c.Shown);
         delete clock;
     }
 }

@@ -38,19 +38,19 @@ class HeapDisplayTest : public ::testing::Test {
 
 TEST_F(HeapDisplayTest, ShowsTheFigureRightAlignedOrItsLeadingDigits) {
     const struct {
-        int32_t bytes;
-        const char* shown;
+        int32_t Bytes;
+        const char* Shown;
     } cases[] = {{0, "        0"},
                  {500000, "   500000"},
                  {123456789, "123456789"},
                  {1234567890, "123456789"},
                  {2147483647, "214748364"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.bytes);
-        h.Services.SetFreeHeap(c.bytes);
+        SCOPED_TRACE(c.Bytes);
+        h.Services.SetFreeHeap(c.Bytes);
         TCountingHeapDisplay* display = MakeDisplay();
-        EXPECT_EQ(Shown(), c.shown);
-        EXPECT_EQ(display->LastAvail, c.bytes);
+        EXPECT_EQ(Shown(), c.Shown);
+        EXPECT_EQ(display->LastAvail, c.Bytes);
         for (int x = displayX; x < displayX + 9; ++x)
             EXPECT_EQ(h.Driver.AttrAt(x, displayY), 0x70) << x;
         delete display;

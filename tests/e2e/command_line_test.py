@@ -2,7 +2,7 @@
 # terminal (a refusal in a terminal touches it not at all); the screensaver alone, blank
 # from its first frame, ended with 0 by a key, a mouse movement or Ctrl-C with the terminal
 # restored; and --no-mouse, which never asks the terminal for mouse reports. These run the
-# program in a pseudo-terminal of their own (tests/reliability/pty_run.py).
+# program in a pseudo-terminal of their own (tests/support/py/pty_run.py).
 import os
 import re
 import subprocess

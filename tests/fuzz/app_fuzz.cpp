@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "app/saver_app.h"
-#include "platform/testing/headless_driver.h"
 #include "platform/testing/fake_services.h"
+#include "platform/testing/headless_driver.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fuzz/fuzz_input.h"
 

@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 pause = TInputDecoder::escTimeoutMs;
                 break;
             default:
-                pause = in.Range(0, 255) * 4;
+                pause = int64_t{4} * in.Range(0, 255);
                 break;
         }
         pieces.push_back({std::string(in.Slice(head & 0x3F)), pause});

@@ -15,9 +15,9 @@ namespace {
 constexpr int64_t second = 1000, minute = 60 * second, hour = 60 * minute, day = 24 * hour;
 
 struct TJump {
-    const char* name;
-    int hour, minute, second;  // the time of day at the start
-    int64_t jumpMs;
+    const char* Name;
+    int Hour, Minute, Second;  // the time of day at the start
+    int64_t JumpMs;
 };
 
 const TJump jumps[] = {
@@ -41,9 +41,9 @@ const TJump jumps[] = {
 };
 
 struct TMoment {
-    const char* name;
-    int64_t atMs;     // when the clock jumps
-    bool whileSaver;  // the saver runs then; a key ends it half a second later
+    const char* Name;
+    int64_t AtMs;     // when the clock jumps
+    bool WhileSaver;  // the saver runs then; a key ends it half a second later
 };
 
 const TMoment moments[] = {
@@ -58,27 +58,27 @@ constexpr int64_t earliestMs = 5000, latestMs = 7000;
 
 using TJumpParam = std::tuple<int, int>;
 
-class ClockJump : public ::testing::TestWithParam<TJumpParam> {};
+class ClockJumpTest : public ::testing::TestWithParam<TJumpParam> {};
 
-TEST_P(ClockJump, NeitherBringsTheSaverEarlyNorKeepsItAway) {
+TEST_P(ClockJumpTest, NeitherBringsTheSaverEarlyNorKeepsItAway) {
     const TJump& jump = jumps[std::get<0>(GetParam())];
     const TMoment& moment = moments[std::get<1>(GetParam())];
     THarness h;
-    h.Services.SetTimeOfDay(jump.hour, jump.minute, jump.second);
+    h.Services.SetTimeOfDay(jump.Hour, jump.Minute, jump.Second);
     auto app = std::make_unique<TSaverApp>(h.Driver);
 
     int64_t lastInputMs = 0;
     int waitsAtJump = 0;
-    h.Driver.Advance(moment.atMs);
+    h.Driver.Advance(moment.AtMs);
     h.Driver.Then([&] {
-        ASSERT_EQ(SaverShowing(*app), moment.whileSaver);
-        h.Services.JumpTimeOfDay(jump.jumpMs);
+        ASSERT_EQ(SaverShowing(*app), moment.WhileSaver);
+        h.Services.JumpTimeOfDay(jump.JumpMs);
         waitsAtJump = h.Driver.Waits();
     });
-    if (moment.whileSaver) {
+    if (moment.WhileSaver) {
         h.Driver.Advance(500);
         h.Driver.Key(kbEnter);
-        lastInputMs = moment.atMs + 500;
+        lastInputMs = moment.AtMs + 500;
         h.Driver.Then([&] { ASSERT_FALSE(SaverShowing(*app)); });
     }
     // Looks every 50 ms from then on; the first look that finds the saver ends the run.
@@ -102,17 +102,17 @@ TEST_P(ClockJump, NeitherBringsTheSaverEarlyNorKeepsItAway) {
     EXPECT_GT(upAtMs, lastInputMs + earliestMs);
     EXPECT_LE(upAtMs, lastInputMs + latestMs + sampleMs);
     // One wait for each change of the second, and a few for the input.
-    const int64_t seconds = (upAtMs - moment.atMs) / 1000 + 1;
+    const int64_t seconds = (upAtMs - moment.AtMs) / 1000 + 1;
     EXPECT_LE(waitsUntilUp, 2 * seconds + 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Jumps, ClockJump,
+INSTANTIATE_TEST_SUITE_P(Jumps, ClockJumpTest,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(jumps))),
                                             ::testing::Range(0,
                                                              static_cast<int>(std::size(moments)))),
                          [](const ::testing::TestParamInfo<TJumpParam>& param) {
-                             return std::string(jumps[std::get<0>(param.param)].name) + "_" +
-                                    moments[std::get<1>(param.param)].name;
+                             return std::string(jumps[std::get<0>(param.param)].Name) + "_" +
+                                    moments[std::get<1>(param.param)].Name;
                          });
 
 }  // namespace

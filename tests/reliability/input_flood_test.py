@@ -21,14 +21,6 @@ def QuietSanitizerEnv():
     return RunEnv(ASAN_OPTIONS=(options + ":" if options else "") + "quarantine_size_mb=4")
 
 
-def PeakKb(run):
-    with open(f"/proc/{run.Pid}/status") as status:
-        for line in status:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    raise AssertionError("no VmHWM in /proc/<pid>/status")
-
-
 class TInputFloodTest(reliability_case.TReliabilityCase):
     def StartFlooded(self):
         run = self.StartMainScreen(env=QuietSanitizerEnv())
@@ -47,7 +39,7 @@ class TInputFloodTest(reliability_case.TReliabilityCase):
         run.Settle()
 
     def AssertHeldLittle(self, run, before_kb):
-        growth = PeakKb(run) - before_kb
+        growth = run.PeakKb() - before_kb
         self.assertLess(growth, MOST_GROWTH_KB, f"peak resident memory grew by {growth} kB")
 
     def AssertEndsOnAltX(self, run, timeout=60):

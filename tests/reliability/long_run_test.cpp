@@ -33,7 +33,7 @@ constexpr int64_t hourMs = 3'600'000;
 // which is below the dialog's range and so changes nothing.
 constexpr TKeyCode closings[] = {kbEsc, kbAltC, kbAltO};
 
-TEST(LongRun, AnHourOfUseEndsWithTheFreeHeapWhereItWas) {
+TEST(LongRunTest, AnHourOfUseEndsWithTheFreeHeapWhereItWas) {
     TCountedHeapServices services;
     THeadlessDriver driver(services);
     TRuntimeServices* previous = SetRuntime(&services);

@@ -3,11 +3,10 @@
 import os
 import sys
 
-from pty_run import RunEnv, TPtyRun
-
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
                                 "py"))
 from program_case import Main, TProgramCase  # noqa: E402,F401
+from pty_run import RunEnv, TPtyRun  # noqa: E402,F401
 
 
 class TReliabilityCase(TProgramCase):

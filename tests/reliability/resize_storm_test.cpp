@@ -16,11 +16,11 @@
 namespace {
 
 struct TStormCase {
-    const char* name;
-    std::function<void(THeadlessDriver&)> open;  // brings it up
+    const char* Name;
+    std::function<void(THeadlessDriver&)> Open;  // brings it up
     bool (*showing)(TSaverApp&);                 // before the storm
     bool (*during)(TSaverApp&);                  // after each resize
-    std::vector<TKeyCode> close;                 // the keys that close it
+    std::vector<TKeyCode> Close;                 // the keys that close it
 };
 
 bool MainScreen(TSaverApp& app) {
@@ -55,9 +55,9 @@ TPoint StormSize(int i, uint32_t& seed) {
 
 using TStormParam = std::tuple<int, int>;  // case, last size
 
-class ResizeStorm : public ::testing::TestWithParam<TStormParam> {};
+class ResizeStormTest : public ::testing::TestWithParam<TStormParam> {};
 
-TEST_P(ResizeStorm, FollowsEveryResizeAndEndsAsAFreshStart) {
+TEST_P(ResizeStormTest, FollowsEveryResizeAndEndsAsAFreshStart) {
     const TStormCase& c = stormCases[std::get<0>(GetParam())];
     const TPoint last = lastSizes[std::get<1>(GetParam())];
     std::string after;
@@ -66,7 +66,7 @@ TEST_P(ResizeStorm, FollowsEveryResizeAndEndsAsAFreshStart) {
     {
         THarness h;
         auto app = std::make_unique<TSaverApp>(h.Driver);
-        c.open(h.Driver);
+        c.Open(h.Driver);
         h.Driver.Then([&] { ASSERT_TRUE(c.showing(*app)); });
         uint32_t seed = 12345;
         for (int i = 0; i < resizes; ++i) {
@@ -85,7 +85,7 @@ TEST_P(ResizeStorm, FollowsEveryResizeAndEndsAsAFreshStart) {
                 ++followed;
             });
         }
-        for (TKeyCode key : c.close) h.Driver.Key(key);
+        for (TKeyCode key : c.Close) h.Driver.Key(key);
         h.Driver.Then([&] {
             ASSERT_TRUE(MainScreen(*app));
             now = h.Services.GetTime();
@@ -100,12 +100,12 @@ TEST_P(ResizeStorm, FollowsEveryResizeAndEndsAsAFreshStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FourScreens, ResizeStorm,
+    FourScreens, ResizeStormTest,
     ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(stormCases))),
                        ::testing::Range(0, static_cast<int>(std::size(lastSizes)))),
     [](const ::testing::TestParamInfo<TStormParam>& param) {
         const TPoint last = lastSizes[std::get<1>(param.param)];
-        return std::string(stormCases[std::get<0>(param.param)].name) + "_To" +
+        return std::string(stormCases[std::get<0>(param.param)].Name) + "_To" +
                std::to_string(last.X) + "x" + std::to_string(last.Y);
     });
 

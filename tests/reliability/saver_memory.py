@@ -6,10 +6,13 @@ memory stays flat: after a warm-up, it never grows by more than a few pages.
 
 CTest runs a 20-second version; the full run is for when the saver's loop has changed."""
 import argparse
+import os
 import sys
 import time
 
-from pty_run import TPtyRun
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
+                                "py"))
+from pty_run import TPtyRun  # noqa: E402
 
 # Pages the allocator or the kernel may take for their own reasons (a page table, a buffer
 # the terminal's output grew once); a loop that allocated would pass this in seconds.

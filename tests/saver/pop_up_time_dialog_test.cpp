@@ -13,10 +13,10 @@
 
 namespace {
 
-TEST(PopUpTimeDialogSeconds, TakesOnlyWholeNumbersFromTenToNineHundred) {
+TEST(PopUpTimeDialogSecondsTest, TakesOnlyWholeNumbersFromTenToNineHundred) {
     const struct {
-        const char* text;
-        uint16_t result;  // from 77
+        const char* Text;
+        uint16_t Result;  // from 77
     } cases[] = {
         {"10", 10},         {"900", 900}, {"0030", 30},   {"+30", 30},        {" 30", 30},
         {"$1E", 30},        {"$1e", 30},  {"  +$1E", 30}, {"0000000030", 30}, {"9", 77},
@@ -26,16 +26,16 @@ TEST(PopUpTimeDialogSeconds, TakesOnlyWholeNumbersFromTenToNineHundred) {
         {"4294967326", 77},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        SCOPED_TRACE(std::string("\"") + c.Text + "\"");
         TPopUpTimeDialog dialog(77);
-        dialog.SecondsInput->Data = c.text;
+        dialog.SecondsInput->Data = c.Text;
         uint16_t seconds = 77;
         dialog.GetSeconds(seconds);
-        EXPECT_EQ(seconds, c.result);
+        EXPECT_EQ(seconds, c.Result);
     }
 }
 
-TEST(PopUpTimeDialogSeconds, ShowsTheCurrentValueWhichCloseKeeps) {
+TEST(PopUpTimeDialogSecondsTest, ShowsTheCurrentValueWhichCloseKeeps) {
     for (uint16_t start : {uint16_t{5}, uint16_t{10}, uint16_t{900}, uint16_t{65535}}) {
         SCOPED_TRACE(start);
         TPopUpTimeDialog dialog(start);
@@ -46,7 +46,7 @@ TEST(PopUpTimeDialogSeconds, ShowsTheCurrentValueWhichCloseKeeps) {
     }
 }
 
-TEST(PopUpTimeDialogBuild, InsertsItsControlsInTabOrder) {
+TEST(PopUpTimeDialogBuildTest, InsertsItsControlsInTabOrder) {
     TPopUpTimeDialog dialog(5);
     EXPECT_EQ(dialog.GetBounds(), TRect(0, 0, 35, 9));
     EXPECT_EQ(dialog.Title, "Screensaver Pop up time");
@@ -69,21 +69,21 @@ TEST(PopUpTimeDialogBuild, InsertsItsControlsInTabOrder) {
     EXPECT_EQ(text->Text, "seconds");
     EXPECT_EQ(text->GetBounds(), TRect(10, 3, 23, 4));
     const struct {
-        const char* title;
-        TRect bounds;
-        uint16_t command;
-        uint8_t flags;
+        const char* Title;
+        TRect Bounds;
+        uint16_t Command;
+        uint8_t Flags;
     } buttons[] = {{"~O~k", {5, 6, 15, 8}, cmOK, bfNormal},
                    {"~C~ancel", {20, 6, 30, 8}, cmCancel, bfDefault},
                    {"~H~elp", {20, 3, 30, 5}, cmHelp, bfNormal}};
     for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(buttons[i].title);
-        auto* button = dynamic_cast<TButton*>(controls[static_cast<std::size_t>(3 + i)]);
+        SCOPED_TRACE(buttons[i].Title);
+        auto* button = dynamic_cast<TButton*>(controls[3 + static_cast<std::size_t>(i)]);
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->Title, buttons[i].title);
-        EXPECT_EQ(button->GetBounds(), buttons[i].bounds);
-        EXPECT_EQ(button->Command, buttons[i].command);
-        EXPECT_EQ(button->Flags, buttons[i].flags);
+        EXPECT_EQ(button->Title, buttons[i].Title);
+        EXPECT_EQ(button->GetBounds(), buttons[i].Bounds);
+        EXPECT_EQ(button->Command, buttons[i].Command);
+        EXPECT_EQ(button->Flags, buttons[i].Flags);
     }
     // The last control inserted has the focus when the dialog opens.
     EXPECT_EQ(dialog.Current, controls[5]);
@@ -117,9 +117,9 @@ class TDialogRun {
     bool stillOpen = false;
 };
 
-class PopUpTimeDialogRun : public ::testing::Test, public TDialogRun {};
+class PopUpTimeDialogRunTest : public ::testing::Test, public TDialogRun {};
 
-TEST_F(PopUpTimeDialogRun, IsCentredInTheApplicationWithItsControlsInPlace) {
+TEST_F(PopUpTimeDialogRunTest, IsCentredInTheApplicationWithItsControlsInPlace) {
     std::string shown;
     uint8_t inputAttr = 0, helpAttr = 0, okAttr = 0;
     Execute(5, [&](TDialogRun& r) {
@@ -150,13 +150,13 @@ TEST_F(PopUpTimeDialogRun, IsCentredInTheApplicationWithItsControlsInPlace) {
     EXPECT_EQ(okAttr, 0x20);
 }
 
-TEST(PopUpTimeDialogKeys, CloseItWithTheRightCommand) {
+TEST(PopUpTimeDialogKeysTest, CloseItWithTheRightCommand) {
     using TScript = std::function<void(TDialogRun&)>;
     const struct {
-        const char* name;
-        TScript keys;
-        uint16_t command;
-        uint16_t seconds;  // from 300
+        const char* Name;
+        TScript Keys;
+        uint16_t Command;
+        uint16_t Seconds;  // from 300
     } cases[] = {
         {"Esc", [](TDialogRun& r) { r.h.Driver.Key(kbEsc); }, cmCancel, 300},
         {"Alt-C", [](TDialogRun& r) { r.h.Driver.Key(kbAltC); }, cmCancel, 300},
@@ -220,17 +220,17 @@ TEST(PopUpTimeDialogKeys, CloseItWithTheRightCommand) {
          cmCancel, 300},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         TDialogRun run;
         run.stillOpen = true;
-        EXPECT_EQ(run.Execute(300, c.keys), c.command);
-        EXPECT_EQ(run.seconds, c.seconds);
+        EXPECT_EQ(run.Execute(300, c.Keys), c.Command);
+        EXPECT_EQ(run.seconds, c.Seconds);
         EXPECT_TRUE(run.closedByScript);
         EXPECT_TRUE(run.stillOpen);
     }
 }
 
-TEST_F(PopUpTimeDialogRun, TheCloseIconCancels) {
+TEST_F(PopUpTimeDialogRunTest, TheCloseIconCancels) {
     EXPECT_EQ(Execute(300, [](TDialogRun& r) { r.h.Driver.Click({25, 8}); }), cmCancel);
     EXPECT_TRUE(closedByScript);
 }

@@ -95,12 +95,12 @@ TEST_F(ScreenSaverTest, ADotOnTheCellJustBlankedStays) {
     EXPECT_EQ(h.Driver.AttrAt(10, 5), TSaverHost::AttrOfEntry(72));
 }
 
-TEST(ScreenSaverInput, AnyKeyOrMouseEventEndsItAndIsTakenAway) {
+TEST(ScreenSaverInputTest, AnyKeyOrMouseEventEndsItAndIsTakenAway) {
     const struct {
-        const char* name;
-        bool key;
-        TKeyCode code;
-        uint16_t what;
+        const char* Name;
+        bool Key;
+        TKeyCode Code;
+        uint16_t What;
     } cases[] = {
         {"a letter", true, KeyOfChar('q'), 0},
         {"Alt-X", true, kbAltX, 0},
@@ -111,16 +111,16 @@ TEST(ScreenSaverInput, AnyKeyOrMouseEventEndsItAndIsTakenAway) {
         {"button held down", false, 0, evMouseAuto},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         THarness h;
         TSaverHost app(h.Driver);
         auto* saver = new TScreenSaver;
         app.Insert(saver);
         h.Driver.Advance(10);
-        if (c.key)
-            h.Driver.Key(c.code);
+        if (c.Key)
+            h.Driver.Key(c.Code);
         else
-            h.Driver.Mouse(c.what, {40, 12});
+            h.Driver.Mouse(c.What, {40, 12});
         h.Driver.Advance(1000);
         saver->Animate();
         EXPECT_EQ(h.Services.NowUs(), 10000);
@@ -131,7 +131,7 @@ TEST(ScreenSaverInput, AnyKeyOrMouseEventEndsItAndIsTakenAway) {
     }
 }
 
-TEST(ScreenSaverInput, WithoutAMouseOnlyAKeyEndsIt) {
+TEST(ScreenSaverInputTest, WithoutAMouseOnlyAKeyEndsIt) {
     THarness h(80, 25, smCO80, false);
     TSaverHost app(h.Driver);
     auto* saver = new TScreenSaver;

@@ -32,20 +32,20 @@ class WaitMsTest : public ::testing::Test {
 
 TEST_F(WaitMsTest, SplitsTheMicrosecondsIntoCxAndDx) {
     const struct {
-        uint16_t ms;
-        uint16_t cx, dx;
+        uint16_t Ms;
+        uint16_t Cx, Dx;
     } cases[] = {{0, 0, 0},    {1, 0, 1000},      {2, 0, 2000},       {65, 0, 65000},
                  {66, 1, 464}, {1000, 15, 16960}, {65535, 999, 64536}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.ms);
+        SCOPED_TRACE(c.Ms);
         services.Registers.clear();
         const int64_t before = services.NowUs();
-        WaitMs(c.ms);
+        WaitMs(c.Ms);
         ASSERT_EQ(services.Registers.size(), 1u);
-        EXPECT_EQ(services.Registers[0].first, c.cx);
-        EXPECT_EQ(services.Registers[0].second, c.dx);
+        EXPECT_EQ(services.Registers[0].first, c.Cx);
+        EXPECT_EQ(services.Registers[0].second, c.Dx);
         // The wait blocks for the whole time asked for.
-        EXPECT_EQ(services.NowUs() - before, int64_t{c.ms} * 1000);
+        EXPECT_EQ(services.NowUs() - before, int64_t{c.Ms} * 1000);
     }
 }
 

@@ -1,5 +1,15 @@
 #include "tests/support/harness.h"
 
+#include <algorithm>
+
+#include "platform/app/program.h"
+
+void WakeAtNextSecond() {
+    const TTimeOfDay now = Runtime().GetTime();
+    TProgram::RequestWakeUp(Runtime().MonotonicMs() +
+                            std::max<int64_t>(1, (100 - now.Hundredths) * 10));
+}
+
 THarness::THarness(int width, int height, int videoMode, bool mouse)
     : Driver(Services, width, height, videoMode, mouse), previous_(SetRuntime(&Services)) {}
 

@@ -6,8 +6,12 @@
 #include <string>
 
 #include "platform/core/attributes.h"
-#include "platform/testing/headless_driver.h"
 #include "platform/testing/fake_services.h"
+#include "platform/testing/headless_driver.h"
+
+// Asks the program for an idle pass at the next change of the second of the day, as a clock on
+// the screen does: for the test programs whose scripts count on one pass a second.
+void WakeAtNextSecond();
 
 class THarness {
   public:

@@ -64,6 +64,19 @@ TEST(ProgramLoopTest, WaitingMakesOneIdlePassAtEachChangeOfTheSecond) {
     }
 }
 
+// The framework has no clock of its own to show: with no view asking to be woken, it waits
+// for input alone.
+TEST(ProgramLoopTest, WithNoWakeUpAskedForTheProgramWaitsForInputAlone) {
+    THarness h;
+    TTestApp app(h.Driver);
+    app.WakeEachSecond = false;
+    h.Driver.Advance(10000);
+    h.Driver.Key(kbEnter);
+    h.Driver.Advance(5000);
+    app.Run();
+    EXPECT_EQ(app.IdleTimes, (std::vector<int64_t>{0, 10000}));
+}
+
 TEST(ProgramLoopTest, AWakeUpBringsAnIdlePassForward) {
     THarness h;
     TTestApp app(h.Driver);
@@ -84,12 +97,12 @@ TEST(ProgramLoopTest, AWakeUpBringsAnIdlePassForward) {
 }
 
 TEST(ProgramLoopTest, EndsOnQuitBeforeTheScriptEnds) {
-    struct Case {
-        const char* name;
-        std::function<void(THarness&, TTestApp&)> script;
-        int64_t endMs;  // when the quit arrives
+    struct TCase {
+        const char* Name;
+        std::function<void(THarness&, TTestApp&)> Script;
+        int64_t EndMs;  // when the quit arrives
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"a command put back",
          [](THarness& h, TTestApp& app) {
              h.Driver.Advance(1500);
@@ -105,15 +118,15 @@ TEST(ProgramLoopTest, EndsOnQuitBeforeTheScriptEnds) {
          },
          1500},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         THarness h;
         TTestApp app(h.Driver);
-        c.script(h, app);
+        c.Script(h, app);
         h.Driver.Advance(60000);
         app.Run();
         EXPECT_FALSE(h.Driver.InputClosed());
-        EXPECT_EQ(h.Services.NowUs(), c.endMs * 1000);
+        EXPECT_EQ(h.Services.NowUs(), c.EndMs * 1000);
         EXPECT_EQ(app.IdlePasses(), 2);
     }
 }
@@ -254,23 +267,23 @@ TEST(ProgramLoopTest, BarsFollowAResizeOfTheScreen) {
 }
 
 TEST(ProgramLoopTest, TheVideoModeChoosesTheApplicationPalette) {
-    struct Case {
-        const char* name;
-        int videoMode;
-        int palette;
-        const char* desktopAttr;  // entry 1 of that palette
+    struct TCase {
+        const char* Name;
+        int VideoMode;
+        int Palette;
+        const char* DesktopAttr;  // entry 1 of that palette
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"colour", smCO80, apColor, "71"},
         {"black and white", smBW80, apBlackWhite, "70"},
         {"monochrome", smMono, apMonochrome, "70"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        THarness h(80, 25, c.videoMode);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        THarness h(80, 25, c.VideoMode);
         TTestApp app(h.Driver);
-        EXPECT_EQ(AppPalette, c.palette);
-        EXPECT_EQ(h.Attrs(12), Repeat(c.desktopAttr, 80));
+        EXPECT_EQ(AppPalette, c.Palette);
+        EXPECT_EQ(h.Attrs(12), Repeat(c.DesktopAttr, 80));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/views/desktop.h"
 #include "tests/platform/app/test_app.h"
@@ -10,12 +11,15 @@
 
 namespace {
 
+// A command that can be disabled and that no view of the test program handles.
+constexpr uint16_t cmUnused = 20;
+
 // Plays the script up to its next input, as a wait inside a view's own loop would.
 void PlayToNextInput(THarness& h) {
     h.Services.MicroWait(0, 1);
 }
 
-TEST(ProgramTest, FetchTakesAPutBackEventThenTheMouseThenTheKeyboard) {
+TEST(ProgramTest, FetchTakesAPutBackEventThenTheInputInTheOrderItCame) {
     THarness h;
     TTestApp app(h.Driver);
     h.Driver.Type("k");
@@ -29,17 +33,65 @@ TEST(ProgramTest, FetchTakesAPutBackEventThenTheMouseThenTheKeyboard) {
     EXPECT_EQ(e.What, evCommand);
     EXPECT_EQ(e.Message.Command, 1000);
     app.GetEvent(e);
-    EXPECT_EQ(e.What, evMouseMove);
-    EXPECT_EQ(e.Mouse.Where, (TPoint{5, 5}));
-    app.GetEvent(e);
     EXPECT_EQ(e.What, evKeyDown);
     EXPECT_EQ(e.KeyDown.KeyCode, KeyOfChar('k'));
+    app.GetEvent(e);
+    EXPECT_EQ(e.What, evMouseMove);
+    EXPECT_EQ(e.Mouse.Where, (TPoint{5, 5}));
     EXPECT_EQ(app.IdlePasses(), 0);
     // Nothing left: an idle pass, a wait, and the empty event.
     app.GetEvent(e);
     EXPECT_EQ(e.What, evNothing);
     EXPECT_EQ(app.IdlePasses(), 1);
     EXPECT_EQ(h.Driver.Waits(), 1);
+}
+
+// What one read of a terminal brings reaches the views in its order, keys and clicks mixed.
+TEST(ProgramTest, KeysAndClicksThatArriveTogetherAreHandledInTheirOrder) {
+    THarness h;
+    TTestApp app(h.Driver);
+    std::vector<uint16_t> seen;
+    app.OnEvent = [&seen](TEvent& event) {
+        if ((event.What & (evKeyboard | evMouse)) != 0) seen.push_back(event.What);
+    };
+    h.Driver.InputAtOnce({TEvent::Key(KeyOfChar('a')), TEvent::MouseAt(evMouseDown, {5, 5}, 1),
+                          TEvent::MouseAt(evMouseUp, {5, 5}, 1), TEvent::Key(KeyOfChar('b'))});
+    app.Run();
+    EXPECT_EQ(seen, (std::vector<uint16_t>{evKeyDown, evMouseDown, evMouseUp, evKeyDown}));
+}
+
+// Which keys repaint or suspend is the program's choice, through the driver's operations, in
+// the event fetch and in the direct key poll alike.
+TEST(ProgramTest, CtrlLRepaintsAndGoesOnCtrlZSuspendsAndIsUsedUp) {
+    THarness h;
+    TTestApp app(h.Driver);
+    std::vector<TKeyCode> keys;
+    app.OnEvent = [&keys](TEvent& event) {
+        if (event.What == evKeyDown) keys.push_back(event.KeyDown.KeyCode);
+    };
+    h.Driver.Key(kbCtrlL, kbCtrlShift);
+    h.Driver.Key(kbCtrlZ, kbCtrlShift);
+    h.Driver.Key(kbEnter);
+    app.Run();
+    EXPECT_EQ(keys, (std::vector<TKeyCode>{kbCtrlL, kbEnter}));
+    EXPECT_EQ(h.Driver.Repaints(), 1);
+    EXPECT_EQ(h.Driver.Suspends(), 1);
+}
+
+TEST(ProgramTest, TheDirectKeyPollKeepsTheSameKeysForTheTerminal) {
+    THarness h;
+    TTestApp app(h.Driver);
+    h.Driver.Key(kbCtrlZ, kbCtrlShift);
+    h.Driver.Key(kbCtrlL, kbCtrlShift);
+    TEvent e;
+    PlayToNextInput(h);
+    GetKeyEvent(e);
+    EXPECT_EQ(e.What, evNothing) << "Ctrl-Z is no key for the loop";
+    EXPECT_EQ(h.Driver.Suspends(), 1);
+    PlayToNextInput(h);
+    GetKeyEvent(e);
+    EXPECT_EQ(e.KeyDown.KeyCode, kbCtrlL);
+    EXPECT_EQ(h.Driver.Repaints(), 1);
 }
 
 // A view that reports its destruction and answers Valid as told.
@@ -56,40 +108,40 @@ class TProbeView : public TView {
 };
 
 TEST(ProgramTest, ValidViewRefusesMissingViewsLowMemoryAndInvalidViews) {
-    struct Case {
-        const char* name;
-        bool makeView;
-        bool lowMemory;
-        bool valid;
-        bool returned;
-        bool deleted;
-        int outOfMemoryCalls;
+    struct TCase {
+        const char* Name;
+        bool MakeView;
+        bool LowMemory;
+        bool Valid;
+        bool Returned;
+        bool Deleted;
+        int OutOfMemoryCalls;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"no view", false, false, true, false, false, 0},
         {"memory low", true, true, true, false, true, 1},
         {"view not valid", true, false, false, false, true, 0},
         {"valid view", true, false, true, true, false, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         THarness h;
         TTestApp app(h.Driver);
-        h.Services.SetLowMemory(c.lowMemory);
+        h.Services.SetLowMemory(c.LowMemory);
         bool deleted = false;
-        TView* view = c.makeView ? new TProbeView(c.valid, deleted) : nullptr;
+        TView* view = c.MakeView ? new TProbeView(c.Valid, deleted) : nullptr;
         TView* result = app.ValidView(view);
-        EXPECT_EQ(result != nullptr, c.returned);
-        if (c.returned) {
+        EXPECT_EQ(result != nullptr, c.Returned);
+        if (c.Returned) {
             EXPECT_EQ(result, view);
         }
-        EXPECT_EQ(deleted, c.deleted);
-        EXPECT_EQ(app.OutOfMemoryCalls, c.outOfMemoryCalls);
+        EXPECT_EQ(deleted, c.Deleted);
+        EXPECT_EQ(app.OutOfMemoryCalls, c.OutOfMemoryCalls);
         delete result;
     }
 }
 
-TEST(ProgramTest, DirectPollsNeitherWaitNorIdleAndReportTheEndOfInputAsQuit) {
+TEST(ProgramTest, DirectPollsNeitherWaitNorIdleAndBothReportTheEndOfInput) {
     THarness h;
     TTestApp app(h.Driver);
     h.Driver.Key(kbEnter);
@@ -113,10 +165,9 @@ TEST(ProgramTest, DirectPollsNeitherWaitNorIdleAndReportTheEndOfInputAsQuit) {
     PlayToNextInput(h);
     ASSERT_TRUE(h.Driver.InputClosed());
     GetMouseEvent(e);
-    EXPECT_EQ(e.What, evNothing);
+    EXPECT_EQ(e.What, evInputEnd);
     GetKeyEvent(e);
-    EXPECT_EQ(e.What, evCommand);
-    EXPECT_EQ(e.Message.Command, cmQuit);
+    EXPECT_EQ(e.What, evInputEnd);
 
     EXPECT_EQ(app.IdlePasses(), 0);
     EXPECT_EQ(h.Driver.Waits(), 0);
@@ -134,7 +185,7 @@ TEST(ProgramTest, DirectPollsApplyAResizeFirst) {
     EXPECT_EQ(DeskTop->GetBounds(), TRect(0, 1, 60, 19));
 }
 
-// A loop that polls for itself (the screensaver's) never waits on the driver, so each key poll
+// A loop that polls for itself (an animation's) never waits on the driver, so each key poll
 // must show what was drawn since the last one.
 TEST(ProgramTest, DirectKeyPollsShowTheFrameFirst) {
     THarness h;
@@ -186,16 +237,16 @@ TEST(ProgramTest, IdleWorkBroadcastsAChangeOfTheEnabledCommandsOnce) {
     TView::CommandSetChanged = false;
     int seenAtCheck = -1;
     h.Driver.Advance(1000);
-    h.Driver.Then([] { TView::DisableCommand(cmZoom); });
+    h.Driver.Then([] { TView::DisableCommand(cmUnused); });
     h.Driver.Advance(2000);
     h.Driver.Then([&] {
         seenAtCheck = listener->CommandSetChanges;
         // Already disabled: no change, so no second broadcast.
-        TView::DisableCommand(cmZoom);
+        TView::DisableCommand(cmUnused);
     });
     h.Driver.Advance(2000);
     app.Run();
-    TView::EnableCommand(cmZoom);
+    TView::EnableCommand(cmUnused);
     TView::CommandSetChanged = false;
 
     EXPECT_EQ(seenAtCheck, 1);
@@ -232,14 +283,12 @@ TEST(ProgramTest, DestructionPutsTheGlobalsBack) {
         EXPECT_NE(DeskTop, nullptr);
         EXPECT_NE(MenuBar, nullptr);
         EXPECT_NE(StatusLine, nullptr);
-        EXPECT_NE(TView::InputEnded, nullptr);
         EXPECT_EQ(&h.Driver.Screen(), app.Target);
     }
     EXPECT_EQ(Application, nullptr);
     EXPECT_EQ(DeskTop, nullptr);
     EXPECT_EQ(MenuBar, nullptr);
     EXPECT_EQ(StatusLine, nullptr);
-    EXPECT_EQ(TView::InputEnded, nullptr);
 }
 
 TEST(ProgramTest, InitViewsBuildsTheViewsOnlyOnce) {

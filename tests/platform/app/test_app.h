@@ -1,6 +1,6 @@
 // TTestApp: a small application for the program tests; it counts its idle passes and the
-// broadcasts it sees, maps a key of the test's choosing to cmQuit, and can run without the
-// menu bar and status line.
+// broadcasts it sees, maps a key of the test's choosing to cmQuit, wakes at each change of the
+// second unless told not to, and can run without the menu bar and status line.
 #pragma once
 
 #include <functional>
@@ -8,7 +8,9 @@
 
 #include "platform/app/application.h"
 #include "platform/core/keys.h"
+#include "platform/menus/status_line.h"
 #include "platform/runtime/services.h"
+#include "tests/support/harness.h"
 
 class TTestApp : public TApplication {
   public:
@@ -20,11 +22,16 @@ class TTestApp : public TApplication {
         if (bars_) TApplication::InitMenuBar();
     }
     void InitStatusLine() override {
-        if (bars_) TApplication::InitStatusLine();
+        if (!bars_) return;
+        StatusLine = new TStatusLine(
+            TRect(0, Size.Y - 1, Size.X, Size.Y),
+            {TStatusDef{0, 0xFFFF, {{"~Alt-X~ Exit", kbAltX, cmQuit}, {"", kbF10, cmMenu}}}});
+        StatusLine->GrowMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;
     }
 
     void Idle() override {
         IdleTimes.push_back(Runtime().MonotonicMs());
+        if (WakeEachSecond) WakeAtNextSecond();
         if (OnIdle) OnIdle();
         TApplication::Idle();
     }
@@ -46,6 +53,7 @@ class TTestApp : public TApplication {
     std::vector<int64_t> IdleTimes;
     std::vector<uint16_t> Broadcasts;
     TKeyCode QuitKey = kbNoKey;
+    bool WakeEachSecond = true;
     int OutOfMemoryCalls = 0;
     std::function<void()> OnIdle;
     // Before and after the framework's handling.

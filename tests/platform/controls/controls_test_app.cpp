@@ -1,5 +1,7 @@
 #include "tests/platform/controls/controls_test_app.h"
 
+#include "tests/support/harness.h"
+
 void Paste(THeadlessDriver& driver, std::string_view text) {
     for (char c : text) driver.Key(KeyOfChar(static_cast<uint8_t>(c)), pastedMark);
 }
@@ -28,16 +30,17 @@ void TControlsTestApp::HandleEvent(TEvent& event) {
 
 void TControlsTestApp::Idle() {
     ++IdlePasses;
+    WakeAtNextSecond();
     TApplication::Idle();
 }
 
-TTimeDialog::TTimeDialog(const std::string& seconds)
-    : Dialog(std::make_unique<TDialog>(TRect(0, 0, 35, 9), "Screensaver Pop up time")) {
+TPauseDialog::TPauseDialog(const std::string& seconds)
+    : Dialog(std::make_unique<TDialog>(TRect(0, 0, 35, 9), "Pause between the steps")) {
     Dialog->Options |= ofCenterX | ofCenterY;
     Input = new TInputLine(TRect(3, 3, 8, 4), 10);
     Input->SetText(seconds);
     Dialog->Insert(Input);
-    Dialog->Insert(Label = new TLabel(TRect(3, 2, 16, 3), "~P~op up after", Input));
+    Dialog->Insert(Label = new TLabel(TRect(3, 2, 16, 3), "~P~ause length", Input));
     Dialog->Insert(Text = new TStaticText(TRect(10, 3, 23, 4), "seconds"));
     Dialog->Insert(Ok = new TButton(TRect(5, 6, 15, 8), "~O~k", cmOK, bfNormal));
     Dialog->Insert(Cancel = new TButton(TRect(20, 6, 30, 8), "~C~ancel", cmCancel, bfDefault));

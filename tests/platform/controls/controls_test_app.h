@@ -1,6 +1,6 @@
 // TControlsTestApp: a program with the standard status line (Alt-X, F10) that runs whatever
 // modal work a test gives it when cmRunModal arrives, and records what reaches it; and
-// TTimeDialog, the pop-up time dialog's layout built from the platform's controls.
+// TPauseDialog, a small form built from the platform's controls.
 #pragma once
 
 #include <functional>
@@ -38,10 +38,10 @@ class TControlsTestApp : public TApplication {
 };
 
 // A 35 x 9 dialog, centred: an input line (3,3)-(8,4) holding at most 10 characters, its
-// label "~P~op up after", the static text "seconds", and the buttons Ok (cmOK), Cancel
+// label "~P~ause length", the static text "seconds", and the buttons Ok (cmOK), Cancel
 // (cmCancel, the default) and Help (cmHelp), inserted in this order.
-struct TTimeDialog {
-    explicit TTimeDialog(const std::string& seconds);
+struct TPauseDialog {
+    explicit TPauseDialog(const std::string& seconds);
 
     std::unique_ptr<TDialog> Dialog;
     TInputLine* Input;
@@ -52,8 +52,8 @@ struct TTimeDialog {
     TButton* Help;
 };
 
-// The harness, the program and the time dialog; RunDialog executes the dialog in the program
-// (as the saver does) with whatever input was scripted, then lets the program end.
+// The harness, the program and the pause dialog; RunDialog executes the dialog in the program
+// with whatever input was scripted, then lets the program end.
 class TDialogFixture {
   public:
     explicit TDialogFixture(const std::string& seconds = "5", int videoMode = smCO80);
@@ -65,7 +65,7 @@ class TDialogFixture {
 
     THarness H;
     TControlsTestApp App;
-    TTimeDialog Time;
+    TPauseDialog Time;
     bool Closed = false;
     uint16_t Result = 0;
 };

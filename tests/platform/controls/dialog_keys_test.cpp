@@ -1,4 +1,5 @@
-// Focus and keys in a dialog laid out as the pop-up time dialog, run modally in a program.
+// Focus and keys in a dialog with an input line, a label, a static text and three buttons, run
+// modally in a program.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -101,7 +102,7 @@ TEST_P(DialogKeysTest, FollowsTheFocusAndKeyRules) {
     const TKeyCase& c = GetParam();
     SCOPED_TRACE(c.Name);
     TDialogFixture f;
-    TTimeDialog& t = f.Time;
+    TPauseDialog& t = f.Time;
     for (const TInput& input : c.Inputs) {
         if (input.Key != kbNoKey)
             f.H.Driver.Key(input.Key);

@@ -1,5 +1,5 @@
-// The look of a dialog laid out as the pop-up time dialog: its text, and the attributes of its
-// parts in the three application palettes.
+// The look of a dialog with an input line, a label, a static text and three buttons: its text, and
+// the attributes of its parts in the three application palettes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,9 +21,9 @@ TEST(DialogLookTest, ShowsFrameTitleControlsAndShadows) {
     f.Check([&] { opened = Block(f.H); });
     f.RunDialog();
     EXPECT_EQ(opened, R"(░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░╔═[■] Screensaver Pop up time ════╗░░░░
+░░╔═[■] Pause between the steps ════╗░░░░
 ░░║                                 ║░░░░
-░░║   Pop up after                  ║░░░░
+░░║   Pause length                  ║░░░░
 ░░║   5     seconds     Help   ▄    ║░░░░
 ░░║                    ▀▀▀▀▀▀▀▀▀    ║░░░░
 ░░║                                 ║░░░░

@@ -16,7 +16,7 @@ class MessageBoxTest : public testing::Test {
   protected:
     uint16_t Run(std::string_view text, uint16_t options) {
         uint16_t result = 0;
-        App.Modal = [&] { result = MessageBox(text, nullptr, options); };
+        App.Modal = [&] { result = MessageBox(text, options); };
         App.PutEvent(TEvent::Command(evCommand, cmRunModal));
         App.Run();
         return result;
@@ -121,7 +121,7 @@ TEST(MessageBoxKindsTest, TitlesByKindAndReturnsTheClosingCommand) {
         bool returned = false;
         h.Driver.Advance(500);
         h.Driver.Then([&] { returned = result != 0; });
-        app.Modal = [&] { result = MessageBox("Sure?", nullptr, c.Options); };
+        app.Modal = [&] { result = MessageBox("Sure?", c.Options); };
         app.PutEvent(TEvent::Command(evCommand, cmRunModal));
         app.Run();
         EXPECT_TRUE(returned);
@@ -158,7 +158,7 @@ TEST_F(MessageBoxTest, IdlePassesGoOnWhileItIsOpen) {
 TEST_F(MessageBoxTest, ReturnsCancelWithoutADesktop) {
     TDeskTop* desk = DeskTop;
     DeskTop = nullptr;
-    EXPECT_EQ(MessageBox("x", nullptr, mfError | mfOKButton), cmCancel);
+    EXPECT_EQ(MessageBox("x", mfError | mfOKButton), cmCancel);
     DeskTop = desk;
 }
 

@@ -4,6 +4,9 @@
 
 namespace {
 
+// Two commands that can be disabled and that nothing else in the framework uses.
+constexpr uint16_t cmFirst = 20, cmSecond = 21;
+
 TEST(CommandSetTest, StartsWithEveryCommandEnabled) {
     const TCommandSet all;
     for (int cmd = 0; cmd <= 300; ++cmd) EXPECT_TRUE(all.Has(static_cast<uint16_t>(cmd))) << cmd;
@@ -29,7 +32,7 @@ TEST(CommandSetTest, AListHoldsOnlyItsCommands) {
     const TCommandSet set{cmQuit, cmClose, 400};
     EXPECT_TRUE(set.Has(cmQuit));
     EXPECT_TRUE(set.Has(cmClose));
-    EXPECT_FALSE(set.Has(cmZoom));
+    EXPECT_FALSE(set.Has(cmFirst));
     EXPECT_FALSE(set.Has(cmValid));
     EXPECT_TRUE(set.Has(400));              // beyond 255 always enabled
     EXPECT_FALSE(TCommandSet{}.IsEmpty());  // empty braces: the default, all enabled
@@ -37,13 +40,13 @@ TEST(CommandSetTest, AListHoldsOnlyItsCommands) {
 
 TEST(CommandSetTest, EnablesAndDisablesWholeSets) {
     TCommandSet set{cmQuit};
-    set.EnableCmd(TCommandSet{cmZoom, cmResize});
-    EXPECT_EQ(set, (TCommandSet{cmQuit, cmZoom, cmResize}));
-    set.DisableCmd(TCommandSet{cmQuit, cmZoom});
-    EXPECT_EQ(set, (TCommandSet{cmResize}));
-    set.DisableCmd(cmResize);
+    set.EnableCmd(TCommandSet{cmFirst, cmSecond});
+    EXPECT_EQ(set, (TCommandSet{cmQuit, cmFirst, cmSecond}));
+    set.DisableCmd(TCommandSet{cmQuit, cmFirst});
+    EXPECT_EQ(set, (TCommandSet{cmSecond}));
+    set.DisableCmd(cmSecond);
     EXPECT_TRUE(set.IsEmpty());
-    EXPECT_NE(set, TCommandSet{cmResize});
+    EXPECT_NE(set, TCommandSet{cmSecond});
 }
 
 }  // namespace

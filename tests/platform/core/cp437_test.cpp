@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -32,8 +33,8 @@ TEST(Cp437Test, CodePointsAreDistinctAndNeverControlCharacters) {
 
 TEST(Cp437Test, KnownCharacters) {
     const struct {
-        uint8_t ch;
-        char32_t cp;
+        uint8_t Ch;
+        char32_t Cp;
     } cases[] = {
         {0x01, U'\u263A'}, {0x02, U'\u263B'}, {0x0F, U'\u263C'}, {0x10, U'\u25BA'},
         {0x1F, U'\u25BC'}, {'A', U'A'},       {'~', U'~'},       {0x7F, U'\u2302'},
@@ -44,8 +45,8 @@ TEST(Cp437Test, KnownCharacters) {
         {0xFA, U'\u00B7'}, {0xFE, U'\u25A0'}, {0xFF, U'\u00A0'},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "code " << int{c.ch});
-        EXPECT_EQ(Cp437ToUnicode(c.ch), c.cp);
+        SCOPED_TRACE(testing::Message() << "code " << int{c.Ch});
+        EXPECT_EQ(Cp437ToUnicode(c.Ch), c.Cp);
     }
 }
 
@@ -75,8 +76,8 @@ TEST(Cp437Test, AsciiStandInsArePrintableAndKeepTheShape) {
         }
     }
     const struct {
-        uint8_t ch;
-        char ascii;
+        uint8_t Ch;
+        char Ascii;
     } cases[] = {
         {0x00, ' '}, {0xC4, '-'}, {0xCD, '-'}, {0xB3, '|'}, {0xBA, '|'}, {0xDA, '+'},
         {0xBC, '+'}, {0xC5, '+'}, {0xCE, '+'}, {0xB0, '#'}, {0xB1, '#'}, {0xB2, '#'},
@@ -85,15 +86,15 @@ TEST(Cp437Test, AsciiStandInsArePrintableAndKeepTheShape) {
         {0x82, 'e'}, {0x8E, 'A'}, {0x99, 'O'}, {0xA4, 'n'}, {0xA5, 'N'}, {0xFF, ' '},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "code " << int{c.ch});
-        EXPECT_EQ(Cp437ToAscii(c.ch), c.ascii);
+        SCOPED_TRACE(testing::Message() << "code " << int{c.Ch});
+        EXPECT_EQ(Cp437ToAscii(c.Ch), c.Ascii);
     }
 }
 
 TEST(Cp437Test, LineDrawingLetters) {
     const struct {
-        uint8_t ch;
-        char acs;
+        uint8_t Ch;
+        char Acs;
     } cases[] = {
         {0xC4, 'q'}, {0xCD, 'q'}, {0xB3, 'x'}, {0xBA, 'x'}, {0xDA, 'l'}, {0xC9, 'l'}, {0xBF, 'k'},
         {0xBB, 'k'}, {0xC0, 'm'}, {0xC8, 'm'}, {0xD9, 'j'}, {0xBC, 'j'}, {0xC3, 't'}, {0xCC, 't'},
@@ -102,14 +103,38 @@ TEST(Cp437Test, LineDrawingLetters) {
         {0xFA, '~'}, {0xF9, '~'}, {'A', 0},    {' ', 0},    {0x00, 0},   {0x82, 0},   {0xE0, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "code " << int{c.ch});
-        EXPECT_EQ(Cp437ToAcs(c.ch), c.acs);
+        SCOPED_TRACE(testing::Message() << "code " << int{c.Ch});
+        EXPECT_EQ(Cp437ToAcs(c.Ch), c.Acs);
     }
 }
 
 TEST(Cp437Test, EveryBoxDrawingCharacterHasALineDrawingLetter) {
     for (int c = 0xB3; c <= 0xDA; ++c) {
         EXPECT_NE(Cp437ToAcs(static_cast<uint8_t>(c)), 0) << "code " << c;
+    }
+}
+
+// Each length of the encoding at both of its ends.
+TEST(Cp437Test, EncodeUtf8GivesTheBytesOfEachLength) {
+    const struct {
+        char32_t cp;
+        std::string_view bytes;
+    } cases[] = {
+        {U'\0', std::string_view("\0", 1)},
+        {0x7F, "\x7f"},
+        {0x80, "\xc2\x80"},
+        {0x7FF, "\xdf\xbf"},
+        {0x800, "\xe0\xa0\x80"},
+        {0x2591, "\xe2\x96\x91"},
+        {0xFFFF, "\xef\xbf\xbf"},
+        {0x10000, "\xf0\x90\x80\x80"},
+        {0x10FFFF, "\xf4\x8f\xbf\xbf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<uint32_t>(c.cp));
+        char out[4] = {};
+        const std::size_t length = EncodeUtf8(c.cp, out);
+        EXPECT_EQ(std::string_view(out, length), c.bytes);
     }
 }
 

@@ -40,10 +40,10 @@ TEST_F(DrawBufferTest, MoveCharWithZeroKeepsCharactersOrAttributes) {
 
 TEST_F(DrawBufferTest, WritesAreClippedToTheBuffer) {
     const struct {
-        const char* name;
-        int indent;
-        int count;
-        int firstWritten, endWritten;
+        const char* Name;
+        int Indent;
+        int Count;
+        int FirstWritten, EndWritten;
     } cases[] = {
         {"runs off the end", width - 3, 10, width - 3, width},
         {"starts before the start", -2, 5, 0, 3},
@@ -53,11 +53,11 @@ TEST_F(DrawBufferTest, WritesAreClippedToTheBuffer) {
         {"negative count", 5, -3, 0, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         TDrawBuffer buf;
-        buf.MoveChar(c.indent, '#', 0x4F, c.count);
+        buf.MoveChar(c.Indent, '#', 0x4F, c.Count);
         for (int i = 0; i < width; ++i) {
-            const bool inside = i >= c.firstWritten && i < c.endWritten;
+            const bool inside = i >= c.FirstWritten && i < c.EndWritten;
             ASSERT_EQ(buf[i].Char, inside ? '#' : ' ') << "cell " << i;
         }
     }
@@ -78,10 +78,10 @@ TEST_F(DrawBufferTest, MoveStrReturnsTheCellsItWrote) {
 
 TEST_F(DrawBufferTest, MoveCStrDrawsTheMarkedPartsInTheHighAttribute) {
     const struct {
-        const char* name;
-        const char* text;
-        const char* shown;
-        const char* attrs;  // n normal, h highlighted
+        const char* Name;
+        const char* Text;
+        const char* Shown;
+        const char* Attrs;  // n normal, h highlighted
     } cases[] = {
         {"hot letter first", "~F~ile", "File", "hnnn"},
         {"hot letter inside", "E~x~it", "Exit", "nhnn"},
@@ -90,14 +90,14 @@ TEST_F(DrawBufferTest, MoveCStrDrawsTheMarkedPartsInTheHighAttribute) {
         {"no marks", "Plain", "Plain", "nnnnn"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         TDrawBuffer buf;
-        const int n = buf.MoveCStr(1, c.text, 0x4E70);
-        const std::string shown = c.shown;
+        const int n = buf.MoveCStr(1, c.Text, 0x4E70);
+        const std::string shown = c.Shown;
         EXPECT_EQ(n, static_cast<int>(shown.size()));
         for (int i = 0; i < n; ++i) {
             EXPECT_EQ(buf[1 + i].Char, static_cast<uint8_t>(shown[static_cast<std::size_t>(i)]));
-            EXPECT_EQ(buf[1 + i].Attr, c.attrs[i] == 'h' ? 0x4E : 0x70) << "cell " << i;
+            EXPECT_EQ(buf[1 + i].Attr, c.Attrs[i] == 'h' ? 0x4E : 0x70) << "cell " << i;
         }
         EXPECT_EQ(buf[0], TScreenCell{});
         EXPECT_EQ(buf[1 + n], TScreenCell{});

@@ -6,8 +6,8 @@ namespace {
 
 TEST(GeometryTest, IntersectAndUnion) {
     const struct {
-        const char* name;
-        TRect a, b, intersection, unionOf;
+        const char* Name;
+        TRect A, B, Intersection, UnionOf;
     } cases[] = {
         {"overlapping", {0, 0, 10, 5}, {5, 2, 20, 8}, {5, 2, 10, 5}, {0, 0, 20, 8}},
         {"one inside the other", {0, 0, 80, 25}, {10, 5, 20, 6}, {10, 5, 20, 6}, {0, 0, 80, 25}},
@@ -19,13 +19,13 @@ TEST(GeometryTest, IntersectAndUnion) {
         {"apart", {0, 0, 2, 2}, {5, 5, 7, 7}, {5, 5, 2, 2}, {0, 0, 7, 7}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TRect i = c.a;
-        i.Intersect(c.b);
-        EXPECT_EQ(i, c.intersection);
-        TRect u = c.a;
-        u.Union(c.b);
-        EXPECT_EQ(u, c.unionOf);
+        SCOPED_TRACE(c.Name);
+        TRect i = c.A;
+        i.Intersect(c.B);
+        EXPECT_EQ(i, c.Intersection);
+        TRect u = c.A;
+        u.Union(c.B);
+        EXPECT_EQ(u, c.UnionOf);
     }
 }
 
@@ -58,8 +58,10 @@ TEST(GeometryTest, MoveAndGrowKeepOrChangeTheSize) {
     EXPECT_EQ(r, TRect(5, 1, 13, 4));
     r.Grow(2, 0);
     EXPECT_EQ(r.Width(), 12);
-    EXPECT_EQ(TPoint(3, 4) + TPoint(1, -1), TPoint(4, 3));
-    EXPECT_EQ(TPoint(3, 4) - TPoint(1, -1), TPoint(2, 5));
+    const TPoint p{3, 4};
+    const TPoint q{1, -1};
+    EXPECT_EQ(p + q, (TPoint{4, 3}));
+    EXPECT_EQ(p - q, (TPoint{2, 5}));
 }
 
 }  // namespace

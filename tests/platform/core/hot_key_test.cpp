@@ -6,14 +6,14 @@ namespace {
 
 TEST(HotKeyTest, LengthTextAndHotLetter) {
     const struct {
-        const char* text;
-        int length;
-        const char* plain;
-        char hot;
+        const char* Text;
+        int Length;
+        const char* Plain;
+        char Hot;
     } cases[] = {
         {"~F~ile", 4, "File", 'F'},
         {"E~x~it", 4, "Exit", 'X'},
-        {"~S~creensaver", 11, "Screensaver", 'S'},
+        {"~S~ave backup", 11, "Save backup", 'S'},
         {"~Alt-X~ Exit", 10, "Alt-X Exit", 'A'},
         {"Plain", 5, "Plain", 0},
         {"", 0, "", 0},
@@ -22,10 +22,10 @@ TEST(HotKeyTest, LengthTextAndHotLetter) {
         {"a~b~c~d~", 4, "abcd", 'B'},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(CStrLen(c.text), c.length);
-        EXPECT_EQ(StripTildes(c.text), c.plain);
-        EXPECT_EQ(HotKey(c.text), c.hot);
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(CStrLen(c.Text), c.Length);
+        EXPECT_EQ(StripTildes(c.Text), c.Plain);
+        EXPECT_EQ(HotKey(c.Text), c.Hot);
     }
 }
 

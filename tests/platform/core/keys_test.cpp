@@ -6,8 +6,8 @@ namespace {
 
 TEST(KeysTest, ScanCodesFollowTheKeyboardRows) {
     const struct {
-        char ch;
-        uint8_t scan;
+        char Ch;
+        uint8_t Scan;
     } cases[] = {
         {'\x1B', 0x01}, {'1', 0x02}, {'!', 0x02}, {'9', 0x0A},  {'0', 0x0B},  {'-', 0x0C},
         {'_', 0x0C},    {'=', 0x0D}, {'+', 0x0D}, {'\b', 0x0E}, {'\t', 0x0F}, {'q', 0x10},
@@ -17,8 +17,8 @@ TEST(KeysTest, ScanCodesFollowTheKeyboardRows) {
         {'?', 0x35},    {' ', 0x39}, {'\x01', 0}, {'\x7F', 0},  {'\0', 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "char " << int{c.ch});
-        EXPECT_EQ(ScanCodeOf(c.ch), c.scan);
+        SCOPED_TRACE(testing::Message() << "char " << int{c.Ch});
+        EXPECT_EQ(ScanCodeOf(c.Ch), c.Scan);
     }
     for (int ch = 0x20; ch < 0x7F; ++ch) {
         EXPECT_NE(ScanCodeOf(static_cast<char>(ch)), 0)
@@ -39,9 +39,9 @@ TEST(KeysTest, KeyOfCharMatchesTheNamedKeys) {
 }
 
 constexpr struct {
-    char letter;
-    TKeyCode alt;
-    TKeyCode ctrl;
+    char Letter;
+    TKeyCode Alt;
+    TKeyCode Ctrl;
 } letters[] = {
     {'A', kbAltA, kbCtrlA}, {'B', kbAltB, kbCtrlB}, {'C', kbAltC, kbCtrlC}, {'D', kbAltD, kbCtrlD},
     {'E', kbAltE, kbCtrlE}, {'F', kbAltF, kbCtrlF}, {'G', kbAltG, kbCtrlG}, {'H', kbAltH, kbCtrlH},
@@ -52,8 +52,8 @@ constexpr struct {
     {'Y', kbAltY, kbCtrlY}, {'Z', kbAltZ, kbCtrlZ},
 };
 constexpr struct {
-    char digit;
-    TKeyCode alt;
+    char Digit;
+    TKeyCode Alt;
 } digits[] = {
     {'1', kbAlt1}, {'2', kbAlt2}, {'3', kbAlt3}, {'4', kbAlt4}, {'5', kbAlt5},
     {'6', kbAlt6}, {'7', kbAlt7}, {'8', kbAlt8}, {'9', kbAlt9}, {'0', kbAlt0},
@@ -61,21 +61,21 @@ constexpr struct {
 
 TEST(KeysTest, AltAndCtrlCodesOfLetters) {
     for (const auto& l : letters) {
-        SCOPED_TRACE(l.letter);
-        const char lower = static_cast<char>(l.letter - 'A' + 'a');
-        EXPECT_EQ(GetAltCode(l.letter), l.alt);
-        EXPECT_EQ(GetAltCode(lower), l.alt);
-        EXPECT_EQ(GetAltChar(l.alt), l.letter);
-        EXPECT_EQ(GetCtrlCode(l.letter), l.ctrl);
-        EXPECT_EQ(GetCtrlCode(lower), l.ctrl);
+        SCOPED_TRACE(l.Letter);
+        const char lower = static_cast<char>(l.Letter - 'A' + 'a');
+        EXPECT_EQ(GetAltCode(l.Letter), l.Alt);
+        EXPECT_EQ(GetAltCode(lower), l.Alt);
+        EXPECT_EQ(GetAltChar(l.Alt), l.Letter);
+        EXPECT_EQ(GetCtrlCode(l.Letter), l.Ctrl);
+        EXPECT_EQ(GetCtrlCode(lower), l.Ctrl);
     }
 }
 
 TEST(KeysTest, AltCodesOfDigits) {
     for (const auto& d : digits) {
-        SCOPED_TRACE(d.digit);
-        EXPECT_EQ(GetAltCode(d.digit), d.alt);
-        EXPECT_EQ(GetAltChar(d.alt), d.digit);
+        SCOPED_TRACE(d.Digit);
+        EXPECT_EQ(GetAltCode(d.Digit), d.Alt);
+        EXPECT_EQ(GetAltChar(d.Alt), d.Digit);
     }
 }
 

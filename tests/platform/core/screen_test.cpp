@@ -11,23 +11,23 @@ void Fill(TScreen& screen, uint8_t ch, uint8_t attr) {
 }
 
 TEST(ScreenTest, ResizeKeepsTheCellsThatFitAndBlanksTheNewOnes) {
-    struct Case {
-        const char* name;
-        int width, height;
+    struct TCase {
+        const char* Name;
+        int Width, Height;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"wider and taller", 12, 6},
         {"narrower and shorter", 3, 2},
         {"wider, shorter", 15, 1},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         TScreen screen(8, 4);
         Fill(screen, 'x', 0x1E);
-        screen.Resize(c.width, c.height);
-        ASSERT_EQ(screen.Size(), (TPoint{c.width, c.height}));
-        for (int y = 0; y < c.height; ++y) {
-            for (int x = 0; x < c.width; ++x) {
+        screen.Resize(c.Width, c.Height);
+        ASSERT_EQ(screen.Size(), (TPoint{c.Width, c.Height}));
+        for (int y = 0; y < c.Height; ++y) {
+            for (int x = 0; x < c.Width; ++x) {
                 const bool old = x < 8 && y < 4;
                 const TScreenCell expected = old ? TScreenCell{'x', 0x1E} : TScreenCell{};
                 ASSERT_EQ(screen.At(x, y), expected) << "at " << x << "," << y;
@@ -36,22 +36,15 @@ TEST(ScreenTest, ResizeKeepsTheCellsThatFitAndBlanksTheNewOnes) {
     }
 }
 
-TEST(ScreenTest, PutMarksOnlyItsRowDirty) {
+TEST(ScreenTest, PutWritesItsCellsAndNoOthers) {
     TScreen screen(10, 5);
-    screen.ClearDirty();
-    EXPECT_FALSE(screen.AnyDirty());
-
     const TScreenCell cells[3] = {{'a', 0x07}, {'b', 0x70}, {'c', 0x07}};
     screen.Put(4, 2, cells, 3);
-    EXPECT_TRUE(screen.AnyDirty());
-    for (int y = 0; y < 5; ++y) EXPECT_EQ(screen.RowDirty(y), y == 2) << "row " << y;
     EXPECT_EQ(screen.At(5, 2), (TScreenCell{'b', 0x70}));
     EXPECT_EQ(screen.Row(2)[6].Char, 'c');
-
-    screen.ClearDirty();
-    EXPECT_FALSE(screen.RowDirty(2));
-    screen.MarkAllDirty();
-    for (int y = 0; y < 5; ++y) EXPECT_TRUE(screen.RowDirty(y)) << "row " << y;
+    EXPECT_EQ(screen.At(3, 2), TScreenCell{});
+    EXPECT_EQ(screen.At(7, 2), TScreenCell{});
+    EXPECT_EQ(screen.At(4, 1), TScreenCell{});
 }
 
 }  // namespace

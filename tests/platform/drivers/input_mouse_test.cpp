@@ -127,17 +127,27 @@ TEST(DecoderMouse, DoubleClicks) {
     }
 }
 
+// The buttons an event reports are those held, as the reports before it tell.
 TEST(DecoderMouse, ButtonsHeldFollowTheReports) {
     TInputDecoder decoder;
-    decoder.Feed("\x1b[<0;4;2M", 0);
-    EXPECT_EQ(decoder.ButtonsHeld(), mbLeftButton);
-    decoder.Feed("\x1b[<32;8;3M", 10);
-    EXPECT_EQ(decoder.MouseWhere(), (TPoint{7, 2}));
-    decoder.Feed("\x1b[<0;8;3m", 20);
-    EXPECT_EQ(decoder.ButtonsHeld(), 0);
-    // A missed release: motion without a button says none is held.
-    decoder.Feed("\x1b[<2;1;1M\x1b[<35;1;1M", 30);
-    EXPECT_EQ(decoder.ButtonsHeld(), 0);
+    decoder.Feed("\x1b[<0;4;2M\x1b[<32;8;3M", 0);
+    std::vector<TEvent> events = TakeAll(decoder);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].What, evMouseMove);
+    EXPECT_EQ(events[1].Mouse.Where, (TPoint{7, 2}));
+    EXPECT_EQ(events[1].Mouse.Buttons, mbLeftButton);
+    decoder.Feed("\x1b[<0;8;3m\x1b[<64;8;3M", 20);
+    events = TakeAll(decoder);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].Mouse.Buttons, 0) << "a turn of the wheel after the release";
+    // A missed release: motion without a button says none is held, so the next press holds
+    // only its own.
+    decoder.Feed("\x1b[<2;1;1M\x1b[<35;1;1M\x1b[<0;1;1M", 30);
+    events = TakeAll(decoder);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[1].Mouse.Buttons, 0);
+    EXPECT_EQ(events[2].What, evMouseDown);
+    EXPECT_EQ(events[2].Mouse.Buttons, mbLeftButton);
 }
 
 }  // namespace

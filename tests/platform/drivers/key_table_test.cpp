@@ -14,7 +14,7 @@ std::string Printable(const std::string& bytes) {
     return out;
 }
 
-TEST(KeyTable, NoSequenceTwiceAndNoneBeginsAnother) {
+TEST(KeyTableTest, NoSequenceTwiceAndNoneBeginsAnother) {
     const auto& table = BuiltInKeySequences();
     ASSERT_FALSE(table.empty());
     std::map<std::string, const TKeySequence*> seen;
@@ -34,7 +34,7 @@ TEST(KeyTable, NoSequenceTwiceAndNoneBeginsAnother) {
     }
 }
 
-TEST(KeyTrie, TakesTheTerminalsOwnMeaningAndRefusesPrefixes) {
+TEST(KeyTrieTest, TakesTheTerminalsOwnMeaningAndRefusesPrefixes) {
     TKeyTrie trie;
     EXPECT_EQ(trie.Add({"\x1b[11~", kbF1, 0}), TKeyTrie::TAdd::Added);
     EXPECT_EQ(trie.Add({"\x1b[11~", kbF2, 0}), TKeyTrie::TAdd::Replaced);
@@ -49,7 +49,7 @@ TEST(KeyTrie, TakesTheTerminalsOwnMeaningAndRefusesPrefixes) {
     EXPECT_EQ(trie.Match("\x1b[2").Match, TKeyTrie::TMatch::None);
 }
 
-TEST(KeyTable, ModifiersGiveThePcCodes) {
+TEST(KeyTableTest, ModifiersGiveThePcCodes) {
     struct TCase {
         TSpecialKey Key;
         int Modifier;

@@ -10,10 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <string>
+
+#include "platform/drivers/terminal_driver.h"
+#include "platform/testing/fake_services.h"
 
 class TPtyTest : public testing::Test {
   protected:
@@ -23,23 +24,10 @@ class TPtyTest : public testing::Test {
         size.ws_row = 25;
         ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
         ASSERT_EQ(tcgetattr(slave_, &original_), 0);
-        for (const char* name : {"TERM", "NO_COLOR"}) {
-            const char* value = std::getenv(name);
-            savedEnv_.emplace_back(
-                name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-        }
-        setenv("TERM", "xterm-256color", 1);
-        unsetenv("NO_COLOR");
+        Environment.Term = "xterm-256color";
     }
 
     void TearDown() override {
-        for (const auto& [name, value] : savedEnv_) {
-            if (value) {
-                setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                unsetenv(name.c_str());
-            }
-        }
         if (master_ >= 0) close(master_);
         if (slave_ >= 0) close(slave_);
     }
@@ -97,7 +85,9 @@ class TPtyTest : public testing::Test {
     std::string unread_;
     int slave_ = -1;
     termios original_{};
-    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
+    // What the driver is opened with: its environment, and a clock that moves only when told.
+    TTerminalEnvironment Environment;
+    TFakeServices Clock;
 };
 
 // What the driver sends to take and to give back an xterm.

@@ -313,7 +313,7 @@ TEST(ScreenWriter, PutsTheCursorWhereTheScreenSays) {
                  "\n\x1b[3C"  // back: down one, three right
                  "\x1b[?25h");
 
-    screen.CursorInsert = true;
+    screen.CursorBlock = true;
     EXPECT_BYTES(Frame(writer, screen), "\x1b[1 q");  // a block; it is shown already
 
     screen.CursorVisible = false;

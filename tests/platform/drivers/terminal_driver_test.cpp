@@ -15,21 +15,19 @@ class TerminalDriver : public TPtyTest {
   protected:
     std::unique_ptr<TTerminalDriver> Open(TTerminalOptions options = {}) {
         std::string error;
-        auto driver = TTerminalDriver::OpenOn(slave_, slave_, error, options);
+        auto driver = TTerminalDriver::OpenOn(slave_, slave_, Environment, Clock, error, options);
         EXPECT_NE(driver, nullptr) << error;
         return driver;
     }
 
-    // Waits until the driver has an event (the watchdog ends a wait that never returns).
-    static TEvent NextEvent(TTerminalDriver& driver, bool mouse) {
+    // Waits until the driver has an event of the mask, polling as the program does, key or
+    // mouse, whichever comes first (the watchdog ends a wait that never returns).
+    static TEvent NextEvent(TTerminalDriver& driver, uint16_t mask = evKeyboard | evMouse) {
         alarm(20);
         TEvent event;
-        for (;;) {
-            if (mouse ? driver.GetMouseEvent(event) : driver.GetKeyEvent(event)) break;
-            if (driver.InputClosed()) break;
-            driver.Wait(-1);
-        }
+        while (!driver.GetMouseEvent(event) && !driver.GetKeyEvent(event)) driver.Wait(-1);
         alarm(0);
+        EXPECT_NE(event.What & (mask | evInputEnd), 0) << "event " << event.What;
         return event;
     }
 };
@@ -99,7 +97,7 @@ TEST_F(TerminalDriver, RefusesWhatIsNoUsableTerminalTouchingNothing) {
     ASSERT_EQ(pipe(pipeFds), 0);
     struct TCase {
         const char* Name;
-        const char* Term;  // nullptr: unset
+        const char* Term;  // nullptr: unset, which the program passes as empty
         int In, Out;
     } cases[] = {
         {"input not a terminal", "xterm", pipeFds[0], slave_},
@@ -110,13 +108,9 @@ TEST_F(TerminalDriver, RefusesWhatIsNoUsableTerminalTouchingNothing) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        if (c.Term != nullptr) {
-            setenv("TERM", c.Term, 1);
-        } else {
-            unsetenv("TERM");
-        }
+        Environment.Term = c.Term != nullptr ? c.Term : "";
         std::string error;
-        EXPECT_EQ(TTerminalDriver::OpenOn(c.In, c.Out, error), nullptr);
+        EXPECT_EQ(TTerminalDriver::OpenOn(c.In, c.Out, Environment, Clock, error), nullptr);
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
         EXPECT_TRUE(Same(Current(), original_));
@@ -128,7 +122,7 @@ TEST_F(TerminalDriver, RefusesWhatIsNoUsableTerminalTouchingNothing) {
 }
 
 TEST_F(TerminalDriver, ATerminalTerminfoDoesNotKnowGetsAnXtermDescription) {
-    setenv("TERM", "no-such-terminal-anywhere", 1);
+    Environment.Term = "no-such-terminal-anywhere";
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     EXPECT_FALSE(driver->Info().Known);
@@ -157,12 +151,8 @@ TEST_F(TerminalDriver, VideoModeAndMouseFollowTheTerminal) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Term << " NO_COLOR=" << (c.NoColor ? c.NoColor : "-")
                                         << (c.UseMouse ? "" : " without the mouse"));
-        setenv("TERM", c.Term, 1);
-        if (c.NoColor != nullptr) {
-            setenv("NO_COLOR", c.NoColor, 1);
-        } else {
-            unsetenv("NO_COLOR");
-        }
+        Environment.Term = c.Term;
+        Environment.NoColor = c.NoColor != nullptr ? c.NoColor : "";
         Output();  // what the case before wrote on its way out
         TTerminalOptions options;
         options.Mouse = c.UseMouse;
@@ -184,19 +174,45 @@ TEST_F(TerminalDriver, TypedBytesBecomeKeyAndMouseEvents) {
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(driver->Screen().Size(), (TPoint{80, 25}));
     Type("\x1b[Ax\x1b[<0;3;2M");
-    EXPECT_EQ(NextEvent(*driver, false).KeyDown.KeyCode, kbUp);
-    EXPECT_EQ(NextEvent(*driver, false).KeyDown.KeyCode, 0x2D78);
-    const TEvent mouse = NextEvent(*driver, true);
+    EXPECT_EQ(NextEvent(*driver, evKeyboard).KeyDown.KeyCode, kbUp);
+    EXPECT_EQ(NextEvent(*driver, evKeyboard).KeyDown.KeyCode, 0x2D78);
+    const TEvent mouse = NextEvent(*driver, evMouse);
     EXPECT_EQ(mouse.What, evMouseDown);
     EXPECT_EQ(mouse.Mouse.Where, (TPoint{2, 1}));
 }
 
-TEST_F(TerminalDriver, ALoneEscArrivesWithoutMoreInput) {
+// Keys and mouse events in one read come out in the order they were sent, whichever poll
+// comes first; a poll of the other kind finds nothing while one waits in front.
+TEST_F(TerminalDriver, EventsKeepTheOrderTheTerminalSentThemIn) {
+    auto driver = Open();
+    ASSERT_NE(driver, nullptr);
+    Type("a\x1b[<0;3;2M\x1b[<0;3;2mb");
+    TEvent event;
+    alarm(20);
+    while (!driver->GetKeyEvent(event)) driver->Wait(-1);
+    alarm(0);
+    EXPECT_EQ(event.KeyDown.KeyCode, KeyOfChar('a'));
+    EXPECT_FALSE(driver->GetKeyEvent(event)) << "the key behind the click came first";
+    std::vector<uint16_t> order;
+    for (int i = 0; i < 3; ++i) order.push_back(NextEvent(*driver).What);
+    EXPECT_EQ(order, (std::vector<uint16_t>{evMouseDown, evMouseUp, evKeyDown}));
+    EXPECT_FALSE(driver->GetMouseEvent(event));
+}
+
+// Time is the clock's the driver was opened with, so nothing here sleeps: the ESC has come
+// once a wait returns with nothing, and the clock moved past its timeout settles it.
+TEST_F(TerminalDriver, ALoneEscArrivesOnceItsTimeIsUp) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     Type("\x1b");
-    // Wait must wake for the timeout on its own, or the watchdog ends the test.
-    const TEvent event = NextEvent(*driver, false);
+    alarm(20);
+    driver->Wait(-1);
+    alarm(0);
+    TEvent event;
+    EXPECT_FALSE(driver->GetKeyEvent(event)) << "before its time";
+    Clock.Advance(TInputDecoder::escTimeoutMs);
+    driver->Wait(-1);  // its deadline has passed: the wait does not block
+    ASSERT_TRUE(driver->GetKeyEvent(event));
     EXPECT_EQ(event.KeyDown.KeyCode, kbEsc);
 }
 
@@ -204,16 +220,22 @@ TEST_F(TerminalDriver, AHeldButtonRepeatsUntilReleased) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     Type("\x1b[<0;5;6M");
-    EXPECT_EQ(NextEvent(*driver, true).What, evMouseDown);
-    for (int i = 0; i < 2; ++i) {
-        const TEvent repeat = NextEvent(*driver, true);
-        EXPECT_EQ(repeat.What, evMouseAuto);
-        EXPECT_EQ(repeat.Mouse.Where, (TPoint{4, 5}));
-        EXPECT_EQ(repeat.Mouse.Buttons, mbLeftButton);
+    EXPECT_EQ(NextEvent(*driver, evMouse).What, evMouseDown);
+    TEvent event;
+    EXPECT_FALSE(driver->GetMouseEvent(event));
+    for (int64_t step : {TMouseRepeat::delayMs, TMouseRepeat::intervalMs}) {
+        Clock.Advance(step - 1);
+        EXPECT_FALSE(driver->GetMouseEvent(event)) << "early after " << step - 1 << " ms";
+        Clock.Advance(1);
+        driver->Wait(-1);  // due now: the wait does not block
+        ASSERT_TRUE(driver->GetMouseEvent(event));
+        EXPECT_EQ(event.What, evMouseAuto);
+        EXPECT_EQ(event.Mouse.Where, (TPoint{4, 5}));
+        EXPECT_EQ(event.Mouse.Buttons, mbLeftButton);
     }
     Type("\x1b[<0;5;6m");
-    EXPECT_EQ(NextEvent(*driver, true).What, evMouseUp);
-    TEvent event;
+    EXPECT_EQ(NextEvent(*driver, evMouse).What, evMouseUp);
+    Clock.Advance(TMouseRepeat::delayMs);
     driver->Wait(0);
     EXPECT_FALSE(driver->GetMouseEvent(event));
 }
@@ -222,7 +244,7 @@ TEST_F(TerminalDriver, MouseReportsBeyondTheScreenStayOnIt) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     Type("\x1b[<35;300;90M");
-    EXPECT_EQ(NextEvent(*driver, true).Mouse.Where, (TPoint{79, 24}));
+    EXPECT_EQ(NextEvent(*driver, evMouse).Mouse.Where, (TPoint{79, 24}));
 }
 
 TEST_F(TerminalDriver, EndOfInputClosesInsteadOfSpinning) {
@@ -230,8 +252,14 @@ TEST_F(TerminalDriver, EndOfInputClosesInsteadOfSpinning) {
     ASSERT_NE(driver, nullptr);
     close(master_);
     master_ = -1;
-    NextEvent(*driver, false);
+    EXPECT_EQ(NextEvent(*driver).What, evInputEnd);
     EXPECT_TRUE(driver->InputClosed());
+    // Every poll after it gives the end again, so that each loop it reaches ends.
+    TEvent event;
+    ASSERT_TRUE(driver->GetKeyEvent(event));
+    EXPECT_EQ(event.What, evInputEnd);
+    ASSERT_TRUE(driver->GetMouseEvent(event));
+    EXPECT_EQ(event.What, evInputEnd);
 }
 
 TEST_F(TerminalDriver, AResizeResizesTheScreenAndIsReportedOnce) {
@@ -253,18 +281,29 @@ TEST_F(TerminalDriver, AResizeResizesTheScreenAndIsReportedOnce) {
     EXPECT_FALSE(driver->TakeResize(size));
 }
 
-TEST_F(TerminalDriver, CtrlLRepaintsTheWholeTerminalAndIsStillDelivered) {
+TEST_F(TerminalDriver, RepaintRedrawsTheWholeTerminalAtTheNextFlush) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     driver->Flush();
     EXPECT_GE(Output().size(), 80u * 25u);
     driver->Flush();
     EXPECT_EQ(Output(), "");
-
-    Type("\x0c");
-    EXPECT_EQ(NextEvent(*driver, false).KeyDown.KeyCode, kbCtrlL);
+    driver->Repaint();
     driver->Flush();
     EXPECT_GE(Output().size(), 80u * 25u);
+}
+
+// Which keys repaint or suspend is the program's choice: the driver hands them on as keys.
+TEST_F(TerminalDriver, CtrlLAndCtrlZAreKeysLikeAnyOther) {
+    auto driver = Open();
+    ASSERT_NE(driver, nullptr);
+    driver->Flush();
+    Output();
+    Type("\x0c\x1a");
+    EXPECT_EQ(NextEvent(*driver, evKeyboard).KeyDown.KeyCode, kbCtrlL);
+    EXPECT_EQ(NextEvent(*driver, evKeyboard).KeyDown.KeyCode, kbCtrlZ);
+    driver->Flush();
+    EXPECT_EQ(Output(), "") << "no repaint of the driver's own";
 }
 
 TEST_F(TerminalDriver, WaitShowsTheScreenFirst) {
@@ -274,7 +313,7 @@ TEST_F(TerminalDriver, WaitShowsTheScreenFirst) {
     driver->Screen().At(3, 2) = {'Q', 0x1E};
     driver->Wait(0);
     const std::string frame = Output();
-    EXPECT_NE(frame.find("Q"), std::string::npos) << Readable(frame.substr(0, 80));
+    EXPECT_NE(frame.find('Q'), std::string::npos) << Readable(frame.substr(0, 80));
 }
 
 TEST_F(TerminalDriver, APasteArrivesAsKeysMarkedPasted) {
@@ -282,7 +321,7 @@ TEST_F(TerminalDriver, APasteArrivesAsKeysMarkedPasted) {
     ASSERT_NE(driver, nullptr);
     Type("\x1b[200~hi\x1b[201~");
     for (TKeyCode code : {TKeyCode{0x2368}, TKeyCode{0x1769}}) {
-        const TEvent key = NextEvent(*driver, false);
+        const TEvent key = NextEvent(*driver, evKeyboard);
         EXPECT_EQ(key.KeyDown.KeyCode, code);
         EXPECT_TRUE(key.KeyDown.Pasted);
     }

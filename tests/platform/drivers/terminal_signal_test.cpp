@@ -23,7 +23,7 @@ class TerminalSignals : public TPtyTest {
             // A group of its own, so that a stop is not discarded as in an orphaned group.
             setpgid(0, 0);
             std::string error;
-            auto driver = TTerminalDriver::OpenOn(slave_, slave_, error);
+            auto driver = TTerminalDriver::OpenOn(slave_, slave_, Environment, Clock, error);
             if (driver == nullptr) _exit(90);
             // The frame's last cell tells the parent that the first frame is out.
             driver->Screen().At(79, 24).Char = '#';

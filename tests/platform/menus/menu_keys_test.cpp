@@ -24,14 +24,14 @@ struct TKeyCase {
 const TKeyCase keyCases[] = {
     {"AltFThenEnterChoosesTheFirstItem", {kbAltF, kbEnter}, {cmQuit}},
     {"F10HighlightsEnterOpensEnterChooses", {kbF10, kbEnter, kbEnter}, {cmQuit}},
-    {"F10ThenDownOpens", {kbF10, kbDown, kbDown, kbEnter}, {cmScreenSaver}},
+    {"F10ThenDownOpens", {kbF10, kbDown, kbDown, kbEnter}, {cmSaveBackup}},
     {"DownWrapsToTheFirst", {kbAltF, kbDown, kbDown, kbEnter}, {cmQuit}},
-    {"UpWrapsToTheLast", {kbAltF, kbUp, kbEnter}, {cmScreenSaver}},
-    {"End", {kbAltF, kbEnd, kbEnter}, {cmScreenSaver}},
+    {"UpWrapsToTheLast", {kbAltF, kbUp, kbEnter}, {cmSaveBackup}},
+    {"End", {kbAltF, kbEnd, kbEnter}, {cmSaveBackup}},
     {"EndThenHome", {kbAltF, kbEnd, kbHome, kbEnter}, {cmQuit}},
-    {"HotLetter", {kbAltF, Char('s')}, {cmScreenSaver}},
-    {"HotLetterUpperCase", {kbAltF, Char('S')}, {cmScreenSaver}},
-    {"AltWithHotLetterInTheBox", {kbAltF, kbAltS}, {cmScreenSaver}},
+    {"HotLetter", {kbAltF, Char('s')}, {cmSaveBackup}},
+    {"HotLetterUpperCase", {kbAltF, Char('S')}, {cmSaveBackup}},
+    {"AltWithHotLetterInTheBox", {kbAltF, kbAltS}, {cmSaveBackup}},
     {"EscTwiceChoosesNothing", {kbAltF, kbEsc, kbEsc}, {}},
     {"EscClosesOnlyTheBox", {kbAltF, kbEsc, kbEnter, kbEnter}, {cmQuit}},
     {"RightOpensTheNextEntry", {kbAltF, kbRight, kbEnter}, {cmCopy}},
@@ -52,16 +52,16 @@ const TKeyCase keyCases[] = {
     {"ShortcutOfADisabledItem", {kbAltU}, {}},
     {"AltXInAnOpenMenuQuits", {kbAltF, kbDown, kbAltX}, {cmQuit}},
     {"AltXInAnOpenSubmenuQuits", {kbAltE, kbEnd, kbEnter, kbAltX}, {cmQuit}},
-    {"ItemRememberedAfterEsc", {kbAltF, kbDown, kbEsc, kbEsc, kbAltF, kbEnter}, {cmScreenSaver}},
+    {"ItemRememberedAfterEsc", {kbAltF, kbDown, kbEsc, kbEsc, kbAltF, kbEnter}, {cmSaveBackup}},
     {"ItemRememberedAfterChoosing",
      {kbAltF, kbDown, kbEnter, kbAltF, kbEnter},
-     {cmScreenSaver, cmScreenSaver}},
+     {cmSaveBackup, cmSaveBackup}},
     {"EntryRemembered", {kbAltE, kbEsc, kbEsc, kbF10, kbEnter, kbEnter}, {cmCopy}},
 };
 
-class MenuKeys : public testing::TestWithParam<TKeyCase> {};
+class MenuKeysTest : public testing::TestWithParam<TKeyCase> {};
 
-TEST_P(MenuKeys, ScriptEndsWithTheCommands) {
+TEST_P(MenuKeysTest, ScriptEndsWithTheCommands) {
     const TKeyCase& c = GetParam();
     THarness h;
     TMenuTestApp app(h.Driver, true);
@@ -73,13 +73,13 @@ TEST_P(MenuKeys, ScriptEndsWithTheCommands) {
     EXPECT_EQ(h.Attrs(0).substr(0, 6), "707074");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MenuKeys, testing::ValuesIn(keyCases),
+INSTANTIATE_TEST_SUITE_P(Cases, MenuKeysTest, testing::ValuesIn(keyCases),
                          [](const testing::TestParamInfo<TKeyCase>& param) {
                              return param.param.Name;
                          });
 
 // The single program most of the cases below need, with a check in the middle of the script.
-class MenuKeysFixture : public testing::Test {
+class MenuDisabledItemTest : public testing::Test {
   protected:
     bool BoxOpenAt(int x) const { return h.Driver.CharAt(x, 1) == 0xDA; }
 
@@ -87,7 +87,7 @@ class MenuKeysFixture : public testing::Test {
     TMenuTestApp app{h.Driver, true};
 };
 
-TEST_F(MenuKeysFixture, DisabledItemKeepsTheMenuOpen) {
+TEST_F(MenuDisabledItemTest, DisabledItemKeepsTheMenuOpen) {
     h.Driver.Key(kbAltE);
     h.Driver.Key(kbDown);
     h.Driver.Key(kbEnter);
@@ -100,7 +100,7 @@ TEST_F(MenuKeysFixture, DisabledItemKeepsTheMenuOpen) {
     EXPECT_TRUE(app.Commands.empty());
 }
 
-TEST_F(MenuKeysFixture, CommandDisabledWhileItsMenuIsOpenIsGreyedAndRefused) {
+TEST_F(MenuDisabledItemTest, CommandDisabledWhileItsMenuIsOpenIsGreyedAndRefused) {
     h.Driver.Key(kbAltF);
     h.Check([] { TView::DisableCommand(cmQuit); });
     h.Driver.Advance(2500);  // several idle passes, which announce the change
@@ -116,26 +116,26 @@ TEST_F(MenuKeysFixture, CommandDisabledWhileItsMenuIsOpenIsGreyedAndRefused) {
     EXPECT_TRUE(app.Commands.empty());
 }
 
-TEST_F(MenuKeysFixture, ShortcutKeyOfADisabledItemReachesTheProgramAsAKey) {
+TEST_F(MenuDisabledItemTest, ShortcutKeyOfADisabledItemReachesTheProgramAsAKey) {
     h.Driver.Key(kbAltU);
     app.Run();
     EXPECT_TRUE(app.Commands.empty());
     EXPECT_EQ(app.Keys, std::vector<TKeyCode>{kbAltU});
 }
 
-TEST_F(MenuKeysFixture, CommandFromAnOpenMenuClosesItFirst) {
+TEST_F(MenuDisabledItemTest, CommandFromAnOpenMenuClosesItFirst) {
     h.Driver.Key(kbAltF);
     h.Driver.Key(kbF3);
     h.Check([&] {
         EXPECT_EQ(app.Commands, std::vector<uint16_t>{cmCopy});
         EXPECT_FALSE(BoxOpenAt(1));
-        EXPECT_EQ(MenuBar->Current, -1);
+        EXPECT_EQ(MenuBar->CurrentIndex, -1);
     });
     app.Run();
     EXPECT_EQ(h.ChecksRun(), 1);
 }
 
-TEST_F(MenuKeysFixture, RightAndLeftMoveTheOpenMenu) {
+TEST_F(MenuDisabledItemTest, RightAndLeftMoveTheOpenMenu) {
     h.Driver.Key(kbAltF);
     h.Driver.Key(kbRight);
     h.Check([&] {
@@ -153,7 +153,7 @@ TEST_F(MenuKeysFixture, RightAndLeftMoveTheOpenMenu) {
     EXPECT_EQ(h.ChecksRun(), 2);
 }
 
-TEST_F(MenuKeysFixture, IdlePassesGoOnWhileAMenuIsOpen) {
+TEST_F(MenuDisabledItemTest, IdlePassesGoOnWhileAMenuIsOpen) {
     int before = 0;
     h.Driver.Key(kbAltE);
     h.Driver.Key(kbEnd);
@@ -168,7 +168,7 @@ TEST_F(MenuKeysFixture, IdlePassesGoOnWhileAMenuIsOpen) {
     EXPECT_EQ(h.ChecksRun(), 2);
 }
 
-TEST_F(MenuKeysFixture, EndOfInputClosesEveryLevel) {
+TEST_F(MenuDisabledItemTest, EndOfInputClosesEveryLevel) {
     h.Driver.Key(kbAltE);
     h.Driver.Key(kbEnd);
     h.Driver.Key(kbEnter);

@@ -15,7 +15,7 @@ std::string Repeat(const std::string& cell, int count) {
     return all;
 }
 
-TEST(MenuLook, FileMenuOpenedWithAltF) {
+TEST(MenuLookTest, FileMenuOpenedWithAltF) {
     THarness h(40, 10);
     TMenuTestApp app(h.Driver);
     bool checked = false;
@@ -26,7 +26,7 @@ TEST(MenuLook, FileMenuOpenedWithAltF) {
                   "  File                                  \n"
                   "░┌─────────────┐░░░░░░░░░░░░░░░░░░░░░░░░\n"
                   "░│ Exit  Alt-X │░░░░░░░░░░░░░░░░░░░░░░░░\n"
-                  "░│ Screensaver │░░░░░░░░░░░░░░░░░░░░░░░░\n"
+                  "░│ Save backup │░░░░░░░░░░░░░░░░░░░░░░░░\n"
                   "░└─────────────┘░░░░░░░░░░░░░░░░░░░░░░░░\n"
                   "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░\n"
                   "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░\n"
@@ -52,7 +52,7 @@ TEST(MenuLook, FileMenuOpenedWithAltF) {
     EXPECT_TRUE(checked);
 }
 
-TEST(MenuLook, SubmenuWithSeparatorArrowAndKeyTexts) {
+TEST(MenuLookTest, SubmenuWithSeparatorArrowAndKeyTexts) {
     THarness h(40, 10);
     TMenuTestApp app(h.Driver, true);
     bool checked = false;
@@ -86,7 +86,7 @@ TEST(MenuLook, SubmenuWithSeparatorArrowAndKeyTexts) {
     EXPECT_TRUE(checked);
 }
 
-TEST(MenuLook, F10HighlightsTheBarWithoutOpening) {
+TEST(MenuLookTest, F10HighlightsTheBarWithoutOpening) {
     THarness h(40, 10);
     TMenuTestApp app(h.Driver, true);
     bool checked = false;
@@ -101,7 +101,7 @@ TEST(MenuLook, F10HighlightsTheBarWithoutOpening) {
     EXPECT_TRUE(checked);
 }
 
-TEST(MenuLook, BoxIsKeptOnTheScreen) {
+TEST(MenuLookTest, BoxIsKeptOnTheScreen) {
     THarness h(20, 10);
     TMenuTestApp app(h.Driver, true);
     bool checked = false;
@@ -122,9 +122,9 @@ struct TPaletteCase {
     uint8_t Normal, Disabled, Shortcut, Selected, SelectedDisabled, SelectedShortcut;
 };
 
-class MenuColors : public testing::TestWithParam<TPaletteCase> {};
+class MenuColorsTest : public testing::TestWithParam<TPaletteCase> {};
 
-TEST_P(MenuColors, ItemStatesMapToApplicationEntriesTwoToSeven) {
+TEST_P(MenuColorsTest, ItemStatesMapToApplicationEntriesTwoToSeven) {
     const TPaletteCase& c = GetParam();
     THarness h(40, 10, c.VideoMode);
     TMenuTestApp app(h.Driver, true);
@@ -158,7 +158,7 @@ TEST_P(MenuColors, ItemStatesMapToApplicationEntriesTwoToSeven) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ThreePalettes, MenuColors,
+    ThreePalettes, MenuColorsTest,
     testing::Values(TPaletteCase{"Colour", smCO80, 0x70, 0x78, 0x74, 0x20, 0x28, 0x24},
                     TPaletteCase{"BlackWhite", smBW80, 0x70, 0x78, 0x7F, 0x07, 0x07, 0x0F},
                     TPaletteCase{"Monochrome", smMono, 0x07, 0x07, 0x0F, 0x70, 0x70, 0x70}),

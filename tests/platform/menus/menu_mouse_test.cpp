@@ -12,7 +12,7 @@
 namespace {
 
 // On 80 x 25 with File (columns 1-6) and Edit (7-12): the File box spans columns 1-15 with Exit
-// on row 2 and Screensaver on row 3; the Edit box spans 7-21 with Copy on row 2, Undo on 3,
+// on row 2 and Save backup on row 3; the Edit box spans 7-21 with Copy on row 2, Undo on 3,
 // the separator on 4 and More on 5; More's box spans 21-28 with Deep on row 6.
 struct TMouseStep {
     uint16_t What;  // evMouseDown, evMouseMove, evMouseUp, or evKeyDown for a key
@@ -44,11 +44,11 @@ struct TMouseCase {
 };
 
 const TMouseCase mouseCases[] = {
-    {"ClickEntryThenItem", {Down(3, 0), Up(3, 0), Down(4, 3), Up(4, 3)}, {cmScreenSaver}},
+    {"ClickEntryThenItem", {Down(3, 0), Up(3, 0), Down(4, 3), Up(4, 3)}, {cmSaveBackup}},
     {"ClickEntryThenExit", {Down(3, 0), Up(3, 0), Down(4, 2), Up(4, 2)}, {cmQuit}},
     {"PressDragReleaseOnItem",
      {Down(3, 0), Drag(4, 1), Drag(4, 2), Drag(4, 3), Up(4, 3)},
-     {cmScreenSaver}},
+     {cmSaveBackup}},
     {"DragAcrossTheBarAndDown", {Down(3, 0), Drag(9, 0), Drag(9, 2), Up(9, 2)}, {cmCopy}},
     {"ClickAnotherEntryWhileOpen",
      {Down(3, 0), Up(3, 0), Down(9, 0), Up(9, 0), Down(9, 2), Up(9, 2)},
@@ -69,9 +69,9 @@ const TMouseCase mouseCases[] = {
     {"ClickOnTheEmptyBarOpensNothing", {Down(50, 0), Up(50, 0), Press(kbEnter)}, {}},
 };
 
-class MenuMouse : public testing::TestWithParam<TMouseCase> {};
+class MenuMouseTest : public testing::TestWithParam<TMouseCase> {};
 
-TEST_P(MenuMouse, ScriptEndsWithTheCommands) {
+TEST_P(MenuMouseTest, ScriptEndsWithTheCommands) {
     const TMouseCase& c = GetParam();
     THarness h;
     TMenuTestApp app(h.Driver, true);
@@ -84,21 +84,21 @@ TEST_P(MenuMouse, ScriptEndsWithTheCommands) {
     app.Run();
     EXPECT_EQ(app.Commands, c.Commands);
     EXPECT_EQ(h.Row(1), h.Row(2));
-    EXPECT_EQ(MenuBar->Current, -1);
+    EXPECT_EQ(MenuBar->CurrentIndex, -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MenuMouse, testing::ValuesIn(mouseCases),
+INSTANTIATE_TEST_SUITE_P(Cases, MenuMouseTest, testing::ValuesIn(mouseCases),
                          [](const testing::TestParamInfo<TMouseCase>& param) {
                              return param.param.Name;
                          });
 
-class MenuMouseFixture : public testing::Test {
+class MenuMouseDragTest : public testing::Test {
   protected:
     THarness h;
     TMenuTestApp app{h.Driver, true};
 };
 
-TEST_F(MenuMouseFixture, ClickedEntryStaysOpenAndDragHighlights) {
+TEST_F(MenuMouseDragTest, ClickedEntryStaysOpenAndDragHighlights) {
     h.Driver.Click({3, 0});
     h.Check([&] {
         EXPECT_EQ(h.Driver.TextAt(1, 2, 15), "│ Exit  Alt-X │");

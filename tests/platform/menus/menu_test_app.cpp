@@ -1,8 +1,9 @@
 #include "tests/platform/menus/menu_test_app.h"
 
 #include "platform/menus/menu_bar.h"
+#include "tests/support/harness.h"
 
-std::vector<TStatusDef> SaverStatusDefs() {
+std::vector<TStatusDef> ExitStatusDefs() {
     return {TStatusDef{0, 0xFFFF, {{"~Alt-X~ Exit", kbAltX, cmQuit}, {"", kbF10, cmMenu}}}};
 }
 
@@ -12,7 +13,7 @@ std::string THintStatusLine::Hint(uint16_t helpCtx) {
 
 TMenuTestApp::TMenuTestApp(TDriver& driver, bool withEdit, std::vector<TStatusDef> defs, bool hints)
     : TApplication(driver), withEdit_(withEdit), hints_(hints), defs_(std::move(defs)) {
-    if (defs_.empty()) defs_ = SaverStatusDefs();
+    if (defs_.empty()) defs_ = ExitStatusDefs();
     TView::SetCommands(TCommandSet{});
     if (withEdit_) TView::DisableCommand(cmUndo);
     TView::CommandSetChanged = false;
@@ -26,9 +27,9 @@ TMenuTestApp::~TMenuTestApp() {
 
 void TMenuTestApp::InitMenuBar() {
     TMenu bar{TMenuItem::Sub("~F~ile", TMenu{{"E~x~it", cmQuit, kbAltX, hcNoContext, "Alt-X"},
-                                             {"~S~creensaver", cmScreenSaver}})};
+                                             {"~S~ave backup", cmSaveBackup}})};
     if (withEdit_) {
-        bar.items.push_back(TMenuItem::Sub(
+        bar.Items.push_back(TMenuItem::Sub(
             "~E~dit", TMenu{{"~C~opy", cmCopy, kbF3, hcCopy, "F3"},
                             {"~U~ndo", cmUndo, kbAltU, hcNoContext, "Alt-U"},
                             TMenuItem::Line(),
@@ -52,5 +53,6 @@ void TMenuTestApp::HandleEvent(TEvent& event) {
 
 void TMenuTestApp::Idle() {
     ++IdlePasses;
+    WakeAtNextSecond();
     TApplication::Idle();
 }

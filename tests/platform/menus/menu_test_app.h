@@ -1,5 +1,6 @@
-// TMenuTestApp: a program with the saver's File menu and status line (and, when asked, an
-// Edit menu holding a disabled item, a separator and a submenu) that records what reaches it.
+// TMenuTestApp: a program with a File menu (Exit, Save backup) and the Alt-X status line (and,
+// when asked, an Edit menu holding a disabled item, a separator and a submenu) that records
+// what reaches it.
 #pragma once
 
 #include <string>
@@ -8,14 +9,14 @@
 #include "platform/app/application.h"
 #include "platform/menus/status_line.h"
 
-inline constexpr uint16_t cmScreenSaver = 1010, cmCopy = 1021, cmDeep = 1022;
+inline constexpr uint16_t cmSaveBackup = 1010, cmCopy = 1021, cmDeep = 1022;
 // Low enough to be disabled.
 inline constexpr uint16_t cmUndo = 200;
 inline constexpr uint16_t hcCopy = 12, hcDeep = 30;
 
 class TMenuTestApp : public TApplication {
   public:
-    // With withEdit the bar holds "~F~ile" and "~E~dit"; defs replace the saver's status line
+    // With withEdit the bar holds "~F~ile" and "~E~dit"; defs replace the Alt-X status line
     // when not empty; with hints the status line is a THintStatusLine.
     explicit TMenuTestApp(TDriver& driver, bool withEdit = false, std::vector<TStatusDef> defs = {},
                           bool hints = false);
@@ -44,5 +45,5 @@ class THintStatusLine : public TStatusLine {
     std::string Hint(uint16_t helpCtx) override;
 };
 
-// The saver's status definition: Alt-X and the undrawn F10.
-std::vector<TStatusDef> SaverStatusDefs();
+// The status definition most programs start from: Alt-X and the undrawn F10.
+std::vector<TStatusDef> ExitStatusDefs();

@@ -30,7 +30,7 @@ TEST_F(StatusLineTest, DrawsTheTextItemsOnlyAndF10StillOpensTheBar) {
     for (int x = 6; x < 80; ++x) attrs += "70";  // the background reaches the last column
     EXPECT_EQ(h.Attrs(24), attrs);
     h.Driver.Key(kbF10);
-    h.Check([&] { EXPECT_EQ(MenuBar->Current, 0); });
+    h.Check([&] { EXPECT_EQ(MenuBar->CurrentIndex, 0); });
     app.Run();
     EXPECT_EQ(h.ChecksRun(), 1);
 }
@@ -50,9 +50,9 @@ struct TClickCase {
     bool Quits;
 };
 
-class StatusLineClick : public testing::TestWithParam<TClickCase> {};
+class StatusLineClickTest : public testing::TestWithParam<TClickCase> {};
 
-TEST_P(StatusLineClick, OnTheItemQuits) {
+TEST_P(StatusLineClickTest, OnTheItemQuits) {
     const TClickCase& c = GetParam();
     THarness h;
     TMenuTestApp app(h.Driver);
@@ -62,7 +62,7 @@ TEST_P(StatusLineClick, OnTheItemQuits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Columns, StatusLineClick,
+    Columns, StatusLineClickTest,
     testing::Values(TClickCase{"LeadingBlank", 0, true}, TClickCase{"KeyText", 3, true},
                     TClickCase{"Text", 8, true}, TClickCase{"TrailingBlank", 11, true},
                     TClickCase{"JustAfter", 12, false}, TClickCase{"FarRight", 40, false}),
@@ -92,7 +92,7 @@ TEST_F(StatusLineTest, ClickOnAltXExitWhileAMenuIsOpenQuits) {
     h.Driver.Click({3, 24});
     app.Run();
     EXPECT_EQ(app.Commands, std::vector<uint16_t>{cmQuit});
-    EXPECT_EQ(MenuBar->Current, -1);
+    EXPECT_EQ(MenuBar->CurrentIndex, -1);
 }
 
 TEST_F(StatusLineTest, DisabledCommandIsGreyedAndItsKeyPassesOn) {

@@ -37,13 +37,13 @@ void* volatile lastBlock = nullptr;
 // Allocates 64 KiB blocks until the program stops; the blocks are chained so none is freed.
 void ExhaustWithNew() {
     struct TBlock {
-        TBlock* next;
-        char bytes[65536];
+        TBlock* Next;
+        char Bytes[65536];
     };
     TBlock* head = nullptr;
     for (;;) {
         auto* b = new TBlock;
-        b->next = head;
+        b->Next = head;
         head = b;
         lastBlock = b;
     }

@@ -6,9 +6,9 @@ namespace {
 
 TEST(NumberTextTest, StrToIntReadsOnlyWholeNumbers) {
     const struct {
-        const char* text;
-        bool ok;
-        int32_t value;
+        const char* Text;
+        bool Ok;
+        int32_t Value;
     } cases[] = {
         {"10", true, 10},
         {"900", true, 900},
@@ -45,18 +45,18 @@ TEST(NumberTextTest, StrToIntReadsOnlyWholeNumbers) {
         {"000000000000000000001", true, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << '"' << c.text << '"');
+        SCOPED_TRACE(testing::Message() << '"' << c.Text << '"');
         int32_t value = 12345;
-        EXPECT_EQ(StrToInt(c.text, value), c.ok);
-        EXPECT_EQ(value, c.ok ? c.value : 12345);
+        EXPECT_EQ(StrToInt(c.Text, value), c.Ok);
+        EXPECT_EQ(value, c.Ok ? c.Value : 12345);
     }
 }
 
 TEST(NumberTextTest, IntToStrPadsOnTheLeftToTheWidth) {
     const struct {
-        int64_t value;
-        int width;
-        const char* text;
+        int64_t Value;
+        int Width;
+        const char* Text;
     } cases[] = {
         {0, 0, "0"},
         {5, 3, "  5"},
@@ -67,8 +67,8 @@ TEST(NumberTextTest, IntToStrPadsOnTheLeftToTheWidth) {
         {-7, -3, "-7"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.value << " in " << c.width);
-        EXPECT_EQ(IntToStr(c.value, c.width), c.text);
+        SCOPED_TRACE(testing::Message() << c.Value << " in " << c.Width);
+        EXPECT_EQ(IntToStr(c.Value, c.Width), c.Text);
     }
 }
 

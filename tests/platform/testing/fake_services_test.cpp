@@ -8,15 +8,15 @@
 namespace {
 
 struct TTimeCase {
-    uint16_t hour, minute, second, hundredths;
+    uint16_t Hour, Minute, Second, Hundredths;
 };
 
 void ExpectTime(TFakeServices& s, TTimeCase want) {
     const TTimeOfDay t = s.GetTime();
-    EXPECT_EQ(t.Hour, want.hour);
-    EXPECT_EQ(t.Minute, want.minute);
-    EXPECT_EQ(t.Second, want.second);
-    EXPECT_EQ(t.Hundredths, want.hundredths);
+    EXPECT_EQ(t.Hour, want.Hour);
+    EXPECT_EQ(t.Minute, want.Minute);
+    EXPECT_EQ(t.Second, want.Second);
+    EXPECT_EQ(t.Hundredths, want.Hundredths);
 }
 
 TEST(FakeServicesTest, StartsAtNoonAndFollowsTheClock) {
@@ -33,25 +33,25 @@ TEST(FakeServicesTest, StartsAtNoonAndFollowsTheClock) {
 
 TEST(FakeServicesTest, TimeOfDayWrapsAtMidnight) {
     const struct {
-        const char* name;
-        TTimeCase start;
-        int64_t advanceMs;
-        TTimeCase after;
+        const char* Name;
+        TTimeCase Start;
+        int64_t AdvanceMs;
+        TTimeCase After;
     } cases[] = {
         {"to the next day", {23, 59, 59, 50}, 600, {0, 0, 0, 10}},
         {"a whole day", {8, 30, 0, 0}, 24LL * 3600 * 1000, {8, 30, 0, 0}},
-        {"several days", {23, 0, 0, 0}, 3 * 24LL * 3600 * 1000 + 3600 * 1000, {0, 0, 0, 0}},
+        {"several days", {23, 0, 0, 0}, 3 * 24LL * 3600 * 1000 + 3600LL * 1000, {0, 0, 0, 0}},
         {"within the day", {0, 0, 0, 0}, 3'723'450, {1, 2, 3, 45}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         TFakeServices s;
         s.Advance(5000);  // setting the time later than 0 sets it from now
-        s.SetTimeOfDay(c.start.hour, c.start.minute, c.start.second, c.start.hundredths);
-        ExpectTime(s, c.start);
-        s.Advance(c.advanceMs);
-        ExpectTime(s, c.after);
-        EXPECT_EQ(s.MonotonicMs(), 5000 + c.advanceMs);
+        s.SetTimeOfDay(c.Start.Hour, c.Start.Minute, c.Start.Second, c.Start.Hundredths);
+        ExpectTime(s, c.Start);
+        s.Advance(c.AdvanceMs);
+        ExpectTime(s, c.After);
+        EXPECT_EQ(s.MonotonicMs(), 5000 + c.AdvanceMs);
     }
 }
 
@@ -59,7 +59,7 @@ TEST(FakeServicesTest, JumpsMoveOnlyTheTimeOfDay) {
     TFakeServices s;
     s.SetTimeOfDay(1, 0, 0);
     s.Advance(1500);
-    s.JumpTimeOfDay(-2 * 3600 * 1000);
+    s.JumpTimeOfDay(-2LL * 3600 * 1000);
     ExpectTime(s, {23, 0, 1, 50});
     EXPECT_EQ(s.MonotonicMs(), 1500);
     s.JumpTimeOfDay(3600 * 1000 + 30'000);

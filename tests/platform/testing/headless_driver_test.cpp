@@ -13,11 +13,12 @@ namespace {
 class HeadlessDriverTest : public ::testing::Test {
   protected:
     int64_t NowMs() const { return services.NowUs() / 1000; }
-    // Pops every queued event, mouse first, as the program's fetch does.
+    // Pops every queued event, as the program's fetch does; the end of the input is none.
     std::vector<TEvent> Drain() {
         std::vector<TEvent> events;
         TEvent e;
-        while (driver.GetMouseEvent(e) || driver.GetKeyEvent(e)) events.push_back(e);
+        while ((driver.GetMouseEvent(e) || driver.GetKeyEvent(e)) && e.What != evInputEnd)
+            events.push_back(e);
         return events;
     }
 
@@ -27,30 +28,30 @@ class HeadlessDriverTest : public ::testing::Test {
 
 // How far one wait carries the clock, for scripts that hold only time steps.
 TEST_F(HeadlessDriverTest, WaitSpendsItsBudgetOnTimeStepsAndKeepsTheRest) {
-    struct Case {
-        const char* name;
-        std::vector<int64_t> advances;
-        int64_t timeoutMs;
-        int64_t nowMs;
-        bool scriptDone;
-        bool closed;
+    struct TCase {
+        const char* Name;
+        std::vector<int64_t> Advances;
+        int64_t TimeoutMs;
+        int64_t NowMs;
+        bool ScriptDone;
+        bool Closed;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"one step longer than the wait is cut", {1500}, 1000, 1000, false, false},
         {"several steps add up to exactly the wait", {300, 300, 400}, 1000, 1000, true, false},
         {"steps beyond the budget stay", {300, 300, 900}, 1000, 1000, false, false},
         {"a script shorter than the wait ends the input", {300}, 1000, 300, true, true},
         {"no limit plays every step and ends the input", {300, 5000}, -1, 5300, true, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         TFakeServices fake;
         THeadlessDriver d(fake);
-        for (int64_t ms : c.advances) d.Advance(ms);
-        d.Wait(c.timeoutMs);
-        EXPECT_EQ(fake.NowUs(), c.nowMs * 1000);
-        EXPECT_EQ(d.ScriptDone(), c.scriptDone);
-        EXPECT_EQ(d.InputClosed(), c.closed);
+        for (int64_t ms : c.Advances) d.Advance(ms);
+        d.Wait(c.TimeoutMs);
+        EXPECT_EQ(fake.NowUs(), c.NowMs * 1000);
+        EXPECT_EQ(d.ScriptDone(), c.ScriptDone);
+        EXPECT_EQ(d.InputClosed(), c.Closed);
     }
 }
 

@@ -49,10 +49,10 @@ class TColorView : public TView {
 };
 
 struct TMapCase {
-    const char* name;
-    std::vector<uint8_t> root, group, view;
-    uint8_t index;
-    uint8_t expected;
+    const char* Name;
+    std::vector<uint8_t> Root, Group, View;
+    uint8_t Index;
+    uint8_t Expected;
 };
 
 TEST(ColorTest, MapColorWalksTheOwnersPalettes) {
@@ -72,13 +72,13 @@ TEST(ColorTest, MapColorWalksTheOwnersPalettes) {
         {"the last entry of the palette", app, {}, {}, 3, 0x30},
     };
     for (const TMapCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        TColorRoot root(c.root);
-        auto* group = new TColorGroup(TRect(0, 0, 10, 5), c.group);
-        auto* view = new TColorView(TRect(0, 0, 3, 1), c.view);
+        SCOPED_TRACE(c.Name);
+        TColorRoot root(c.Root);
+        auto* group = new TColorGroup(TRect(0, 0, 10, 5), c.Group);
+        auto* view = new TColorView(TRect(0, 0, 3, 1), c.View);
         root.Insert(group);
         group->Insert(view);
-        EXPECT_EQ(view->MapColor(c.index), c.expected);
+        EXPECT_EQ(view->MapColor(c.Index), c.Expected);
     }
 }
 

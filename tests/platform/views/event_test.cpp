@@ -54,22 +54,22 @@ TEST_F(RoutingTest, KeysAndCommandsGoPreProcessThenFocusedThenPostProcess) {
     TLogView* focused = Add({3, 0, 4, 1}, 'f', ofSelectable);
     ASSERT_EQ(root.Current, focused);
 
-    struct Case {
-        const char* name;
-        TLogView* clearer;
-        std::string expected;
+    struct TCase {
+        const char* Name;
+        TLogView* Clearer;
+        std::string Expected;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"nobody takes it", nullptr, "p<ffq>"},
         {"pre-process takes it", pre, "p<"},
         {"the focused view takes it", focused, "p<ff"},
         {"post-process takes it", post, "p<ffq>"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (TLogView* v : {post, pre, focused}) v->Clears = v == c.clearer;
-        EXPECT_EQ(Deliver(TEvent::Key(kbEnter)), c.expected);
-        EXPECT_EQ(Deliver(TEvent::Command(evCommand, cmOK)), c.expected);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (TLogView* v : {post, pre, focused}) v->Clears = v == c.Clearer;
+        EXPECT_EQ(Deliver(TEvent::Key(kbEnter)), c.Expected);
+        EXPECT_EQ(Deliver(TEvent::Command(evCommand, cmOK)), c.Expected);
     }
 }
 
@@ -88,20 +88,20 @@ TEST_F(RoutingTest, TheMouseGoesToTheFrontMostViewUnderIt) {
     TLogView* b = Add({4, 1, 10, 4}, 'b');
     TLogView* hidden = Add({0, 0, 20, 8}, 'h');
     hidden->Hide();
-    struct Case {
-        const char* name;
-        TPoint where;
-        std::string expected;
+    struct TCase {
+        const char* Name;
+        TPoint Where;
+        std::string Expected;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"only the back view", {1, 1}, "af"},
         {"both: the front one", {5, 2}, "bf"},
         {"only the front one", {9, 3}, "bf"},
         {"nobody", {15, 6}, ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(Deliver(TEvent::MouseAt(evMouseDown, c.where, mbLeftButton)), c.expected);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Deliver(TEvent::MouseAt(evMouseDown, c.Where, mbLeftButton)), c.Expected);
     }
 
     // A front view that does not want the event class lets it through; a disabled one keeps
@@ -249,30 +249,30 @@ TEST_F(ExecTest, MouseEventWaitsForTheMaskOrTheRelease) {
 // shows it was ends the press and is handed on, not swallowed while the view waits.
 TEST_F(ExecTest, MouseEventEndsOnAKeyACommandOrANewPressAndPutsItBack) {
     const struct {
-        const char* name;
-        TEvent event;
+        const char* Name;
+        TEvent Event;
     } cases[] = {
         {"key", TEvent::Key(kbAltX)},
         {"command", TEvent::Command(evCommand, cmQuit)},
         {"new press", TEvent::MouseAt(evMouseDown, {5, 1}, mbLeftButton)},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         TLetterView view(TRect(0, 0, 1, 1), 'v');
         root.Insert(&view);
         root.Script(TEvent::MouseAt(evMouseAuto, {2, 3}, mbLeftButton));
-        root.Script(c.event);
+        root.Script(c.Event);
         root.Script(TEvent::MouseAt(evMouseUp, {4, 3}, mbLeftButton));
         TEvent event;
         EXPECT_FALSE(view.MouseEvent(event, evMouseMove));
-        EXPECT_EQ(event.What, c.event.What);
+        EXPECT_EQ(event.What, c.Event.What);
         EXPECT_FALSE(TView::TrackingPress);
         TEvent next;
         root.GetEvent(next);
-        EXPECT_EQ(next.What, c.event.What);
-        EXPECT_EQ(next.KeyDown.KeyCode, c.event.KeyDown.KeyCode);
-        EXPECT_EQ(next.Message.Command, c.event.Message.Command);
-        EXPECT_EQ(next.Mouse.Where, c.event.Mouse.Where);
+        EXPECT_EQ(next.What, c.Event.What);
+        EXPECT_EQ(next.KeyDown.KeyCode, c.Event.KeyDown.KeyCode);
+        EXPECT_EQ(next.Message.Command, c.Event.Message.Command);
+        EXPECT_EQ(next.Mouse.Where, c.Event.Mouse.Where);
         root.GetEvent(next);  // the release that came too late
         root.Remove(&view);
     }

@@ -45,26 +45,26 @@ TEST(GroupTest, InsertPutsEachViewInFront) {
 }
 
 TEST(GroupTest, CentredViewsAreCentredInTheGroup) {
-    struct Case {
-        const char* name;
-        uint16_t options;
-        TRect bounds;
-        TPoint origin;
+    struct TCase {
+        const char* Name;
+        uint16_t Options;
+        TRect Bounds;
+        TPoint Origin;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"both ways, odd leftover rounds down", ofCentered, {0, 0, 7, 3}, {6, 2}},
         {"across only", ofCenterX, {1, 4, 8, 5}, {6, 4}},
         {"down only", ofCenterY, {1, 4, 8, 5}, {1, 3}},
         {"wider than the group", ofCenterX, {0, 0, 24, 1}, {-2, 0}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         TTestRoot root(20, 8);
-        auto* view = new TLetterView(c.bounds, 'x');
-        view->Options |= c.options;
+        auto* view = new TLetterView(c.Bounds, 'x');
+        view->Options |= c.Options;
         root.Insert(view);
-        EXPECT_EQ(view->Origin, c.origin);
-        EXPECT_EQ(view->Size, c.bounds.B - c.bounds.A);
+        EXPECT_EQ(view->Origin, c.Origin);
+        EXPECT_EQ(view->Size, c.Bounds.B - c.Bounds.A);
     }
 }
 
@@ -183,24 +183,24 @@ TEST_F(FocusTest, TheLastSelectableViewInsertedIsCurrentAndFocused) {
 }
 
 TEST_F(FocusTest, SelectNextSkipsWhatCannotTakeTheFocusAndWraps) {
-    struct Case {
-        const char* name;
-        bool forwards;
-        std::string visits;
+    struct TCase {
+        const char* Name;
+        bool Forwards;
+        std::string Visits;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"forwards", true, "acfac"},
         {"backwards", false, "cafca"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         root.SetCurrent(views[5], TSelectMode::Normal);
         std::string visits;
-        for (std::size_t i = 0; i < c.visits.size(); ++i) {
-            root.SelectNext(c.forwards);
+        for (std::size_t i = 0; i < c.Visits.size(); ++i) {
+            root.SelectNext(c.Forwards);
             visits += Current();
         }
-        EXPECT_EQ(visits, c.visits);
+        EXPECT_EQ(visits, c.Visits);
     }
 }
 
@@ -248,32 +248,32 @@ TEST_F(FocusTest, AClickFocusesAnUnselectedViewAndIsUsedUpUnlessFirstClick) {
 }
 
 TEST(CursorTest, TheFocusedViewPlacesTheScreenCursor) {
-    struct Case {
-        const char* name;
-        TPoint cursor;
-        bool covered;
-        bool shown;
+    struct TCase {
+        const char* Name;
+        TPoint Cursor;
+        bool Covered;
+        bool Shown;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"inside", {2, 1}, false, true},
         {"outside the view", {5, 1}, false, false},
         {"under a view in front", {0, 0}, true, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         TTestRoot root;
         auto* group = new TGroup(TRect(3, 2, 13, 6));
         auto* field = Selectable(TRect(1, 1, 6, 3), 'i');
         group->Insert(field);
         root.Insert(group);
-        if (c.covered) root.Insert(new TLetterView(TRect(4, 3, 6, 4), 'w'));
+        if (c.Covered) root.Insert(new TLetterView(TRect(4, 3, 6, 4), 'w'));
         field->BlockCursor();
-        field->SetCursor(c.cursor.X, c.cursor.Y);
+        field->SetCursor(c.Cursor.X, c.Cursor.Y);
         field->ShowCursor();
-        EXPECT_EQ(root.Screen.CursorVisible, c.shown);
-        if (c.shown) {
-            EXPECT_EQ(root.Screen.CursorPos, (TPoint{3 + 1 + c.cursor.X, 2 + 1 + c.cursor.Y}));
-            EXPECT_TRUE(root.Screen.CursorInsert);
+        EXPECT_EQ(root.Screen.CursorVisible, c.Shown);
+        if (c.Shown) {
+            EXPECT_EQ(root.Screen.CursorPos, (TPoint{3 + 1 + c.Cursor.X, 2 + 1 + c.Cursor.Y}));
+            EXPECT_TRUE(root.Screen.CursorBlock);
         }
         field->HideCursor();
         EXPECT_FALSE(root.Screen.CursorVisible);
@@ -296,12 +296,12 @@ TEST(CursorTest, AViewWithoutTheFocusLeavesTheCursorAlone) {
 }
 
 TEST(GrowTest, ChangeBoundsMovesTheEdgesEachViewFollows) {
-    struct Case {
-        const char* name;
-        uint8_t growMode;
-        TRect expected;  // from (3, 3)-(11, 7) when the group goes from 20 x 10 to 30 x 15
+    struct TCase {
+        const char* Name;
+        uint8_t GrowMode;
+        TRect Expected;  // from (3, 3)-(11, 7) when the group goes from 20 x 10 to 30 x 15
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"none", 0, {3, 3, 11, 7}},
         {"right edge", gfGrowHiX, {3, 3, 21, 7}},
         {"both x edges", gfGrowLoX | gfGrowHiX, {13, 3, 21, 7}},
@@ -310,17 +310,17 @@ TEST(GrowTest, ChangeBoundsMovesTheEdgesEachViewFollows) {
         // Scaled by 3/2 and rounded to the nearest cell: 4.5 -> 5, 16.5 -> 17, 10.5 -> 11.
         {"all, relative", gfGrowAll | gfGrowRel, {5, 5, 17, 11}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         TTestRoot root(40, 20);
         auto* group = new TGroup(TRect(0, 0, 20, 10));
         auto* view = new TLetterView(TRect(3, 3, 11, 7), 'v');
-        view->GrowMode = c.growMode;
+        view->GrowMode = c.GrowMode;
         group->Insert(view);
         root.Insert(group);
         group->ChangeBounds(TRect(0, 0, 30, 15));
-        EXPECT_EQ(view->GetBounds(), c.expected);
-        EXPECT_EQ(root.Row(c.expected.A.Y).substr(static_cast<std::size_t>(c.expected.A.X), 1),
+        EXPECT_EQ(view->GetBounds(), c.Expected);
+        EXPECT_EQ(root.Row(c.Expected.A.Y).substr(static_cast<std::size_t>(c.Expected.A.X), 1),
                   "v");
     }
 }

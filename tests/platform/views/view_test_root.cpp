@@ -2,13 +2,6 @@
 
 #include <cstdio>
 
-namespace {
-const TTestRoot* scriptedRoot = nullptr;
-bool ScriptEnded() {
-    return scriptedRoot != nullptr && scriptedRoot->ScriptDone();
-}
-}  // namespace
-
 TTestRoot::TTestRoot(int width, int height)
     : TGroup(TRect(0, 0, width, height)), Screen(width, height) {
     Target = &Screen;
@@ -19,7 +12,10 @@ TTestRoot::TTestRoot(int width, int height)
 
 void TTestRoot::GetEvent(TEvent& event) {
     event = TEvent{};
-    if (script_.empty()) return;
+    if (script_.empty()) {
+        if (EndsWithScript) event.What = evInputEnd;
+        return;
+    }
     event = script_.front();
     script_.pop_front();
 }
@@ -54,12 +50,10 @@ void TLetterView::Draw() {
     for (int y = 0; y < Size.Y; ++y) WriteChar(0, y, static_cast<uint8_t>(Letter), Color, Size.X);
 }
 
-TInputEndsWithScript::TInputEndsWithScript(const TTestRoot& root) {
-    scriptedRoot = &root;
-    TView::InputEnded = &ScriptEnded;
+TInputEndsWithScript::TInputEndsWithScript(TTestRoot& root) : root_(root) {
+    root_.EndsWithScript = true;
 }
 
 TInputEndsWithScript::~TInputEndsWithScript() {
-    scriptedRoot = nullptr;
-    TView::InputEnded = nullptr;
+    root_.EndsWithScript = false;
 }

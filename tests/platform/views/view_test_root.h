@@ -15,7 +15,8 @@ class TTestRoot : public TGroup {
     // The screen goes before the group's own teardown.
     ~TTestRoot() override { Target = nullptr; }
 
-    // Events the modal loops fetch, in order; when they run out the loop sees the input end.
+    // Events the modal loops fetch, in order; when they run out the fetch gives nothing, or the
+    // end of the input while EndsWithScript is set.
     void Script(const TEvent& event) { script_.push_back(event); }
     void GetEvent(TEvent& event) override;
     void PutEvent(const TEvent& event) override { script_.push_front(event); }
@@ -28,6 +29,7 @@ class TTestRoot : public TGroup {
     void Clear(uint8_t ch = '.');
 
     TScreen Screen;
+    bool EndsWithScript = false;
 
   private:
     std::deque<TEvent> script_;
@@ -48,8 +50,11 @@ class TLetterView : public TView {
 // While alive, modal loops see the input end once the root's script is done.
 class TInputEndsWithScript {
   public:
-    explicit TInputEndsWithScript(const TTestRoot& root);
+    explicit TInputEndsWithScript(TTestRoot& root);
     ~TInputEndsWithScript();
     TInputEndsWithScript(const TInputEndsWithScript&) = delete;
     TInputEndsWithScript& operator=(const TInputEndsWithScript&) = delete;
+
+  private:
+    TTestRoot& root_;
 };

@@ -75,12 +75,12 @@ TEST_F(WriteTest, ViewsInFrontCoverWhatIsBehindThemAtEveryLevel) {
 }
 
 TEST_F(WriteTest, NothingIsWrittenOutsideAShownTree) {
-    struct Case {
-        const char* name;
+    struct TCase {
+        const char* Name;
         // Builds the set-up in root and returns the view to write with.
-        std::function<TView*(TTestRoot&)> make;
+        std::function<TView*(TTestRoot&)> Make;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"no owner", [](TTestRoot&) { return new TLetterView(TRect(0, 0, 5, 2), 'x'); }},
         {"hidden",
          [](TTestRoot& r) {
@@ -106,10 +106,10 @@ TEST_F(WriteTest, NothingIsWrittenOutsideAShownTree) {
              return v;
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         TTestRoot r(20, 6);
-        TView* view = c.make(r);
+        TView* view = c.Make(r);
         r.Clear();
         view->WriteChar(0, 0, 'x', 0x07, 5);
         view->Draw();
@@ -123,13 +123,13 @@ TEST_F(WriteTest, NothingIsWrittenOutsideAShownTree) {
 }
 
 TEST_F(WriteTest, ExposedWhenAnyCellCanBeSeen) {
-    struct Case {
-        const char* name;
-        TRect bounds;  // of the view inside a group at (4, 1)-(14, 5)
-        TRect front;   // a root view in front of the group
-        bool exposed;
+    struct TCase {
+        const char* Name;
+        TRect Bounds;  // of the view inside a group at (4, 1)-(14, 5)
+        TRect Front;   // a root view in front of the group
+        bool Exposed;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"in the open", {0, 0, 3, 2}, {15, 0, 16, 1}, true},
         {"partly covered", {0, 0, 3, 2}, {4, 1, 6, 3}, true},
         {"covered by one view at the root", {0, 0, 3, 2}, {4, 1, 7, 3}, false},
@@ -137,18 +137,18 @@ TEST_F(WriteTest, ExposedWhenAnyCellCanBeSeen) {
         {"partly outside the owner, rest covered", {8, 0, 12, 2}, {12, 1, 14, 3}, false},
         {"empty", {1, 1, 1, 2}, {15, 0, 16, 1}, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         TTestRoot r(20, 6);
         auto* group = new TGroup(TRect(4, 1, 14, 5));
         r.Insert(group);
-        auto* view = new TLetterView(c.bounds, 'x');
+        auto* view = new TLetterView(c.Bounds, 'x');
         group->Insert(view);
-        r.Insert(new TLetterView(c.front, 'F'));
-        EXPECT_EQ(view->Exposed(), c.exposed);
+        r.Insert(new TLetterView(c.Front, 'F'));
+        EXPECT_EQ(view->Exposed(), c.Exposed);
         view->Draws = 0;
         view->DrawView();
-        EXPECT_EQ(view->Draws, c.exposed ? 1 : 0);
+        EXPECT_EQ(view->Draws, c.Exposed ? 1 : 0);
     }
 }
 

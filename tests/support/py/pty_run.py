@@ -10,13 +10,10 @@ import resource
 import select
 import signal
 import struct
-import sys
 import termios
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
-                                "py"))
-from vt_screen import TVtScreen  # noqa: E402
+from vt_screen import TVtScreen
 
 # The environment a run starts from: nothing of the caller's but the sanitizers' options.
 BASE_ENV = {"PATH": "/usr/bin:/bin", "HOME": "/", "TERM": "xterm-256color", "LANG": "C.UTF-8"}
@@ -75,6 +72,13 @@ class TPtyRun:
         in_r, in_w = os.pipe() if stdin == "pipe" else (None, None)
         status_r, status_w = os.pipe()
         cmd_r, cmd_w = os.pipe()
+        if not job_control:
+            # The parent learns of a change of its child through SIGCHLD on a wake-up pipe, set
+            # before the fork so that a child that ends at once is not missed.
+            self._wake_r, self._wake_w = os.pipe()
+            os.set_blocking(self._wake_w, False)
+            signal.signal(signal.SIGCHLD, lambda *_: None)
+            signal.set_wakeup_fd(self._wake_w)
 
         child = os.fork()
         if child == 0:
@@ -110,12 +114,8 @@ class TPtyRun:
             self.WaitFor(lambda: self.Pid is not None, 10, "the job to start")
         else:
             self.Pid = child
-            # The parent learns of a change of its child through SIGCHLD on a wake-up pipe.
-            self._wake_r, self._wake_w = os.pipe()
-            os.set_blocking(self._wake_w, False)
-            signal.signal(signal.SIGCHLD, lambda *_: None)
-            signal.set_wakeup_fd(self._wake_w)
             self.Readers[self._wake_r] = "wake"
+            self._ReapChild()
 
     # The child side.
     def _Exec(self, stdio):
@@ -186,31 +186,38 @@ class TPtyRun:
         """Takes in whatever arrives within timeout seconds; True when something did."""
         ready, _, _ = select.select(list(self.Readers), [], [], max(timeout, 0))
         for fd in ready:
-            kind = self.Readers[fd]
-            try:
-                data = os.read(fd, 65536)
-            except BlockingIOError:
-                continue
-            except OSError as error:
-                if error.errno != errno.EIO:
-                    raise
-                data = b""
-            if not data:
-                if kind != "tty":
-                    del self.Readers[fd]
-                continue
-            if kind == "tty":
-                self.Output += data
-                self.Screen.Feed(data)
-            elif kind == "stderr":
-                self.Stderr += data
-            elif kind == "stdout":
-                self.Stdout += data
-            elif kind == "status":
-                self._TakeStatus(data)
-            elif kind == "wake":
-                self._ReapChild()
+            self.Take(fd)
         return bool(ready)
+
+    def Take(self, fd):
+        """Reads what is ready on one of the Readers and files it where it belongs."""
+        kind = self.Readers[fd]
+        try:
+            data = os.read(fd, 65536)
+        except BlockingIOError:
+            return
+        except OSError as error:
+            if error.errno != errno.EIO:
+                raise
+            data = b""
+        if not data:
+            if kind != "tty":
+                del self.Readers[fd]
+            return
+        if kind == "tty":
+            self.Output += data
+            self.Screen.Feed(data)
+        elif kind == "stderr":
+            self.Stderr += data
+        elif kind == "stdout":
+            self.Stdout += data
+        elif kind == "status":
+            self._TakeStatus(data)
+        elif kind == "wake":
+            self._ReapChild()
+
+    def Ended(self):
+        return self.Status.Kind in ("exited", "signaled")
 
     def _TakeStatus(self, data):
         self._statusText += data
@@ -338,12 +345,19 @@ class TPtyRun:
         return [f"{names[i]} {self.StartTermios[i]!r} -> {now[i]!r}"
                 for i in range(len(names)) if now[i] != self.StartTermios[i]]
 
-    def ResidentKb(self):
+    def MemoryKb(self, field):
+        """A figure of /proc/<pid>/status in kB: VmRSS, resident now; VmHWM, at the peak."""
         with open(f"/proc/{self.Pid}/status") as status:
             for line in status:
-                if line.startswith("VmRSS:"):
+                if line.startswith(field + ":"):
                     return int(line.split()[1])
-        raise AssertionError("no VmRSS in /proc/<pid>/status")
+        raise AssertionError(f"no {field} in /proc/<pid>/status")
+
+    def ResidentKb(self):
+        return self.MemoryKb("VmRSS")
+
+    def PeakKb(self):
+        return self.MemoryKb("VmHWM")
 
     def Close(self):
         if self.Status.Kind not in ("exited", "signaled") and self.Pid:
@@ -365,6 +379,7 @@ class TPtyRun:
         if not self.JobControl:
             signal.set_wakeup_fd(-1)
             signal.signal(signal.SIGCHLD, signal.SIG_DFL)
+            os.close(self._wake_w)
         for fd in list(self.Readers) + [self.Master, self.Slave]:
             try:
                 os.close(fd)

@@ -1,0 +1,28 @@
+// Every escape sequence the terminal driver sends is composed here: taking the terminal and
+// giving it back, the cursor's moves and shape, the character attributes, and the strings of
+// an xterm for a terminal the database does not know. The screen writer and the driver put
+// them together; what varies between terminals comes from the terminal's description.
+#pragma once
+
+#include <string>
+
+#include "platform/drivers/terminal_info.h"
+
+// What takes the terminal: the alternate screen, the line-drawing set ready, auto-wrap off
+// and bracketed paste on (with pasteAndWrap), the cursor hidden, mouse reports (with mouse).
+std::string TakeSequence(const TTerminalInfo& info, bool mouse, bool pasteAndWrap);
+// What gives it back as it was found, in the reverse order; safe to send in the middle of a
+// frame's own sequence, as a signal may cut one.
+std::string GiveBackSequence(const TTerminalInfo& info, bool mouse, bool pasteAndWrap);
+
+// The cursor n cells in direction ('A' up, 'B' down, 'C' right, 'D' left).
+std::string CursorBy(int n, char direction);
+// The cursor to column x, row y (0-based).
+std::string CursorTo(int x, int y);
+// Sets the character attributes: params are SGR parameters, separated by ';'.
+void AppendAttributes(std::string& out, const std::string& params);
+// The cursor's shape: 1 a blinking block, 3 a blinking underline.
+void AppendCursorShape(std::string& out, int shape);
+
+// The sequences of an xterm, into info.
+void DescribeXterm(TTerminalInfo& info);
