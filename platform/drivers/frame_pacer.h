@@ -8,8 +8,9 @@
 
 class TFramePacer {
   public:
-    // The shortest time from one frame to the next.
-    static constexpr int64_t frameUs = 1'000'000 / 60;
+    // The shortest time from one frame to the next: dots that come a few hundredths late look
+    // no different, and each frame costs a wake-up and a write.
+    static constexpr int64_t frameUs = 1'000'000 / 30;
     // The furthest a loop runs ahead of the time it asked for while nothing changes on screen.
     static constexpr int64_t leadUs = 1'000'000;
     // The furthest a loop falls behind and still catches up; time lost beyond it (a stop, a

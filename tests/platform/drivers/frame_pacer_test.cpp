@@ -8,7 +8,10 @@
 
 namespace {
 
-constexpr int64_t frame = TFramePacer::frameUs, none = -1;
+constexpr int64_t none = -1;
+// The waits of 2 ms that make up a frame's time, and their time.
+constexpr int framePasses = static_cast<int>((TFramePacer::frameUs + 1999) / 2000);
+constexpr int64_t framePassesUs = 2000 * framePasses;
 
 // A wait of the loop (us owed at NowUs, then whether and how long to sleep), Repeat times
 // with nothing to sleep but the last; or, with WokeAt set, the end of a sleep.
@@ -42,14 +45,14 @@ const TPacerCase pacerCases[] = {
     {"changes come at most once a frame",
      {{2000, 0, true, 2000},
       Woke(2000),
-      {2000, 2000, true, 18'000, 9},
-      Woke(20'000),
-      {2000, 20'000, true, 18'000, 9}}},
+      {2000, 2000, true, framePassesUs, framePasses},
+      Woke(2000 + framePassesUs),
+      {2000, 2000 + framePassesUs, true, framePassesUs, framePasses}}},
     {"a frame shows what changed during it, at the time it is due",
      {{2000, 0, true, 2000},
       Woke(2000),
       {2000, 2000, false, none, 4},
-      {2000, 2010, true, 17'990, 5}}},
+      {2000, 2010, true, 2000 + framePassesUs - 2010, framePasses - 4}}},
     {"a loop far ahead with nothing to show sleeps off what it owes",
      {{2000, 0, false, TFramePacer::leadUs, 500},
       Woke(TFramePacer::leadUs),
@@ -60,7 +63,7 @@ const TPacerCase pacerCases[] = {
      {{2000, 0, true, 2000},
       Woke(10'000),
       {2000, 10'000, false, none, 4},
-      {2000, 10'000, true, 10'000, 5}}},
+      {2000, 10'000, true, framePassesUs - 8000, framePasses - 4}}},
     {"a loop far behind starts again from now",
      {{2000, 0, true, 2000}, Woke(2000), {2000, 1'000'000, true, 2000}}},
     // A key or a signal ends the sleep at once; the time still owed then is given up, so the
@@ -68,9 +71,9 @@ const TPacerCase pacerCases[] = {
     {"a sleep cut short gives up the rest of the time owed",
      {{2000, 0, true, 2000},
       Woke(2000),
-      {2000, 2000, true, 18'000, 9},
+      {2000, 2000, true, framePassesUs, framePasses},
       Woke(5000, true),
-      {2000, 5000, true, 18'000, 9}}},
+      {2000, 5000, true, framePassesUs, framePasses}}},
     {"a wait of nothing is no sleep", {{0, 0, false}, {0, 0, false, none, 1000}}},
 };
 
