@@ -21,7 +21,7 @@ void TClockDisplay::Poll() {
     const TTimeOfDay now = Runtime().GetTime();
     // Shown to the second: the next look is due when the second of the day changes.
     TProgram::RequestWakeUp(Runtime().MonotonicMs() +
-                            std::max<int64_t>(1, (100 - now.Hundredths) * 10));
+                            std::max<int64_t>(1, (100 - now.Hundredths) * int64_t{10}));
     // Unsigned 16-bit on purpose: the step from 59 to 0 wraps to a large difference and so
     // still counts as a change.
     const auto step = static_cast<uint16_t>(now.Second - ShownTime.Second);

@@ -7,7 +7,7 @@
 void WakeAtNextSecond() {
     const TTimeOfDay now = Runtime().GetTime();
     TProgram::RequestWakeUp(Runtime().MonotonicMs() +
-                            std::max<int64_t>(1, (100 - now.Hundredths) * 10));
+                            std::max<int64_t>(1, (100 - now.Hundredths) * int64_t{10}));
 }
 
 THarness::THarness(int width, int height, int videoMode, bool mouse)

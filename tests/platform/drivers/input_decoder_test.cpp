@@ -110,9 +110,9 @@ const TKeyCase keyCases[] = {
     {"focus report", "\x1b[I", kbNoKey},
 };
 
-class DecoderKeys : public testing::TestWithParam<TKeyCase> {};
+class DecoderKeysTest : public testing::TestWithParam<TKeyCase> {};
 
-TEST_P(DecoderKeys, GiveTheirPcCode) {
+TEST_P(DecoderKeysTest, GiveTheirPcCode) {
     const TKeyCase& c = GetParam();
     const std::vector<TEvent> events = Decode(c.Bytes);
     if (c.Code == kbNoKey) {
@@ -126,7 +126,7 @@ TEST_P(DecoderKeys, GiveTheirPcCode) {
     EXPECT_FALSE(events[0].KeyDown.Pasted);
 }
 
-TEST_P(DecoderKeys, GiveTheSameWhenTheBytesComeOneByOne) {
+TEST_P(DecoderKeysTest, GiveTheSameWhenTheBytesComeOneByOne) {
     const TKeyCase& c = GetParam();
     TInputDecoder decoder;
     for (std::size_t i = 0; i < c.Bytes.size(); ++i) {
@@ -142,7 +142,7 @@ TEST_P(DecoderKeys, GiveTheSameWhenTheBytesComeOneByOne) {
     }
 }
 
-TEST_P(DecoderKeys, LeaveWhatFollowsThemAlone) {
+TEST_P(DecoderKeysTest, LeaveWhatFollowsThemAlone) {
     const TKeyCase& c = GetParam();
     // These wait for their timeout; ESC X with more after it begins a terminal's string.
     if (c.Bytes == "\x1b" || c.Bytes == "\x1bO" || c.Bytes == "\x1bX") return;
@@ -152,7 +152,7 @@ TEST_P(DecoderKeys, LeaveWhatFollowsThemAlone) {
     EXPECT_EQ(events.size(), c.Code == kbNoKey ? 1u : 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DecoderKeys, testing::ValuesIn(keyCases),
+INSTANTIATE_TEST_SUITE_P(Table, DecoderKeysTest, testing::ValuesIn(keyCases),
                          [](const testing::TestParamInfo<TKeyCase>& param) {
                              std::string name;
                              for (const char* p = param.param.Name; *p != '\0'; ++p) {
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DecoderKeys, testing::ValuesIn(keyCases),
                              return name;
                          });
 
-TEST(Decoder, LoneEscWaitsForItsTimeout) {
+TEST(DecoderTest, LoneEscWaitsForItsTimeout) {
     TInputDecoder decoder;
     decoder.Feed("\x1b", 100);
     EXPECT_FALSE(decoder.HasEvents());
@@ -175,7 +175,7 @@ TEST(Decoder, LoneEscWaitsForItsTimeout) {
     EXPECT_EQ(decoder.Deadline(), -1);
 }
 
-TEST(Decoder, EscThenTheRestOfASequenceInTimeIsTheSequence) {
+TEST(DecoderTest, EscThenTheRestOfASequenceInTimeIsTheSequence) {
     TInputDecoder decoder;
     decoder.Feed("\x1b", 0);
     decoder.Feed("[", 20);
@@ -186,7 +186,7 @@ TEST(Decoder, EscThenTheRestOfASequenceInTimeIsTheSequence) {
     EXPECT_EQ(events[0].KeyDown.KeyCode, kbUp);
 }
 
-TEST(Decoder, EscEscIsEscThenWhatFollows) {
+TEST(DecoderTest, EscEscIsEscThenWhatFollows) {
     struct TCase {
         const char* Name;
         std::string Bytes;
@@ -206,7 +206,7 @@ TEST(Decoder, EscEscIsEscThenWhatFollows) {
     }
 }
 
-TEST(Decoder, AnUnfinishedSequenceIsDroppedAtItsTimeoutNotTyped) {
+TEST(DecoderTest, AnUnfinishedSequenceIsDroppedAtItsTimeoutNotTyped) {
     TInputDecoder decoder;
     decoder.Feed("\x1b[1;5", 0);
     EXPECT_EQ(decoder.Deadline(), TInputDecoder::escTimeoutMs);
@@ -218,13 +218,13 @@ TEST(Decoder, AnUnfinishedSequenceIsDroppedAtItsTimeoutNotTyped) {
     EXPECT_EQ(events[0].KeyDown.KeyCode, 0x2D78);
 }
 
-TEST(Decoder, ASequenceBrokenOffByAControlDropsWhatCameBefore) {
+TEST(DecoderTest, ASequenceBrokenOffByAControlDropsWhatCameBefore) {
     const std::vector<TEvent> events = Decode("\x1b[12\x01");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].KeyDown.KeyCode, kbCtrlA);
 }
 
-TEST(Decoder, EndlessNoiseDoesNotGrowWithoutLimit) {
+TEST(DecoderTest, EndlessNoiseDoesNotGrowWithoutLimit) {
     TInputDecoder decoder;
     decoder.Feed("\x1b[", 0);
     for (int i = 0; i < 200; ++i) decoder.Feed("1;1;1;1;", 0);
@@ -263,7 +263,7 @@ constexpr TKeyCode kbQ = 0x1071;
 
 // What a terminal sends of its own, a reply or a string, carries no keys however long and
 // however split, and neither does any part of a sequence too long to be a key.
-TEST(Decoder, TerminalStringsAndOverLongSequencesAreDroppedWhole) {
+TEST(DecoderTest, TerminalStringsAndOverLongSequencesAreDroppedWhole) {
     const std::string longCsi = "\x1b[" + std::string(600, '1');
     const TDroppedCase cases[] = {
         {"OSC colour report ended by ST", {{"\x1b]11;rgb:1e1e/1e1e/2e2e\x1b\\q"}}, {kbQ}},
@@ -302,7 +302,7 @@ TEST(Decoder, TerminalStringsAndOverLongSequencesAreDroppedWhole) {
     }
 }
 
-TEST(Decoder, APasteWithoutItsEndEndsAfterASilence) {
+TEST(DecoderTest, APasteWithoutItsEndEndsAfterASilence) {
     constexpr int64_t idle = TInputDecoder::openIdleMs;
     // A pause shorter than the silence keeps it open, even with half an end marker waiting.
     const std::vector<TEvent> events = DecodeTimed({{"\x1b[200~hello", 0},
@@ -318,13 +318,13 @@ TEST(Decoder, APasteWithoutItsEndEndsAfterASilence) {
     EXPECT_EQ(events[7].What, evMouseDown);
 }
 
-TEST(Decoder, LatinOneTerminalsGiveTheirAccentedLetters) {
+TEST(DecoderTest, LatinOneTerminalsGiveTheirAccentedLetters) {
     const std::vector<TEvent> events = Decode("\xe9", false);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].KeyDown.KeyCode, 0x0082);
 }
 
-TEST(Decoder, TheTerminalsOwnKeyStringsWin) {
+TEST(DecoderTest, TheTerminalsOwnKeyStringsWin) {
     TInputDecoder decoder;
     EXPECT_EQ(decoder.AddKeys({{"\x1b[11~", kbF2, 0},     // another meaning: taken
                                {"\x1b[1", kbHome, 0},     // begins others: refused
@@ -347,7 +347,7 @@ struct TPasteCase {
     std::vector<bool> Pasted;
 };
 
-TEST(Decoder, BracketedPasteGivesTheKeysOfItsCharacters) {
+TEST(DecoderTest, BracketedPasteGivesTheKeysOfItsCharacters) {
     const TPasteCase cases[] = {
         {"lines",
          {"\x1b[200~ab\r\ncd\ne\x1b[201~"},

@@ -24,7 +24,7 @@ struct TMouseCase {
     std::vector<TExpected> Events;
 };
 
-TEST(DecoderMouse, ReportsBecomeMouseEvents) {
+TEST(DecoderMouseTest, ReportsBecomeMouseEvents) {
     const TMouseCase cases[] = {
         {"SGR left press and release",
          "\x1b[<0;10;5M\x1b[<0;10;5m",
@@ -76,7 +76,7 @@ TEST(DecoderMouse, ReportsBecomeMouseEvents) {
     }
 }
 
-TEST(DecoderMouse, ASplitReportGivesTheSameEvent) {
+TEST(DecoderMouseTest, ASplitReportGivesTheSameEvent) {
     const std::string report = "\x1b[<0;120;30M" + X10(2, 3, 4);
     TInputDecoder decoder;
     for (std::size_t i = 0; i < report.size(); ++i) decoder.Feed(report.substr(i, 1), 0);
@@ -99,7 +99,7 @@ struct TDoubleCase {
     std::vector<bool> Doubles;
 };
 
-TEST(DecoderMouse, DoubleClicks) {
+TEST(DecoderMouseTest, DoubleClicks) {
     const TDoubleCase cases[] = {
         {"quick second press", {{0, 0, {5, 5}}, {300, 0, {5, 5}}}, {false, true}},
         {"at the limit", {{0, 0, {5, 5}}, {400, 0, {5, 5}}}, {false, true}},
@@ -128,7 +128,7 @@ TEST(DecoderMouse, DoubleClicks) {
 }
 
 // The buttons an event reports are those held, as the reports before it tell.
-TEST(DecoderMouse, ButtonsHeldFollowTheReports) {
+TEST(DecoderMouseTest, ButtonsHeldFollowTheReports) {
     TInputDecoder decoder;
     decoder.Feed("\x1b[<0;4;2M\x1b[<32;8;3M", 0);
     std::vector<TEvent> events = TakeAll(decoder);

@@ -44,7 +44,7 @@ std::string Frame(TScreenWriter& writer, TScreen& screen) {
 
 #define EXPECT_BYTES(actual, expected) EXPECT_EQ(Readable(actual), Readable(expected))
 
-TEST(ScreenWriter, FirstFrameDrawsEveryCellThenOnlyChanges) {
+TEST(ScreenWriterTest, FirstFrameDrawsEveryCellThenOnlyChanges) {
     TScreen screen(4, 2);
     Put(screen, {{0, 0, 'a', 0x1E}, {1, 0, 'b', 0x1E}});
     TScreenWriter writer(Xterm(), true, smCO80, 4, 2);
@@ -73,7 +73,7 @@ struct TMoveCase {
     std::string Expected;
 };
 
-TEST(ScreenWriter, PicksTheCheapestCursorMove) {
+TEST(ScreenWriterTest, PicksTheCheapestCursorMove) {
     const TMoveCase cases[] = {
         {"writes one unchanged cell again instead of moving over it",
          {},
@@ -130,7 +130,7 @@ TEST(ScreenWriter, PicksTheCheapestCursorMove) {
     }
 }
 
-TEST(ScreenWriter, SendsAnAttributeOnlyWhereItChanges) {
+TEST(ScreenWriterTest, SendsAnAttributeOnlyWhereItChanges) {
     struct TCase {
         const char* Name;
         uint8_t Attr;
@@ -157,7 +157,7 @@ TEST(ScreenWriter, SendsAnAttributeOnlyWhereItChanges) {
     }
 }
 
-TEST(ScreenWriter, EightColoursShowBrightForegroundsInBold) {
+TEST(ScreenWriterTest, EightColoursShowBrightForegroundsInBold) {
     TTerminalInfo info = Xterm();
     info.Colors = 8;
     TScreen screen(3, 1);
@@ -174,7 +174,7 @@ TEST(ScreenWriter, EightColoursShowBrightForegroundsInBold) {
                  "C");
 }
 
-TEST(ScreenWriter, MonochromeUsesBoldUnderlineAndReverse) {
+TEST(ScreenWriterTest, MonochromeUsesBoldUnderlineAndReverse) {
     const std::vector<TCell> cells = {
         {0, 0, 'A', 0x07}, {1, 0, 'B', 0x0F}, {2, 0, 'C', 0x70},
         {3, 0, 'D', 0x01}, {4, 0, 'E', 0x09}, {5, 0, 'F', 0x1F},
@@ -209,7 +209,7 @@ TEST(ScreenWriter, MonochromeUsesBoldUnderlineAndReverse) {
     }
 }
 
-TEST(ScreenWriter, TheBottomRightCellNeverScrolls) {
+TEST(ScreenWriterTest, TheBottomRightCellNeverScrolls) {
     {
         SCOPED_TRACE("auto margins can be turned off: the cell is written");
         TScreen screen(3, 2);
@@ -251,7 +251,7 @@ TEST(ScreenWriter, TheBottomRightCellNeverScrolls) {
     }
 }
 
-TEST(ScreenWriter, CharactersAsUnicodeOrLineDrawingOrAscii) {
+TEST(ScreenWriterTest, CharactersAsUnicodeOrLineDrawingOrAscii) {
     const std::vector<TCell> cells = {
         {0, 0, 0xDA}, {1, 0, 0xC4}, {2, 0, 0xFA}, {3, 0, 'A'}, {4, 0, 0x82}, {5, 0, 0x10},
     };
@@ -290,7 +290,7 @@ TEST(ScreenWriter, CharactersAsUnicodeOrLineDrawingOrAscii) {
     }
 }
 
-TEST(ScreenWriter, PutsTheCursorWhereTheScreenSays) {
+TEST(ScreenWriterTest, PutsTheCursorWhereTheScreenSays) {
     TTerminalInfo info = Xterm();
     info.CursorShape = true;
     TScreen screen(10, 3);
@@ -320,7 +320,7 @@ TEST(ScreenWriter, PutsTheCursorWhereTheScreenSays) {
     EXPECT_BYTES(Frame(writer, screen), "\x1b[?25l");
 }
 
-TEST(ScreenWriter, PlacesTheCursorTheShortestWay) {
+TEST(ScreenWriterTest, PlacesTheCursorTheShortestWay) {
     struct TCase {
         const char* Name;
         TPoint Where;
@@ -342,7 +342,7 @@ TEST(ScreenWriter, PlacesTheCursorTheShortestWay) {
     }
 }
 
-TEST(ScreenWriter, RedrawsEverythingAfterInvalidateOrResize) {
+TEST(ScreenWriterTest, RedrawsEverythingAfterInvalidateOrResize) {
     TScreen screen(3, 1);
     Put(screen, {{1, 0, 'q'}});
     TScreenWriter writer(Xterm(), true, smCO80, 3, 1);

@@ -11,7 +11,7 @@
 
 namespace {
 
-class TerminalDriver : public TPtyTest {
+class TerminalDriverTest : public TPtyTest {
   protected:
     std::unique_ptr<TTerminalDriver> Open(TTerminalOptions options = {}) {
         std::string error;
@@ -32,7 +32,7 @@ class TerminalDriver : public TPtyTest {
     }
 };
 
-TEST_F(TerminalDriver, TakesRawModeAndTheRestorePutsTheTerminalBack) {
+TEST_F(TerminalDriverTest, TakesRawModeAndTheRestorePutsTheTerminalBack) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     const termios raw = Current();
@@ -55,7 +55,7 @@ TEST_F(TerminalDriver, TakesRawModeAndTheRestorePutsTheTerminalBack) {
     }
 }
 
-TEST_F(TerminalDriver, WithoutPasteAndWrapNeitherIsSwitchedNorSwitchedBack) {
+TEST_F(TerminalDriverTest, WithoutPasteAndWrapNeitherIsSwitchedNorSwitchedBack) {
     TTerminalOptions options;
     options.PasteAndWrap = false;
     auto driver = Open(options);
@@ -79,7 +79,7 @@ TEST_F(TerminalDriver, WithoutPasteAndWrapNeitherIsSwitchedNorSwitchedBack) {
     }
 }
 
-TEST_F(TerminalDriver, GivesTheTerminalBackWhenDestroyed) {
+TEST_F(TerminalDriverTest, GivesTheTerminalBackWhenDestroyed) {
     {
         auto driver = Open();
         ASSERT_NE(driver, nullptr);
@@ -92,7 +92,7 @@ TEST_F(TerminalDriver, GivesTheTerminalBackWhenDestroyed) {
     EXPECT_NE(Open(), nullptr);
 }
 
-TEST_F(TerminalDriver, RefusesWhatIsNoUsableTerminalTouchingNothing) {
+TEST_F(TerminalDriverTest, RefusesWhatIsNoUsableTerminalTouchingNothing) {
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     struct TCase {
@@ -121,7 +121,7 @@ TEST_F(TerminalDriver, RefusesWhatIsNoUsableTerminalTouchingNothing) {
     close(pipeFds[1]);
 }
 
-TEST_F(TerminalDriver, ATerminalTerminfoDoesNotKnowGetsAnXtermDescription) {
+TEST_F(TerminalDriverTest, ATerminalTerminfoDoesNotKnowGetsAnXtermDescription) {
     Environment.Term = "no-such-terminal-anywhere";
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
@@ -130,7 +130,7 @@ TEST_F(TerminalDriver, ATerminalTerminfoDoesNotKnowGetsAnXtermDescription) {
     EXPECT_NE(Output().find(altScreenOn), std::string::npos);
 }
 
-TEST_F(TerminalDriver, VideoModeAndMouseFollowTheTerminal) {
+TEST_F(TerminalDriverTest, VideoModeAndMouseFollowTheTerminal) {
     struct TCase {
         const char* Term;
         const char* NoColor;  // nullptr: unset
@@ -169,7 +169,7 @@ TEST_F(TerminalDriver, VideoModeAndMouseFollowTheTerminal) {
     }
 }
 
-TEST_F(TerminalDriver, TypedBytesBecomeKeyAndMouseEvents) {
+TEST_F(TerminalDriverTest, TypedBytesBecomeKeyAndMouseEvents) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(driver->Screen().Size(), (TPoint{80, 25}));
@@ -183,7 +183,7 @@ TEST_F(TerminalDriver, TypedBytesBecomeKeyAndMouseEvents) {
 
 // Keys and mouse events in one read come out in the order they were sent, whichever poll
 // comes first; a poll of the other kind finds nothing while one waits in front.
-TEST_F(TerminalDriver, EventsKeepTheOrderTheTerminalSentThemIn) {
+TEST_F(TerminalDriverTest, EventsKeepTheOrderTheTerminalSentThemIn) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     Type("a\x1b[<0;3;2M\x1b[<0;3;2mb");
@@ -201,7 +201,7 @@ TEST_F(TerminalDriver, EventsKeepTheOrderTheTerminalSentThemIn) {
 
 // Time is the clock's the driver was opened with, so nothing here sleeps: the ESC has come
 // once a wait returns with nothing, and the clock moved past its timeout settles it.
-TEST_F(TerminalDriver, ALoneEscArrivesOnceItsTimeIsUp) {
+TEST_F(TerminalDriverTest, ALoneEscArrivesOnceItsTimeIsUp) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     Type("\x1b");
@@ -216,7 +216,7 @@ TEST_F(TerminalDriver, ALoneEscArrivesOnceItsTimeIsUp) {
     EXPECT_EQ(event.KeyDown.KeyCode, kbEsc);
 }
 
-TEST_F(TerminalDriver, AHeldButtonRepeatsUntilReleased) {
+TEST_F(TerminalDriverTest, AHeldButtonRepeatsUntilReleased) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     Type("\x1b[<0;5;6M");
@@ -240,14 +240,14 @@ TEST_F(TerminalDriver, AHeldButtonRepeatsUntilReleased) {
     EXPECT_FALSE(driver->GetMouseEvent(event));
 }
 
-TEST_F(TerminalDriver, MouseReportsBeyondTheScreenStayOnIt) {
+TEST_F(TerminalDriverTest, MouseReportsBeyondTheScreenStayOnIt) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     Type("\x1b[<35;300;90M");
     EXPECT_EQ(NextEvent(*driver, evMouse).Mouse.Where, (TPoint{79, 24}));
 }
 
-TEST_F(TerminalDriver, EndOfInputClosesInsteadOfSpinning) {
+TEST_F(TerminalDriverTest, EndOfInputClosesInsteadOfSpinning) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     close(master_);
@@ -262,7 +262,7 @@ TEST_F(TerminalDriver, EndOfInputClosesInsteadOfSpinning) {
     EXPECT_EQ(event.What, evInputEnd);
 }
 
-TEST_F(TerminalDriver, AResizeResizesTheScreenAndIsReportedOnce) {
+TEST_F(TerminalDriverTest, AResizeResizesTheScreenAndIsReportedOnce) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     TPoint size;
@@ -281,7 +281,7 @@ TEST_F(TerminalDriver, AResizeResizesTheScreenAndIsReportedOnce) {
     EXPECT_FALSE(driver->TakeResize(size));
 }
 
-TEST_F(TerminalDriver, RepaintRedrawsTheWholeTerminalAtTheNextFlush) {
+TEST_F(TerminalDriverTest, RepaintRedrawsTheWholeTerminalAtTheNextFlush) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     driver->Flush();
@@ -294,7 +294,7 @@ TEST_F(TerminalDriver, RepaintRedrawsTheWholeTerminalAtTheNextFlush) {
 }
 
 // Which keys repaint or suspend is the program's choice: the driver hands them on as keys.
-TEST_F(TerminalDriver, CtrlLAndCtrlZAreKeysLikeAnyOther) {
+TEST_F(TerminalDriverTest, CtrlLAndCtrlZAreKeysLikeAnyOther) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     driver->Flush();
@@ -306,7 +306,7 @@ TEST_F(TerminalDriver, CtrlLAndCtrlZAreKeysLikeAnyOther) {
     EXPECT_EQ(Output(), "") << "no repaint of the driver's own";
 }
 
-TEST_F(TerminalDriver, WaitShowsTheScreenFirst) {
+TEST_F(TerminalDriverTest, WaitShowsTheScreenFirst) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     Output();
@@ -316,7 +316,7 @@ TEST_F(TerminalDriver, WaitShowsTheScreenFirst) {
     EXPECT_NE(frame.find('Q'), std::string::npos) << Readable(frame.substr(0, 80));
 }
 
-TEST_F(TerminalDriver, APasteArrivesAsKeysMarkedPasted) {
+TEST_F(TerminalDriverTest, APasteArrivesAsKeysMarkedPasted) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     Type("\x1b[200~hi\x1b[201~");

@@ -10,7 +10,7 @@
 
 namespace {
 
-class TerminalSignals : public TPtyTest {
+class TerminalSignalsTest : public TPtyTest {
   protected:
     // Starts a child that takes the terminal, shows a first frame and then runs then (by
     // default: waits for input for ever). Returns once that frame is out.
@@ -47,7 +47,7 @@ class TerminalSignals : public TPtyTest {
     }
 };
 
-TEST_F(TerminalSignals, ASignalRestoresTheTerminalAndEndsTheProcessAsItWould) {
+TEST_F(TerminalSignalsTest, ASignalRestoresTheTerminalAndEndsTheProcessAsItWould) {
     for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT}) {
         SCOPED_TRACE(strsignal(signal));
         const pid_t child = StartChild();
@@ -61,7 +61,7 @@ TEST_F(TerminalSignals, ASignalRestoresTheTerminalAndEndsTheProcessAsItWould) {
     }
 }
 
-TEST_F(TerminalSignals, AStopGivesTheTerminalBackAndContinuingTakesItAgain) {
+TEST_F(TerminalSignalsTest, AStopGivesTheTerminalBackAndContinuingTakesItAgain) {
     const pid_t child = StartChild();
     Output();
     ASSERT_EQ(kill(child, SIGTSTP), 0);
@@ -83,7 +83,7 @@ TEST_F(TerminalSignals, AStopGivesTheTerminalBackAndContinuingTakesItAgain) {
     ExpectRestored(Output());
 }
 
-TEST_F(TerminalSignals, TheHeapOverflowExitRestoresTheTerminal) {
+TEST_F(TerminalSignalsTest, TheHeapOverflowExitRestoresTheTerminal) {
     const pid_t child = StartChild([] { FatalExit("Heap overflow error", heapOverflowExitCode); });
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -92,7 +92,7 @@ TEST_F(TerminalSignals, TheHeapOverflowExitRestoresTheTerminal) {
     ExpectRestored(Output());
 }
 
-TEST_F(TerminalSignals, EndOfInputEndsTheChildsLoop) {
+TEST_F(TerminalSignalsTest, EndOfInputEndsTheChildsLoop) {
     const pid_t child = StartChild();
     close(master_);
     master_ = -1;
