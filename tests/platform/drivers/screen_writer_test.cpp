@@ -362,7 +362,7 @@ TEST(ScreenWriterTest, RedrawsEverythingAfterInvalidateOrResize) {
 
 // Whether the terminal shows the screen already is what decides a sleep of the screensaver's
 // loop: it must say so exactly when a frame would send nothing.
-TEST(ScreenWriter, ShowsTheScreenExactlyWhenAFrameWouldSendNothing) {
+TEST(ScreenWriterTest, ShowsTheScreenExactlyWhenAFrameWouldSendNothing) {
     TTerminalInfo info = Xterm();
     info.CursorShape = true;
     TScreen screen(6, 3);

@@ -330,7 +330,7 @@ TEST_F(TerminalDriverTest, APasteArrivesAsKeysMarkedPasted) {
 // The screensaver polls twice a pass: what came before the last look was taken in by it, so a
 // poll in the same millisecond asks the terminal nothing. A byte that is there already is
 // found once the clock moves on, or by a wait.
-TEST_F(TerminalDriver, APollWithNoTimeSinceTheLastLookAsksTheTerminalNothing) {
+TEST_F(TerminalDriverTest, APollWithNoTimeSinceTheLastLookAsksTheTerminalNothing) {
     struct TCase {
         const char* Name;
         void (*Then)(TTerminalDriver&, TFakeServices&);
@@ -358,7 +358,7 @@ TEST_F(TerminalDriver, APollWithNoTimeSinceTheLastLookAsksTheTerminalNothing) {
 // A loop that waits through the runtime (the screensaver's WaitMs) on a terminal: the driver
 // serves the wait while it is open, and writes a frame only after a wait in which the screen
 // had changed, at most one a frame's time however many waits come.
-class TerminalLoopWait : public TerminalDriver {
+class TerminalLoopWaitTest : public TerminalDriverTest {
   protected:
     static constexpr uint32_t passUs = 2000;
 
@@ -375,7 +375,7 @@ class TerminalLoopWait : public TerminalDriver {
     }
 };
 
-TEST_F(TerminalLoopWait, TheDriverServesTheRuntimesWaitWhileOpen) {
+TEST_F(TerminalLoopWaitTest, TheDriverServesTheRuntimesWaitWhileOpen) {
     TWaitServer* before = WaitServer();
     {
         auto driver = Open();
@@ -385,7 +385,7 @@ TEST_F(TerminalLoopWait, TheDriverServesTheRuntimesWaitWhileOpen) {
     EXPECT_EQ(WaitServer(), before);
 }
 
-TEST_F(TerminalLoopWait, AFrameIsWrittenOnlyWhenCellsChangedAndAtMostOnceAFrame) {
+TEST_F(TerminalLoopWaitTest, AFrameIsWrittenOnlyWhenCellsChangedAndAtMostOnceAFrame) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     driver->Flush();
@@ -411,7 +411,7 @@ TEST_F(TerminalLoopWait, AFrameIsWrittenOnlyWhenCellsChangedAndAtMostOnceAFrame)
 
 // A key ends the sleep at once and is the next event; no frame is written for a loop that is
 // about to see it.
-TEST_F(TerminalLoopWait, AKeyDuringTheSleepEndsItAndIsTakenNext) {
+TEST_F(TerminalLoopWaitTest, AKeyDuringTheSleepEndsItAndIsTakenNext) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     driver->Flush();
