@@ -11,7 +11,7 @@ namespace {
 constexpr int64_t none = -1;
 // The waits of 2 ms that make up a frame's time, and their time.
 constexpr int framePasses = static_cast<int>((TFramePacer::frameUs + 1999) / 2000);
-constexpr int64_t framePassesUs = 2000 * framePasses;
+constexpr int64_t framePassesUs = int64_t{2000} * framePasses;
 
 // A wait of the loop (us owed at NowUs, then whether and how long to sleep), Repeat times
 // with nothing to sleep but the last; or, with WokeAt set, the end of a sleep.
