@@ -16,6 +16,7 @@ class TPtyProgram:
     def __init__(self, argv, width, height):
         self.Bytes = 0
         self.RefBytes = 0  # the least bytes for the changes, while Measuring
+        self.NewChars = {}  # character: how many cells turned into it, while Measuring
         self.Measuring = False
         self.Ended = None
         self.LastRead = None
@@ -53,7 +54,11 @@ class TPtyProgram:
                 if self.Measuring:
                     self.Screen.BeginChunk()
                     self.Screen.Feed(data)
-                    self.RefBytes += self.Screen.EndChunk()[1]
+                    changed, cost = self.Screen.EndChunk()
+                    self.RefBytes += cost
+                    for y, x in changed:
+                        char = self.Screen.Cells[y][x].Char
+                        self.NewChars[char] = self.NewChars.get(char, 0) + 1
                 else:
                     self.Screen.Feed(data)
                 if until is not None and until():
@@ -135,8 +140,12 @@ class TPtyProgram:
             return dict(line.split(":", 1) for line in f if ":" in line)
 
     def ContextSwitches(self):
+        """Wake-ups and preemptions so far. A voluntary switch is the process going to sleep
+        (in poll, a sleep, a blocking read or write), so each is one wake-up; an involuntary one
+        is the scheduler taking the processor from a running process (often the reader, woken
+        by a write), which wakes nothing."""
         status = self.Status()
-        return (int(status["voluntary_ctxt_switches"]) +
+        return (int(status["voluntary_ctxt_switches"]),
                 int(status["nonvoluntary_ctxt_switches"]))
 
     def PeakRssKb(self):
@@ -150,8 +159,10 @@ class TPtyProgram:
 
 
 def Rates(before, after):
-    """CPU as a percentage of one core, bytes written a second, wake-ups a second."""
+    """CPU as a percentage of one core, bytes written, wake-ups (voluntary context switches)
+    and preemptions (involuntary ones), each a second."""
     seconds = after[0] - before[0]
     return {"cpu": 100 * (after[1] - before[1]) / seconds,
             "bytes": (after[2] - before[2]) / seconds,
-            "wakeups": (after[3] - before[3]) / seconds}
+            "wakeups": (after[3][0] - before[3][0]) / seconds,
+            "preempted": (after[3][1] - before[3][1]) / seconds}

@@ -4,6 +4,12 @@
 # above the least that would show the same changes, the time from a key to the restored screen,
 # the start-up time and peak memory; beside tty-clock (an idle clock) and cmatrix (a terminal
 # screensaver) run the same way. Prints one figure a line, the median of several runs.
+#
+# Wake-ups are the voluntary context switches of /proc/<pid>/status: each is the process going
+# to sleep (in poll, a sleep, a read or write that blocks) and so one wake-up. Involuntary
+# switches, the scheduler taking the processor from a process that would have run on (often
+# for the reader its write woke), wake nothing; they are printed apart, as preemptions.
+# New dots are the cells of the followed screen that turn into a dot while the saver runs.
 import argparse
 import os
 import re
@@ -94,7 +100,7 @@ def SaverRun(binary, width, height, seconds, latencies):
         if p.Pump(20, lambda: IsSaver(p.Screen)) is None:
             raise RuntimeError("the screensaver did not come")
         p.Pump(1.0)
-        p.Measuring, p.RefBytes, bytesBefore = True, 0, p.Bytes
+        p.Measuring, p.RefBytes, p.NewChars, bytesBefore = True, 0, {}, p.Bytes
         before = p.Sample()
         p.Pump(seconds)
         after = p.Sample()
@@ -102,6 +108,7 @@ def SaverRun(binary, width, height, seconds, latencies):
         saver = Rates(before, after)
         figures.update({f"saver_{k}": v for k, v in saver.items()})
         figures["saver_ratio"] = (p.Bytes - bytesBefore) / max(p.RefBytes, 1)
+        figures["saver_dots"] = p.NewChars.get(DOT_CHAR, 0) / (after[0] - before[0])
 
         keyLatencies = [KeyToRestored(p, main)]
         for _ in range(latencies - 1):
@@ -232,14 +239,19 @@ def main():
         size = f"saver {w}x{h}"
         Figure(f"{size} idle CPU", s("idle_cpu"), "% of a core", "< 0.2", lambda v: v < 0.2)
         Figure(f"{size} idle written", s("idle_bytes"), "bytes/s", "< 60", lambda v: v < 60)
-        Figure(f"{size} idle wake-ups", s("idle_wakeups"), "/s", "<= 2", lambda v: v <= 2)
+        Figure(f"{size} idle wake-ups", s("idle_wakeups"), "/s", "<= 1.1", lambda v: v <= 1.1)
+        Figure(f"{size} idle preemptions", s("idle_preempted"), "/s")
         Figure(f"{size} screensaver CPU", s("saver_cpu"), "% of a core", "< 2",
                lambda v: v < 2)
         Figure(f"{size} screensaver written", s("saver_bytes"), "bytes/s")
-        Figure(f"{size} screensaver wake-ups", s("saver_wakeups"), "/s")
-        Figure(f"{size} screensaver overhead ratio", s("saver_ratio"), "x", "<= 1.3",
-               lambda v: v <= 1.3)
-        Figure(f"{size} key to restored screen", s("key"), "ms", "< 10", lambda v: v < 0.010,
+        Figure(f"{size} screensaver wake-ups", s("saver_wakeups"), "/s", "<= 60",
+               lambda v: v <= 60)
+        Figure(f"{size} screensaver preemptions", s("saver_preempted"), "/s")
+        Figure(f"{size} screensaver new dots", s("saver_dots"), "/s", "12 to 18",
+               lambda v: 12 <= v <= 18)
+        Figure(f"{size} screensaver overhead ratio", s("saver_ratio"), "x", "<= 1.15",
+               lambda v: v <= 1.15)
+        Figure(f"{size} key to restored screen", s("key"), "ms", "< 5", lambda v: v < 0.005,
                1000)
         Figure(f"{size} start to first screen", s("start"), "ms", "< 20", lambda v: v < 0.020,
                1000)
@@ -260,9 +272,10 @@ def main():
             Figure(f"cmatrix {size} CPU", c("cpu"), "% of a core")
             Figure(f"cmatrix {size} written", c("bytes"), "bytes/s")
             Figure(f"cmatrix {size} wake-ups", c("wakeups"), "/s")
+            Figure(f"cmatrix {size} preemptions", c("preempted"), "/s")
             Figure(f"cmatrix {size} key to exit", c("key"), "ms", scale=1000)
             Figure(f"ratio {size} screensaver CPU saver/cmatrix",
-                   Ratio(s("saver_cpu"), c("cpu")), "x")
+                   Ratio(s("saver_cpu"), c("cpu")), "x", "<= 0.3", lambda v: v <= 0.3)
             Figure(f"ratio {size} screensaver written cmatrix/saver",
                    Ratio(c("bytes"), s("saver_bytes")), "x", ">= 20", lambda v: v >= 20)
     for name in ("tty-clock", "cmatrix"):

@@ -238,10 +238,6 @@ void GetKeyEvent(TEvent& event) {
     if (Application == nullptr) return;
     ApplyResize(*Application);
     TDriver& driver = Application->Driver();
-    // A loop that polls for itself never waits on the driver, which is where a frame is
-    // normally shown: show what it drew before each poll (nothing is sent when nothing
-    // changed).
-    driver.Flush();
     while (driver.GetKeyEvent(event)) {
         if (event.What != evKeyDown || !Application->TerminalKey(event)) return;
     }

@@ -82,8 +82,8 @@ extern int AppPalette;
 // Direct polls of the keyboard and mouse, for views that run a loop of their own; neither
 // waits, and neither makes an idle pass. Each takes the next event of the input only when it
 // is of its kind, so that a loop that polls both takes them in the order they came; once the
-// input has ended both give evInputEnd. A pending resize of the screen is applied first, and
-// GetKeyEvent shows what was drawn since the last frame.
+// input has ended both give evInputEnd. A pending resize of the screen is applied first. What
+// such a loop draws is shown when it waits through the runtime's microsecond wait.
 void GetKeyEvent(TEvent& event);
 void GetMouseEvent(TEvent& event);
 void HideMouse();

@@ -206,8 +206,7 @@ void TScreenWriter::Frame(const TScreen& screen, std::string& out) {
     frontValid_ = true;
 
     const TPoint cursor = screen.CursorPos;
-    const bool showCursor = screen.CursorVisible && cursor.X >= 0 && cursor.X < width_ &&
-                            cursor.Y >= 0 && cursor.Y < height_;
+    const bool showCursor = ShowsCursor(screen);
     if (!body.empty()) {
         if (cursorShown_) {
             out += hideCursor_;
@@ -221,7 +220,7 @@ void TScreenWriter::Frame(const TScreen& screen, std::string& out) {
     }
     if (showCursor) {
         MoveTo(cursor.X, cursor.Y, nullptr, out);
-        const int shape = screen.CursorBlock ? 1 : 3;  // blinking block, blinking underline
+        const int shape = CursorShape(screen);
         if (cursorShape_ && shape != cursorShapeShown_) {
             AppendCursorShape(out, shape);
             cursorShapeShown_ = shape;
@@ -234,4 +233,20 @@ void TScreenWriter::Frame(const TScreen& screen, std::string& out) {
         out += hideCursor_;
         cursorShown_ = false;
     }
+}
+
+bool TScreenWriter::Shows(const TScreen& screen) const {
+    if (!frontValid_ || screen.Width() != width_ || screen.Height() != height_) return false;
+    const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    if (cells > 0 && std::memcmp(screen.Row(0), front_.data(), sizeof(TScreenCell) * cells) != 0)
+        return false;
+    if (!ShowsCursor(screen)) return !cursorShown_;
+    return cursorShown_ && screen.CursorPos.X == cursorX_ && screen.CursorPos.Y == cursorY_ &&
+           (!cursorShape_ || CursorShape(screen) == cursorShapeShown_);
+}
+
+bool TScreenWriter::ShowsCursor(const TScreen& screen) const {
+    const TPoint cursor = screen.CursorPos;
+    return screen.CursorVisible && cursor.X >= 0 && cursor.X < width_ && cursor.Y >= 0 &&
+           cursor.Y < height_;
 }

@@ -21,6 +21,8 @@ class TScreenWriter {
     // Appends to out the bytes that make the terminal show screen; nothing when it already
     // does.
     void Frame(const TScreen& screen, std::string& out);
+    // True when the terminal shows screen already, so that a frame would send nothing.
+    bool Shows(const TScreen& screen) const;
     // The next frame redraws every cell and sets the attributes and cursor afresh.
     void Invalidate();
     void Resize(int width, int height);
@@ -47,6 +49,10 @@ class TScreenWriter {
     // Moves the cursor by the shortest of the possible sequences; row is the screen row, for
     // writing over the cells in between.
     void MoveTo(int x, int y, const TScreenCell* row, std::string& out);
+    // Whether screen's cursor is to be shown, and in which shape: a blinking block (1) or a
+    // blinking underline (3).
+    bool ShowsCursor(const TScreen& screen) const;
+    static int CursorShape(const TScreen& screen) { return screen.CursorBlock ? 1 : 3; }
 
     bool utf8_;
     int videoMode_;

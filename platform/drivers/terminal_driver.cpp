@@ -130,9 +130,11 @@ TTerminalDriver::TTerminalDriver(int inFd, int outFd, TRuntimeServices& clock, T
     decoder_.AddKeys(info_.Keys);
     stopsTaken_ = TTerminalState::Stops();
     Send(setup_);
+    outerWaitServer_ = SetWaitServer(this);
 }
 
 TTerminalDriver::~TTerminalDriver() {
+    SetWaitServer(outerWaitServer_);
     TTerminalState::Release();
 }
 
@@ -161,23 +163,45 @@ void TTerminalDriver::Suspend() {
 }
 
 bool TTerminalDriver::GetEvent(TEvent& event, uint16_t mask) {
-    if (!stream_.Waiting()) Pump(0);
+    // What came before the last look was taken in by it, and a look within the same
+    // millisecond finds what the next wait would find as soon: only time brings news.
+    if (!stream_.Waiting() && clock_.MonotonicMs() != lookedMs_) Pump(0);
     return stream_.Take(event, mask);
 }
 
 void TTerminalDriver::Wait(int64_t timeoutMs) {
     Flush();
     if (stream_.Ended() || stream_.Waiting()) return;
-    const int64_t now = clock_.MonotonicMs();
+    Pump(Within(timeoutMs, clock_.MonotonicMs()));
+}
+
+void TTerminalDriver::ServeWait(uint32_t us) {
+    const int64_t nowMs = clock_.MonotonicMs();
+    pacer_.Owe(us, nowMs * 1000);
+    const int64_t sleepUs = pacer_.SleepUs(nowMs * 1000, !writer_.Shows(screen_));
+    if (sleepUs < 0) return;
+    bool early = stream_.Ended() || stream_.Waiting();
+    if (!early) {
+        // On the terminal's input, so that a key or a signal ends the sleep at once.
+        const int64_t wantMs = (sleepUs + 999) / 1000;
+        const int64_t timeoutMs = Within(wantMs, nowMs);
+        early = Pump(timeoutMs) || timeoutMs < wantMs;
+    }
+    pacer_.Woke(clock_.MonotonicMs() * 1000, early);
+    // Events waiting end the loop or come first; a new size is drawn before it is shown.
+    if (!stream_.Waiting() && !resized_) Flush();
+}
+
+int64_t TTerminalDriver::Within(int64_t timeoutMs, int64_t nowMs) const {
     int64_t wait = timeoutMs;
-    auto until = [&wait, now](int64_t deadline) {
+    auto until = [&wait, nowMs](int64_t deadline) {
         if (deadline < 0) return;
-        const int64_t left = deadline > now ? deadline - now : 0;
+        const int64_t left = deadline > nowMs ? deadline - nowMs : 0;
         if (wait < 0 || left < wait) wait = left;
     };
     until(decoder_.Deadline());
     until(stream_.Deadline());
-    Pump(wait);
+    return wait;
 }
 
 bool TTerminalDriver::TakeResumed() {
@@ -193,14 +217,15 @@ bool TTerminalDriver::TakeResize(TPoint& newSize) {
     return true;
 }
 
-void TTerminalDriver::Pump(int64_t timeoutMs) {
-    if (stream_.Ended()) return;
+bool TTerminalDriver::Pump(int64_t timeoutMs) {
+    if (stream_.Ended()) return true;
     // While events wait, what comes next stays in the terminal's own buffer, so that however
     // much arrives the program holds no more than one read of it.
     const bool take = !stream_.Waiting();
     pollfd fds[2] = {{take ? inFd_ : -1, POLLIN, 0}, {TTerminalState::SignalFd(), POLLIN, 0}};
     const int ready = poll(fds, 2, PollTimeout(timeoutMs));
     const int64_t now = clock_.MonotonicMs();
+    lookedMs_ = now;
     // Time settles unfinished input only once the terminal was asked and had nothing more:
     // bytes left waiting while the program was busy are no pause of the terminal's.
     bool quiet = take && ready >= 0;
@@ -222,6 +247,7 @@ void TTerminalDriver::Pump(int64_t timeoutMs) {
     }
     if (quiet) decoder_.Expire(now);
     Collect(now);
+    return ready != 0;
 }
 
 void TTerminalDriver::ReadInput(int64_t nowMs) {

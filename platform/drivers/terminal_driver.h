@@ -10,10 +10,12 @@
 
 #include "platform/drivers/driver.h"
 #include "platform/drivers/event_stream.h"
+#include "platform/drivers/frame_pacer.h"
 #include "platform/drivers/input_decoder.h"
 #include "platform/drivers/screen_writer.h"
 #include "platform/drivers/terminal_info.h"
 #include "platform/runtime/services.h"
+#include "platform/runtime/wait_server.h"
 
 // What the driver asks of the terminal beyond its screen.
 struct TTerminalOptions {
@@ -38,7 +40,7 @@ struct TTerminalEnvironment {
     bool Utf8 = true;
 };
 
-class TTerminalDriver : public TDriver {
+class TTerminalDriver : public TDriver, public TWaitServer {
   public:
     // Takes over the terminal on standard input and output; clock is the one its timeouts and
     // repeats are measured on (the runtime's monotonic clock). Returns nullptr with a one-line
@@ -69,6 +71,11 @@ class TTerminalDriver : public TDriver {
     void HideMouse() override { ++mouseHidden_; }
     void ShowMouse() override { --mouseHidden_; }
 
+    // The runtime's microsecond wait, which the driver serves while it is open: the time asked
+    // for is owed, and paid off in one sleep on the terminal's input when the screen has
+    // something to show (then shown, at most once a frame) or the loop has run far ahead.
+    void ServeWait(uint32_t us) override;
+
     const TTerminalInfo& Info() const { return info_; }
     // True once the input has ended.
     bool InputClosed() const { return stream_.Ended(); }
@@ -78,8 +85,10 @@ class TTerminalDriver : public TDriver {
                     int videoMode, bool mouse, TPoint size, TPoint sizeByName, std::string setup);
 
     // Waits up to timeoutMs (negative: no limit) for the terminal or a signal, then takes in
-    // what came.
-    void Pump(int64_t timeoutMs);
+    // what came; true unless the time ran out.
+    bool Pump(int64_t timeoutMs);
+    // timeoutMs cut short by the driver's own deadlines (a lone Esc, a mouse repeat).
+    int64_t Within(int64_t timeoutMs, int64_t nowMs) const;
     void ReadInput(int64_t nowMs);
     // True when the terminal was taken back after a stop.
     bool TakeSignals();
@@ -104,4 +113,7 @@ class TTerminalDriver : public TDriver {
     bool resumed_ = false;
     int stopsTaken_ = 0;  // the stops after which the terminal was taken again
     int mouseHidden_ = 0;
+    int64_t lookedMs_ = -1;  // when the terminal was last looked at
+    TFramePacer pacer_;
+    TWaitServer* outerWaitServer_ = nullptr;
 };

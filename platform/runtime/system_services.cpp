@@ -9,6 +9,7 @@
 #include <random>
 
 #include "platform/runtime/memory.h"
+#include "platform/runtime/wait_server.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SAVER_ADDRESS_SANITIZER 1
@@ -31,6 +32,8 @@ std::mt19937& Generator() {
     static std::mt19937 generator;
     return generator;
 }
+
+TWaitServer* waitServer = nullptr;
 
 }  // namespace
 
@@ -88,7 +91,21 @@ uint32_t TSystemServices::Random(uint32_t below) {
 
 void TSystemServices::MicroWait(uint16_t cx, uint16_t dx) {
     const uint32_t us = static_cast<uint32_t>(cx) << 16 | dx;
+    if (waitServer != nullptr) {
+        waitServer->ServeWait(us);
+        return;
+    }
     timespec want{static_cast<time_t>(us / 1'000'000), static_cast<long>(us % 1'000'000) * 1000};
     timespec left{};
     while (nanosleep(&want, &left) != 0 && errno == EINTR) want = left;
+}
+
+TWaitServer* WaitServer() {
+    return waitServer;
+}
+
+TWaitServer* SetWaitServer(TWaitServer* server) {
+    TWaitServer* before = waitServer;
+    waitServer = server;
+    return before;
 }

@@ -11,6 +11,8 @@ THeadlessDriver::THeadlessDriver(TFakeServices& services, int width, int height,
                                  bool mouse)
     : services_(services), screen_(width, height), videoMode_(videoMode), mouse_(mouse) {
     services_.SetWaitHook([this](int64_t us) {
+        // A loop that polls for itself shows what it drew when it waits, as on a terminal.
+        Flush();
         // A wait from inside the script (a check that polls, say) must not replay it.
         int64_t used = playing_ ? 0 : Play(us);
         services_.AdvanceUs(us - used);

@@ -16,7 +16,8 @@
 
 class THeadlessDriver : public TDriver {
   public:
-    // Installs itself as the wait hook of services, so that waits run the script.
+    // Installs itself as the wait hook of services, so that waits show the screen (a flush)
+    // and run the script.
     THeadlessDriver(TFakeServices& services, int width = 80, int height = 25,
                     int videoMode = smCO80, bool mouse = true);
     ~THeadlessDriver() override;

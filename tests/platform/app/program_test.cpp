@@ -185,18 +185,19 @@ TEST(ProgramTest, DirectPollsApplyAResizeFirst) {
     EXPECT_EQ(DeskTop->GetBounds(), TRect(0, 1, 60, 19));
 }
 
-// A loop that polls for itself (an animation's) never waits on the driver, so each key poll
-// must show what was drawn since the last one.
-TEST(ProgramTest, DirectKeyPollsShowTheFrameFirst) {
+// A loop that polls for itself (an animation's) shows what it drew when it waits through the
+// runtime, and never at a poll: a terminal then gets one frame a wake-up, not one a pass.
+TEST(ProgramTest, DirectPollsShowNothingAndTheLoopsWaitShowsTheFrame) {
     THarness h;
     TTestApp app(h.Driver);
     const int before = h.Driver.Flushes();
     TEvent e;
     GetKeyEvent(e);
     GetKeyEvent(e);
-    EXPECT_EQ(h.Driver.Flushes(), before + 2);
     GetMouseEvent(e);
-    EXPECT_EQ(h.Driver.Flushes(), before + 2);
+    EXPECT_EQ(h.Driver.Flushes(), before);
+    h.Services.MicroWait(0, 2000);
+    EXPECT_EQ(h.Driver.Flushes(), before + 1);
 }
 
 TEST(ProgramTest, MouseHidesReachTheDriver) {

@@ -360,4 +360,43 @@ TEST(ScreenWriterTest, RedrawsEverythingAfterInvalidateOrResize) {
                  "  ");
 }
 
+// Whether the terminal shows the screen already is what decides a sleep of the screensaver's
+// loop: it must say so exactly when a frame would send nothing.
+TEST(ScreenWriterTest, ShowsTheScreenExactlyWhenAFrameWouldSendNothing) {
+    TTerminalInfo info = Xterm();
+    info.CursorShape = true;
+    TScreen screen(6, 3);
+    TScreenWriter writer(info, true, smCO80, 6, 3);
+    struct TCase {
+        const char* Name;
+        void (*Change)(TScreen&, TScreenWriter&);
+    } cases[] = {
+        {"nothing sent yet", [](TScreen&, TScreenWriter&) {}},
+        {"nothing changed", [](TScreen&, TScreenWriter&) {}},
+        {"a character", [](TScreen& s, TScreenWriter&) { s.At(2, 1).Char = 'x'; }},
+        {"an attribute", [](TScreen& s, TScreenWriter&) { s.At(2, 1).Attr = 0x1E; }},
+        {"a cell changed and changed back",
+         [](TScreen& s, TScreenWriter&) {
+             s.At(0, 0).Char = 'y';
+             s.At(0, 0).Char = ' ';
+         }},
+        {"the cursor shown", [](TScreen& s, TScreenWriter&) { s.CursorVisible = true; }},
+        {"the cursor moved",
+         [](TScreen& s, TScreenWriter&) {
+             s.CursorPos = {4, 2};
+         }},
+        {"the cursor's shape", [](TScreen& s, TScreenWriter&) { s.CursorBlock = true; }},
+        {"the cursor hidden", [](TScreen& s, TScreenWriter&) { s.CursorVisible = false; }},
+        {"a repaint asked for", [](TScreen&, TScreenWriter& w) { w.Invalidate(); }},
+        {"a new size", [](TScreen& s, TScreenWriter&) { s.Resize(7, 3); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Change(screen, writer);
+        const bool shows = writer.Shows(screen);
+        EXPECT_EQ(shows, Frame(writer, screen).empty());
+        EXPECT_TRUE(writer.Shows(screen)) << "after the frame";
+    }
+}
+
 }  // namespace

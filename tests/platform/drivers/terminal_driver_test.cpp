@@ -327,4 +327,110 @@ TEST_F(TerminalDriverTest, APasteArrivesAsKeysMarkedPasted) {
     }
 }
 
+// The screensaver polls twice a pass: what came before the last look was taken in by it, so a
+// poll in the same millisecond asks the terminal nothing. A byte that is there already is
+// found once the clock moves on, or by a wait.
+TEST_F(TerminalDriverTest, APollWithNoTimeSinceTheLastLookAsksTheTerminalNothing) {
+    struct TCase {
+        const char* Name;
+        void (*Then)(TTerminalDriver&, TFakeServices&);
+    } cases[] = {
+        {"the clock moves on", [](TTerminalDriver&, TFakeServices& clock) { clock.Advance(1); }},
+        {"the program waits", [](TTerminalDriver& driver, TFakeServices&) { driver.Wait(0); }},
+    };
+    auto driver = Open();
+    ASSERT_NE(driver, nullptr);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        driver->Wait(0);
+        Type("a");
+        pollfd typed{slave_, POLLIN, 0};
+        ASSERT_EQ(poll(&typed, 1, 10000), 1) << "the byte never reached the terminal";
+        TEvent event;
+        EXPECT_FALSE(driver->GetKeyEvent(event)) << "the terminal was asked again";
+        EXPECT_FALSE(driver->GetMouseEvent(event));
+        c.Then(*driver, Clock);
+        ASSERT_TRUE(driver->GetKeyEvent(event));
+        EXPECT_EQ(event.KeyDown.KeyCode, KeyOfChar('a'));
+    }
+}
+
+// A loop that waits through the runtime (the screensaver's WaitMs) on a terminal: the driver
+// serves the wait while it is open, and writes a frame only after a wait in which the screen
+// had changed, at most one a frame's time however many waits come.
+class TerminalLoopWaitTest : public TerminalDriverTest {
+  protected:
+    static constexpr uint32_t passUs = 2000;
+
+    // One pass of a loop that keeps to its time: the clock has moved on by what it asked.
+    std::string Pass(TTerminalDriver& driver) {
+        Clock.AdvanceUs(passUs);
+        driver.ServeWait(passUs);
+        return Output();
+    }
+
+    static void Dot(TTerminalDriver& driver, int x, int y) {
+        const TScreenCell dot{0xFA, 0x0E};
+        driver.Screen().Put(x, y, &dot, 1);
+    }
+};
+
+TEST_F(TerminalLoopWaitTest, TheDriverServesTheRuntimesWaitWhileOpen) {
+    TWaitServer* before = WaitServer();
+    {
+        auto driver = Open();
+        ASSERT_NE(driver, nullptr);
+        EXPECT_EQ(WaitServer(), driver.get());
+    }
+    EXPECT_EQ(WaitServer(), before);
+}
+
+TEST_F(TerminalLoopWaitTest, AFrameIsWrittenOnlyWhenCellsChangedAndAtMostOnceAFrame) {
+    auto driver = Open();
+    ASSERT_NE(driver, nullptr);
+    driver->Flush();
+    Output();
+    for (int pass = 0; pass < 50; ++pass) {
+        EXPECT_EQ(Readable(Pass(*driver)), "") << "pass " << pass << " changed nothing";
+    }
+    Dot(*driver, 3, 2);
+    const std::string first = Pass(*driver);
+    EXPECT_NE(first.find("\u00b7"), std::string::npos) << Readable(first);
+
+    // A change soon after is shown with the next frame, a frame's time after the last.
+    Dot(*driver, 10, 5);
+    const int framePasses = static_cast<int>(TFramePacer::frameUs / passUs) + 1;
+    std::vector<std::string> written;
+    for (int pass = 0; pass < 3 * framePasses; ++pass) {
+        const std::string frame = Pass(*driver);
+        if (!frame.empty()) written.push_back(frame);
+    }
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_NE(written[0].find("\u00b7"), std::string::npos) << Readable(written[0]);
+}
+
+// A key ends the sleep at once and is the next event; no frame is written for a loop that is
+// about to see it.
+TEST_F(TerminalLoopWaitTest, AKeyDuringTheSleepEndsItAndIsTakenNext) {
+    auto driver = Open();
+    ASSERT_NE(driver, nullptr);
+    driver->Flush();
+    Output();
+    Dot(*driver, 3, 2);
+    Type("k");
+    pollfd typed{slave_, POLLIN, 0};
+    ASSERT_EQ(poll(&typed, 1, 10000), 1) << "the key never reached the terminal";
+    driver->ServeWait(TFramePacer::leadUs);  // as long as a sleep of the driver's can be
+    EXPECT_EQ(Readable(Output()), "");
+    TEvent event;
+    ASSERT_TRUE(driver->GetKeyEvent(event));
+    EXPECT_EQ(event.KeyDown.KeyCode, KeyOfChar('k'));
+    // The time still owed is given up, and the dot comes with the next frame.
+    std::string later;
+    for (int pass = 0; pass <= TFramePacer::frameUs / passUs && later.empty(); ++pass) {
+        later = Pass(*driver);
+    }
+    EXPECT_NE(later.find("\u00b7"), std::string::npos) << Readable(later);
+}
+
 }  // namespace

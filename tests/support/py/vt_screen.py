@@ -162,8 +162,9 @@ class TVtScreen:
         self._chunkStart = (self.X, self.Y, Shown(self.Style))
 
     def EndChunk(self):
-        """The changed cells of the chunk and the least bytes that could have shown them:
-        each as the shortest cursor move, the colour change and the character."""
+        """The changed cells of the chunk, as (y, x) in order, and the least bytes that could
+        have shown them: each as the shortest cursor move, the colour change and the
+        character."""
         touched, self._touched = self._touched, None
         changed = sorted((y, x) for (x, y), before in touched.items()
                          if before is None or Look(before) != Look(self.Cells[y][x]))
@@ -177,7 +178,7 @@ class TVtScreen:
             cost += MoveCost(cx, cy, x, y) + SgrCost(sgr, target) + len(cell.Char.encode())
             sgr = target
             cx, cy = x + 1, y
-        return len(changed), cost
+        return changed, cost
 
     # Text and cells.
     def _Outside(self, what):

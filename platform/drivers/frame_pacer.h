@@ -1,0 +1,33 @@
+// The pace of a loop that polls the terminal for itself and waits through the runtime between
+// its passes: the time it asks for is owed rather than slept at once, and paid off in one sleep
+// when the screen has something to show (a frame at the earliest after the last one) or when
+// the loop has run far ahead with nothing to show. Pure: the time is passed in.
+#pragma once
+
+#include <cstdint>
+
+class TFramePacer {
+  public:
+    // The shortest time from one frame to the next: dots that come a few hundredths late look
+    // no different, and each frame costs a wake-up and a write.
+    static constexpr int64_t frameUs = 1'000'000 / 30;
+    // The furthest a loop runs ahead of the time it asked for while nothing changes on screen.
+    static constexpr int64_t leadUs = 1'000'000;
+    // The furthest a loop falls behind and still catches up; time lost beyond it (a stop, a
+    // busy machine) is not made up with a burst of passes.
+    static constexpr int64_t lagUs = frameUs;
+
+    // The loop asks to wait us microseconds at nowUs.
+    void Owe(int64_t us, int64_t nowUs);
+    // How long to sleep at nowUs before the screen is shown (0: show it now), or -1 to go on
+    // without sleeping; changes: the screen differs from what the terminal shows.
+    int64_t SleepUs(int64_t nowUs, bool changes) const;
+    // The sleep ended at nowUs: at its time, or early (input or a signal came), which gives up
+    // the rest of the time owed.
+    void Woke(int64_t nowUs, bool early);
+
+  private:
+    bool started_ = false;
+    int64_t dueUs_ = 0;    // when the time owed runs out
+    int64_t shownUs_ = 0;  // when the last frame was due
+};
