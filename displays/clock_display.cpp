@@ -1,7 +1,5 @@
 #include "displays/clock_display.h"
 
-#include <algorithm>
-
 #include "displays/status_row.h"
 #include "displays/two_digits.h"
 #include "platform/app/program.h"
@@ -20,8 +18,7 @@ std::string TClockDisplay::TimeToText(uint16_t hours, uint16_t minutes, uint16_t
 void TClockDisplay::Poll() {
     const TTimeOfDay now = Runtime().GetTime();
     // Shown to the second: the next look is due when the second of the day changes.
-    TProgram::RequestWakeUp(Runtime().MonotonicMs() +
-                            std::max<int64_t>(1, (100 - now.Hundredths) * int64_t{10}));
+    TProgram::RequestWakeUp(Runtime().MonotonicMs() + MsToNextSecond(now));
     // Unsigned 16-bit on purpose: the step from 59 to 0 wraps to a large difference and so
     // still counts as a change.
     const auto step = static_cast<uint16_t>(now.Second - ShownTime.Second);

@@ -16,8 +16,7 @@ void TFramePacer::Owe(int64_t us, int64_t nowUs) {
 
 int64_t TFramePacer::SleepUs(int64_t nowUs, bool changes) const {
     const int64_t lead = dueUs_ - nowUs;
-    if (lead >= leadUs || (changes && dueUs_ - shownUs_ >= frameUs))
-        return std::max<int64_t>(lead, 0);
+    if (lead >= leadUs || (changes && FrameDue())) return std::max<int64_t>(lead, 0);
     return -1;
 }
 

@@ -17,6 +17,9 @@ class TFramePacer {
     // busy machine) is not made up with a burst of passes.
     static constexpr int64_t lagUs = frameUs;
 
+    // Whether a frame may be shown at the next sleep: a frame's time has passed since the last.
+    // Asked first, so that the screen is compared with the terminal only when it matters.
+    bool FrameDue() const { return dueUs_ - shownUs_ >= frameUs; }
     // The loop asks to wait us microseconds at nowUs.
     void Owe(int64_t us, int64_t nowUs);
     // How long to sleep at nowUs before the screen is shown (0: show it now), or -1 to go on

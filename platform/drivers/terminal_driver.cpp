@@ -178,7 +178,10 @@ void TTerminalDriver::Wait(int64_t timeoutMs) {
 void TTerminalDriver::ServeWait(uint32_t us) {
     const int64_t nowMs = clock_.MonotonicMs();
     pacer_.Owe(us, nowMs * 1000);
-    const int64_t sleepUs = pacer_.SleepUs(nowMs * 1000, !writer_.Shows(screen_));
+    // Comparing the screen with the terminal's is the costly part of a pass: only when a
+    // frame could be shown.
+    const bool changes = pacer_.FrameDue() && !writer_.Shows(screen_);
+    const int64_t sleepUs = pacer_.SleepUs(nowMs * 1000, changes);
     if (sleepUs < 0) return;
     bool early = stream_.Ended() || stream_.Waiting();
     if (!early) {

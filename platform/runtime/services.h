@@ -12,6 +12,12 @@ struct TTimeOfDay {
     uint16_t Hundredths = 0;
 };
 
+// Milliseconds from a time of day to the next change of its second (at least one).
+inline int64_t MsToNextSecond(const TTimeOfDay& time) {
+    const int64_t ms = (100 - int64_t{time.Hundredths}) * 10;
+    return ms > 0 ? ms : 1;
+}
+
 class TRuntimeServices {
   public:
     virtual ~TRuntimeServices() = default;

@@ -1,13 +1,10 @@
 #include "tests/support/harness.h"
 
-#include <algorithm>
-
 #include "platform/app/program.h"
 
 void WakeAtNextSecond() {
     const TTimeOfDay now = Runtime().GetTime();
-    TProgram::RequestWakeUp(Runtime().MonotonicMs() +
-                            std::max<int64_t>(1, (100 - now.Hundredths) * int64_t{10}));
+    TProgram::RequestWakeUp(Runtime().MonotonicMs() + MsToNextSecond(now));
 }
 
 THarness::THarness(int width, int height, int videoMode, bool mouse)
