@@ -84,6 +84,11 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
         return nullptr;
     }
     TTerminalInfo info = TTerminalInfo::Load(term, outFd);
+    if (info.CursorAddress.empty()) {
+        // Every frame places the cursor; without that there is no screen to draw.
+        error = "the terminal \"" + term + "\" cannot place its cursor";
+        return nullptr;
+    }
     if (!options.PasteAndWrap) {
         // The writer then keeps off the bottom-right cell where writing it could scroll.
         info.ExitAm.clear();
