@@ -30,6 +30,8 @@ class TCommandLine {
     std::optional<uint16_t> PopUpAfter;
     // Only the screensaver, and the program ends with it.
     bool ScreenSaverOnly = false;
+    // The desktop's screensaver on the whole screen.
+    bool WholeScreen = false;
     bool Mouse = true;
     // For a refusal: one line naming the problem, without its newline.
     std::string Problem;

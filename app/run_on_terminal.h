@@ -59,6 +59,7 @@ int RunOnTerminal(const TCommandLine& line = {}) {
     {
         TApp app(*driver);
         if (line.PopUpAfter) app.PopUpAfter = *line.PopUpAfter;
+        app.WholeScreenSaver = line.WholeScreen;
         if (line.ScreenSaverOnly) {
             saverShown = app.RunScreenSaver();
         } else {

@@ -175,7 +175,9 @@ void TSaverApp::RestartCount(int64_t nowMs) {
 }
 
 bool TSaverApp::PopUpScreenSaver() {
-    auto* validated = static_cast<TScreenSaver*>(ValidView(new TScreenSaver));
+    // A screensaver alone stands in for a locker's blank screen, which covers all of it.
+    auto* validated =
+        static_cast<TScreenSaver*>(ValidView(new TScreenSaver(WholeScreenSaver || saverOnly_)));
     if (validated == nullptr) return false;
     std::unique_ptr<TScreenSaver> saver(validated);
     ::HideMouse();

@@ -33,6 +33,7 @@ struct TCase {
     bool Mouse = true;
     // The refusal's line after "saver: ".
     const char* Problem = "";
+    bool WholeScreen = false;
 };
 
 constexpr char badIdle[] = ": give a whole number of seconds from 1 to 900";
@@ -47,6 +48,16 @@ const TCase cases[] = {
     {"ScreensaverLong", {"--screensaver"}, TAction::Run, std::nullopt, true},
     {"ScreensaverShort", {"-s"}, TAction::Run, std::nullopt, true},
     {"NoMouse", {"--no-mouse"}, TAction::Run, std::nullopt, false, false},
+    {"WholeScreenLong", {"--whole-screen"}, TAction::Run, std::nullopt, false, true, "", true},
+    {"WholeScreenShort", {"-w"}, TAction::Run, std::nullopt, false, true, "", true},
+    {"WholeScreenClustered", {"-wst9"}, TAction::Run, 9, true, true, "", true},
+    {"WholeScreenTakesNoValue",
+     {"--whole-screen=yes"},
+     TAction::Refuse,
+     std::nullopt,
+     false,
+     true,
+     "option '--whole-screen' takes no value"},
     {"IdleLowest", {"-t", "1"}, TAction::Run, 1},
     {"IdleHighest", {"--idle", "900"}, TAction::Run, 900},
     {"IdleJoinedShort", {"-t900"}, TAction::Run, 900},
@@ -231,6 +242,7 @@ TEST_P(CommandLineTest, ReadsWhatItAsks) {
     EXPECT_EQ(line.PopUpAfter, c.PopUpAfter);
     EXPECT_EQ(line.ScreenSaverOnly, c.ScreenSaverOnly);
     EXPECT_EQ(line.Mouse, c.Mouse);
+    EXPECT_EQ(line.WholeScreen, c.WholeScreen);
     if (c.Action != TAction::Refuse) {
         EXPECT_EQ(line.Problem, "");
         EXPECT_EQ(line.ExitCode(), 0);
@@ -280,6 +292,7 @@ TEST(CommandLineTextTest, HelpNamesEachOptionOnALineOfItsOwnAndTheKeysThatEnd) {
     }
     const char* options[][2] = {{"-t, --idle SECONDS", "1 to 900 (default 5)"},
                                 {"-s, --screensaver", "screensaver"},
+                                {"-w, --whole-screen", "whole screen"},
                                 {"    --no-mouse", "mouse"},
                                 {"-h, --help", "help"},
                                 {"-V, --version", "version"}};
