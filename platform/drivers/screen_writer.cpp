@@ -277,7 +277,8 @@ int TScreenWriter::EraseRun(const TScreenCell* row, TScreenCell* front, int x, i
         ++compared_;
         if (!frontValid_ || row[end] != front[end]) last = end;
     }
-    const auto written = static_cast<std::size_t>(last - x + 1);
+    const int count = last - x + 1;
+    const auto written = static_cast<std::size_t>(count);
     std::string erase;
     int erased = 0;
     if (!eraseLine_.empty() && end == to && eraseLine_.size() < written) {
@@ -291,11 +292,11 @@ int TScreenWriter::EraseRun(const TScreenCell* row, TScreenCell* front, int x, i
         }
     }
     if (erase.empty() && !info_.EraseChars.empty()) {
-        std::string chars = EraseChars(info_, static_cast<int>(written));
+        std::string chars = EraseChars(info_, count);
         // The cursor stays where the erase began; the next cell is further on.
-        if (chars.size() + CursorBy(info_, static_cast<int>(written), 'C').size() < written) {
+        if (chars.size() + CursorBy(info_, count, 'C').size() < written) {
             erase = std::move(chars);
-            erased = static_cast<int>(written);
+            erased = count;
         }
     }
     if (erase.empty()) return 0;

@@ -415,9 +415,9 @@ namespace {
 
 // A screen of letters, shown: every later frame changes what the terminal already shows.
 struct TShownLetters {
-    explicit TShownLetters(TTerminalInfo info, int videoMode = smCO80, int width = 20,
+    explicit TShownLetters(const TTerminalInfo& info, int videoMode = smCO80, int width = 20,
                            int height = 3)
-        : Screen(width, height), Writer(std::move(info), true, videoMode, width, height) {
+        : Screen(width, height), Writer(info, true, videoMode, width, height) {
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) Screen.At(x, y) = {static_cast<uint8_t>('a' + x)};
         }
