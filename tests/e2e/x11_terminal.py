@@ -4,7 +4,7 @@
 # picture as text and PC colours.
 #
 # The picture is read without knowing the emulator: at start the shell shows a calibration
-# page (tests/e2e/x11_terminal.py writes it) with a band of a known colour on the first and
+# page (CalibrationPage below) with a band of a known colour on the first and
 # last rows, which gives the cell grid, the sixteen colours as backgrounds, and every glyph
 # the program draws, plain and bold, each with a blank on its right so that no glyph bleeds
 # into another. A cell of a later picture is then its two most common colours, the nearer of
@@ -82,7 +82,7 @@ class TCalibration:
         self.X0, self.Y0, self.CellW, self.CellH = x0, y0, cell_w, cell_h
         self.Palette = palette  # [(0xRRGGBB, pc colour)]
         self.Glyphs = glyphs  # {mask: (char, bold)}
-        self.Interior = _Interior(cell_w, cell_h)
+        self.Interior = (1 << cell_w * cell_h) - 1
         self._nearest = {}
 
     def Colour(self, pixel):
@@ -178,6 +178,14 @@ def Calibrate(image, background, width, height):
             return None
         palette.append((pixels[0], ANSI_TO_PC[i % 8] + (8 if i >= 8 else 0)))
     rows = (len(GLYPHS) + GLYPHS_PER_ROW - 1) // GLYPHS_PER_ROW
+    # A font whose plain glyphs spill into the blanks between them on the page (an
+    # antialiased one) is read without the cells' first and last columns. (xterm's bold box
+    # lines spill too, but a 6-pixel font cannot spare two columns.)
+    for y in range(GLYPH_ROW0, GLYPH_ROW0 + rows):
+        if any(p != background for x in range(1, 2 * GLYPHS_PER_ROW, 2)
+               for p in cal.CellPixels(image, x, y)):
+            cal.Interior = _Interior(cell_w, cell_h)
+            break
     # Where two glyphs look the same (Cyrillic а and Latin a, a bold dash and a line), the
     # first wins: plain ASCII, then the rest, then bold.
     for bold in (False, True):
@@ -264,11 +272,11 @@ class TXTerminal:
     def _StartServer(self):
         # Xvfb picks a display no other server holds and tells its number on a pipe.
         read_end, write_end = os.pipe()
-        self._server = subprocess.Popen(
-            [self._xvfb, "-displayfd", str(write_end), "-screen", "0", "1600x1200x24",
-             "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
-            stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.Dir, "xvfb.log"), "w"),
-            start_new_session=True)
+        with open(os.path.join(self.Dir, "xvfb.log"), "w") as log:
+            self._server = subprocess.Popen(
+                [self._xvfb, "-displayfd", str(write_end), "-screen", "0", "1600x1200x24",
+                 "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
+                stdout=subprocess.DEVNULL, stderr=log, start_new_session=True)
         os.close(write_end)
         # Ends the server when this process ends, however it ends (a timeout kills it): the
         # watchdog waits for the end of a pipe only this process holds. The emulator, and the
@@ -300,10 +308,11 @@ class TXTerminal:
     def _StartTerminal(self, command):
         with open(os.path.join(self.Dir, "calibrate"), "wb") as f:
             f.write(CalibrationPage(self.Width, self.Height))
-        self._terminal = subprocess.Popen(
-            command + ["/bin/sh", "-i"], cwd=self.Dir, env=self._Env(),
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=open(os.path.join(self.Dir, "terminal.log"), "w"), start_new_session=True)
+        with open(os.path.join(self.Dir, "terminal.log"), "w") as log:
+            self._terminal = subprocess.Popen(
+                command + ["/bin/sh", "-i"], cwd=self.Dir, env=self._Env(),
+                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log,
+                start_new_session=True)
         windows = self.Xdotool("search", "--sync", "--onlyvisible", "--pid",
                                str(self._terminal.pid), timeout=self.START_TIMEOUT).split()
         if not windows:
