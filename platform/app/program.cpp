@@ -233,15 +233,25 @@ bool TProgram::TerminalKey(const TEvent& event) {
     }
 }
 
-void GetKeyEvent(TEvent& event) {
+namespace {
+void PollKey(TEvent& event, bool terminalKeys) {
     event = TEvent{};
     if (Application == nullptr) return;
     ApplyResize(*Application);
     TDriver& driver = Application->Driver();
     while (driver.GetKeyEvent(event)) {
-        if (event.What != evKeyDown || !Application->TerminalKey(event)) return;
+        if (event.What != evKeyDown || !terminalKeys || !Application->TerminalKey(event)) return;
     }
     event = TEvent{};
+}
+}  // namespace
+
+void GetKeyEvent(TEvent& event) {
+    PollKey(event, true);
+}
+
+void GetAnyKeyEvent(TEvent& event) {
+    PollKey(event, false);
 }
 
 void GetMouseEvent(TEvent& event) {
