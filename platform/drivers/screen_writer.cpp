@@ -374,6 +374,7 @@ void TScreenWriter::Frame(TScreen& screen, std::string& out) {
         if (cursorShape_ && shape != cursorShapeShown_) {
             AppendCursorShape(out, shape);
             cursorShapeShown_ = shape;
+            cursorShapeSet_ = true;
         }
         if (!cursorShown_) {
             out += showCursor_;

@@ -284,11 +284,7 @@ TEST_F(TerminalDriverTest, AResizeResizesTheScreenAndIsReportedOnce) {
 TEST_F(TerminalDriverTest, RepaintRedrawsTheWholeTerminalAtTheNextFlush) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
-    // Letters rather than blanks, which a clear would draw at once.
-    TScreen& screen = driver->Screen();
-    for (int y = 0; y < screen.Height(); ++y) {
-        for (int x = 0; x < screen.Width(); ++x) screen.At(x, y).Char = 'x';
-    }
+    Letters(driver->Screen());
     driver->Flush();
     EXPECT_GE(Output().size(), 80u * 25u);
     driver->Flush();
