@@ -99,7 +99,7 @@ class TResizeTest(reliability_case.TReliabilityCase):
         # times and lets it go on: all it writes then is for the last size. A frame for the
         # size before, larger by turns, would reach beyond the screen.
         for name, args, end in [("the saver alone", ["--screensaver"], b" "),
-                                ("the desktop", [], b"\x1bx")]:
+                                ("the desktop", ["--idle", "900"], b"\x1bx")]:
             with self.subTest(name):
                 run = self.Start(argv=[self.Program] + args)
                 run.WaitFor(lambda: run.Screen.AltActive, 20, "the first screen")
