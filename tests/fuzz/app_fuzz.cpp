@@ -258,6 +258,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 if (kind < 2) bytes += pasteEnd;
                 auto watch = std::make_shared<TPasteWatch>();
                 if (text) {
+                    // A button shows a press in a wait that plays the script on: the paste is
+                    // watched from after any press before it was shown, up to after any it
+                    // would have made.
+                    driver.Advance(pressShownMs);
+                    runMs += pressShownMs;
                     driver.Then([&, watch] {
                         ++pastesWatched;
                         *watch = {OpenViews(*app), dynamic_cast<TDialog*>(app->First()),
@@ -266,8 +271,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 }
                 driver.Bytes(bytes, in.Range(0, 7) != 0);
                 if (text) {
-                    // A button shows a press in a wait that plays the script on: the check
-                    // comes after any press would have been shown.
                     driver.Advance(pressShownMs);
                     runMs += pressShownMs;
                     driver.Then([&, watch] {
