@@ -133,6 +133,13 @@ void TProgram::GetEvent(TEvent& event) {
     // Known only once the driver has looked at its input, and due before the idle pass counts
     // the time the program was stopped.
     if (driver_.TakeResumed()) Resumed();
+    // That look may have taken a new size too: laid out now, or the idle pass and the frame
+    // before the wait would show the old layout until the next wake-up.
+    HandleResize();
+    if (Size != before) {
+        event = TEvent{};
+        return;
+    }
     // A wake-up that is due now is served by this idle pass.
     if (wakeUp_ <= Runtime().MonotonicMs()) wakeUp_ = noWakeUp;
     Idle();

@@ -27,7 +27,7 @@ EMULATORS = {
     "st": lambda w, h: ["st", "-g", f"{w}x{h}", "-e"],
 }
 # Every character the program's screens and the shell's lines show, besides printable ASCII.
-SPECIAL_GLYPHS = "░·┌─┐│└┘╔═╗║╚╝■▄▀øа"
+SPECIAL_GLYPHS = "░·┌─┐│└┘╔═╗║╚╝■▄▀ø"
 GLYPHS = "".join(chr(c) for c in range(0x21, 0x7F)) + SPECIAL_GLYPHS
 GLYPHS_PER_ROW = 39
 GLYPH_ROW0 = 2
@@ -122,6 +122,14 @@ def _Mask(pixels, background, ink, interior):
     return mask & interior
 
 
+def _Column(cell_w, cell_h, x):
+    """The mask of column x of a cell."""
+    mask = 0
+    for _ in range(cell_h):
+        mask = mask << cell_w | 1 << (cell_w - 1 - x)
+    return mask
+
+
 def _Interior(cell_w, cell_h):
     row = ((1 << cell_w) - 1) & ~(1 << (cell_w - 1)) & ~1 if cell_w > 2 else (1 << cell_w) - 1
     mask = 0
@@ -198,6 +206,12 @@ def Calibrate(image, background, width, height):
             if mask == 0:
                 continue  # a glyph the font lacks, drawn as nothing
             cal.Glyphs.setdefault(mask, (char, bold))
+    # A terminal without a bold font, or without a glyph in it, draws bold by striking the
+    # plain glyph again one pixel to the right (xterm does so for some colours).
+    first_column = _Column(cell_w, cell_h, 0)
+    for mask, (char, bold) in list(cal.Glyphs.items()):
+        if not bold:
+            cal.Glyphs.setdefault((mask | mask >> 1) & ~first_column & cal.Interior, (char, True))
     if len(cal.Glyphs) < len("".join(chr(c) for c in range(0x21, 0x7F))):
         return None
     return cal
