@@ -223,7 +223,7 @@ bool TProgram::TerminalKey(const TEvent& event) {
     switch (event.KeyDown.KeyCode) {
         case kbCtrlZ:
             // Raw mode took the stop key from job control; it stops the program here instead.
-            driver_.Suspend();
+            if (CanSuspend) driver_.Suspend();
             return true;
         case kbCtrlL:
             driver_.Repaint();
