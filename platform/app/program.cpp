@@ -206,6 +206,9 @@ void TProgram::ScreenResized(TPoint size) {
 void TProgram::Resumed() {}
 
 void TProgram::RequestWakeUp(int64_t monotonicMs) {
+    // One that is already due is served by the next idle pass anyway, which comes before any
+    // wait; kept, it would hide this later one and be cleared at that pass.
+    if (wakeUp_ <= Runtime().MonotonicMs()) wakeUp_ = noWakeUp;
     wakeUp_ = std::min(wakeUp_, monotonicMs);
 }
 
