@@ -13,15 +13,6 @@ constexpr int textWidth = TLockDialog::width - 6;
 constexpr char wrongText[] = "Wrong password.", checkingText[] = "Checking...",
                notCheckedText[] = "The password could not be checked:";
 
-// The length of the UTF-8 sequence that lead starts, or 0 when it starts none.
-std::size_t SequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
 // Text from outside the program (a user name, the system's messages, in UTF-8) as the views
 // draw it: code page 437, a '?' for what it cannot show, a blank for a control character,
 // and no '~', which would mark a hot letter.
@@ -29,29 +20,16 @@ std::string Shown(std::string_view text) {
     std::string shown;
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = SequenceLength(lead);
-        char32_t cp = lead;
-        bool valid = length != 0 && i + length <= text.size();
-        if (valid && length > 1) {
-            cp = lead & (0x7F >> length);
-            for (std::size_t k = 1; k < length && valid; ++k) {
-                const auto next = static_cast<unsigned char>(text[i + k]);
-                valid = (next & 0xC0) == 0x80;
-                cp = cp << 6 | (next & 0x3F);
-            }
-        }
-        if (!valid) length = 1;
+        char32_t cp = 0;
+        const std::size_t length = DecodeUtf8(text.substr(i), cp);
         uint8_t ch = '?';
-        if (!valid || cp == '~') {
-            ch = '?';
-        } else if (cp < 0x20 || cp == 0x7F) {
+        if (length != 0 && (cp < 0x20 || cp == 0x7F)) {
             ch = ' ';
-        } else if (!UnicodeToCp437(cp, ch)) {
+        } else if (length == 0 || cp == '~' || !UnicodeToCp437(cp, ch)) {
             ch = '?';
         }
         shown += static_cast<char>(ch);
-        i += length;
+        i += length != 0 ? length : 1;
     }
     return shown;
 }
