@@ -1,6 +1,6 @@
 // Runs an application on the terminal as the command line asks: takes the memory reserve and
-// the terminal, runs the main loop or the screensaver alone, and gives the program's exit
-// code.
+// the terminal, runs the main loop, the screensaver alone or the lock, and gives the
+// program's exit code.
 #pragma once
 
 #include <langinfo.h>
@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "app/command_line.h"
+#include "lock/authenticator.h"
 #include "platform/drivers/terminal_driver.h"
 #include "platform/runtime/memory.h"
 #include "platform/runtime/services.h"
@@ -40,26 +41,30 @@ inline TTerminalEnvironment ProcessEnvironment() {
     return environment;
 }
 
+// With an authenticator, the program is the lock: it ends with 0 once the authenticator has
+// accepted a password, and with 1 only when the terminal's input ended before that.
 template <class TApp>
-int RunOnTerminal(const TCommandLine& line = {}) {
+int RunOnTerminal(const TCommandLine& line = {}, TAuthenticator* lock = nullptr) {
     InitMemory();
     std::string error;
     TTerminalOptions options;
     options.Mouse = line.Mouse;
     // The saver alone ends at the first byte, so a paste is no concern of its; and as GNU
     // screen's blanker it is ended with its terminal already gone.
-    options.PasteAndWrap = !line.ScreenSaverOnly;
+    options.PasteAndWrap = !line.ScreenSaverOnly || lock != nullptr;
     std::unique_ptr<TTerminalDriver> driver =
         TTerminalDriver::Open(ProcessEnvironment(), Runtime(), error, options);
     if (!driver) {
         std::fprintf(stderr, "saver: %s\n", error.c_str());
         return 1;
     }
-    bool saverShown = true;
+    bool saverShown = true, unlocked = true;
     {
         TApp app(*driver);
         if (line.PopUpAfter) app.PopUpAfter = *line.PopUpAfter;
-        if (line.ScreenSaverOnly) {
+        if (lock != nullptr) {
+            unlocked = app.RunLock(*lock);
+        } else if (line.ScreenSaverOnly) {
             saverShown = app.RunScreenSaver();
         } else {
             app.Run();
@@ -69,6 +74,10 @@ int RunOnTerminal(const TCommandLine& line = {}) {
     driver.reset();
     if (!saverShown) {
         std::fputs("saver: not enough memory to show the screensaver\n", stderr);
+        return 1;
+    }
+    if (!unlocked) {
+        std::fputs("saver: the terminal's input ended before the password was given\n", stderr);
         return 1;
     }
     return 0;
