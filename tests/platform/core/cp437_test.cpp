@@ -156,7 +156,9 @@ TEST(Cp437Test, DecodeUtf8ReadsWhatEncodeWritesAndRefusesTheIllFormed) {
         {"nothing", ""},
         {"a continuation byte", "\x80"},
         {"a lead byte cut short", "\xe2\x96"},
-        {"a lead byte before ASCII", "\xc3" "A"},
+        {"a lead byte before ASCII",
+         "\xc3"
+         "A"},
         {"an overlong slash", "\xc0\xaf"},
         {"an overlong three bytes", "\xe0\x80\xaf"},
         {"a surrogate", "\xed\xa0\x80"},
