@@ -1,10 +1,10 @@
 #include "lock/pam_authenticator.h"
 
 #include <pwd.h>
-#include <string.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -167,7 +167,7 @@ TAuthResult TPamAuthenticator::Check(std::string_view password) {
             break;
         default:
             result.Kind = TAuthResult::TKind::Error;
-            result.Messages.push_back(pam_strerror(handle_, status));
+            result.Messages.emplace_back(pam_strerror(handle_, status));
             break;
     }
     // After an abort PAM wants the handle ended; the next try starts a new one.

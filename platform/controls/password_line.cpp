@@ -1,8 +1,7 @@
 #include "platform/controls/password_line.h"
 
-#include <string.h>
-
 #include <algorithm>
+#include <cstring>
 
 namespace {
 

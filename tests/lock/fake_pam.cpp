@@ -1,8 +1,7 @@
 #include "tests/lock/fake_pam.h"
 
-#include <string.h>
-
 #include <cstdlib>
+#include <cstring>
 
 TFakePam FakePam;
 
@@ -63,17 +62,17 @@ int pam_start(const char* service, const char* user, const pam_conv* conv, pam_h
     return PAM_SUCCESS;
 }
 
-int pam_end(pam_handle_t* handle, int /*status*/) {
+int pam_end(pam_handle_t* pamh, int /*pam_status*/) {
     ++FakePam.Ends;
-    delete HandleOf(handle);
+    delete HandleOf(pamh);
     return PAM_SUCCESS;
 }
 
-int pam_set_item(pam_handle_t* handle, int type, const void* item) {
-    if (type == PAM_TTY) FakePam.Tty = static_cast<const char*>(item);
-    if (type == PAM_FAIL_DELAY) {
+int pam_set_item(pam_handle_t* pamh, int item_type, const void* item) {
+    if (item_type == PAM_TTY) FakePam.Tty = static_cast<const char*>(item);
+    if (item_type == PAM_FAIL_DELAY) {
         FakePam.DelayFunctionSet = item != nullptr;
-        HandleOf(handle)->Delay =
+        HandleOf(pamh)->Delay =
             reinterpret_cast<void (*)(int, unsigned, void*)>(const_cast<void*>(item));
     }
     return PAM_SUCCESS;
@@ -97,13 +96,13 @@ int pam_authenticate(pam_handle_t* pamh, int /*flags*/) {
     return status;
 }
 
-int pam_acct_mgmt(pam_handle_t* /*handle*/, int /*flags*/) {
+int pam_acct_mgmt(pam_handle_t* /*pamh*/, int /*flags*/) {
     ++FakePam.AccountChecks;
     return FakePam.AccountStatus;
 }
 
-const char* pam_strerror(pam_handle_t* /*handle*/, int status) {
-    switch (status) {
+const char* pam_strerror(pam_handle_t* /*pamh*/, int errnum) {
+    switch (errnum) {
         case PAM_AUTHINFO_UNAVAIL:
             return "Authentication service cannot retrieve authentication info";
         case PAM_ABORT:
