@@ -49,16 +49,16 @@ int Play(TFakeHandle& handle, const std::vector<TFakePamMessage>& batch, std::st
 
 extern "C" {
 
-int pam_start(const char* service, const char* user, const pam_conv* conv, pam_handle_t** handle) {
+int pam_start(const char* service_name, const char* user, const pam_conv* pam_conversation,
+              pam_handle_t** pamh) {
     ++FakePam.Starts;
-    FakePam.Service = service;
+    FakePam.Service = service_name;
     FakePam.User = user != nullptr ? user : "";
     if (FakePam.StartStatus != PAM_SUCCESS) {
-        *handle = nullptr;
+        *pamh = nullptr;
         return FakePam.StartStatus;
     }
-    auto* fake = new TFakeHandle{*conv};
-    *handle = reinterpret_cast<pam_handle_t*>(fake);
+    *pamh = reinterpret_cast<pam_handle_t*>(new TFakeHandle{*pam_conversation});
     return PAM_SUCCESS;
 }
 
