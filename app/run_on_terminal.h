@@ -6,6 +6,7 @@
 #include <langinfo.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -41,8 +42,11 @@ inline TTerminalEnvironment ProcessEnvironment() {
     return environment;
 }
 
+// The status of a run whose terminal went away, as a shell shows death by SIGHUP.
+inline constexpr int hangUpExitCode = 128 + SIGHUP;
+
 // With an authenticator, the program is the lock: it ends with 0 once the authenticator has
-// accepted a password, and with 1 only when the terminal's input ended before that.
+// accepted a password, and with hangUpExitCode when the terminal went away before that.
 template <class TApp>
 int RunOnTerminal(const TCommandLine& line = {}, TAuthenticator* lock = nullptr) {
     InitMemory();
@@ -52,6 +56,8 @@ int RunOnTerminal(const TCommandLine& line = {}, TAuthenticator* lock = nullptr)
     // The saver alone ends at the first byte, so a paste is no concern of its; and as GNU
     // screen's blanker it is ended with its terminal already gone.
     options.PasteAndWrap = !line.ScreenSaverOnly || lock != nullptr;
+    // Any byte ends it, an Alt key's as well, so it needs no Meta setting to leave behind.
+    options.MetaEscape = !line.ScreenSaverOnly || lock != nullptr;
     std::unique_ptr<TTerminalDriver> driver =
         TTerminalDriver::Open(ProcessEnvironment(), Runtime(), error, options);
     if (!driver) {
@@ -70,6 +76,9 @@ int RunOnTerminal(const TCommandLine& line = {}, TAuthenticator* lock = nullptr)
             app.Run();
         }
     }
+    // The terminal hung up (or failed) under the program without a SIGHUP, which would have
+    // ended it: no normal end.
+    const bool hungUp = driver->InputClosed();
     // The message goes to the terminal as it was, not to the program's screen.
     driver.reset();
     if (!saverShown) {
@@ -77,8 +86,8 @@ int RunOnTerminal(const TCommandLine& line = {}, TAuthenticator* lock = nullptr)
         return 1;
     }
     if (!unlocked) {
-        std::fputs("saver: the terminal's input ended before the password was given\n", stderr);
-        return 1;
+        std::fputs("saver: the terminal went away before the password was given\n", stderr);
+        return hangUpExitCode;
     }
-    return 0;
+    return hungUp ? hangUpExitCode : 0;
 }

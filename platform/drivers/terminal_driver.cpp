@@ -28,6 +28,18 @@ bool MouseTerminal(const TTerminalInfo& info) {
     return info.KeyMouse;
 }
 
+// Only an xterm (or one that says it is) is asked to send ESC for Meta: tmux and GNU screen
+// (TERM screen*, tmux*) translate their own keys and would only log the request, and the
+// Linux console, rxvt and others send ESC already or know nothing of xterm's save and
+// restore, which a terminal can show as text.
+bool MetaTerminal(const TTerminalInfo& info) {
+    return info.Name.starts_with("xterm");
+}
+
+// The driver got control back this much later than its wait allowed for: more than any
+// pause of a busy system, so the process was stopped (by SIGSTOP, which it cannot see).
+constexpr int64_t heldMs = 500;
+
 // A positive number of a variable's text, or 0.
 int Number(const std::string& text) {
     if (text.empty()) return 0;
@@ -84,6 +96,12 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
         return nullptr;
     }
     TTerminalInfo info = TTerminalInfo::Load(term, outFd);
+    // Half an alternate screen would leave the terminal in it at the end, or leave it
+    // where it never was: neither half is sent.
+    if (info.EnterCa.empty() || info.ExitCa.empty()) {
+        info.EnterCa.clear();
+        info.ExitCa.clear();
+    }
     if (!options.PasteAndWrap) {
         // The writer then keeps off the bottom-right cell where writing it could scroll.
         info.ExitAm.clear();
@@ -95,12 +113,12 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
     } else if (!environment.NoColor.empty()) {
         videoMode = smBW80;
     }
-    const bool mouse = options.Mouse && MouseTerminal(info);
-
-    std::string setup = TakeSequence(info, mouse, options.PasteAndWrap);
-    const std::string restore = GiveBackSequence(info, mouse, options.PasteAndWrap);
-
-    if (!TTerminalState::Take(inFd, outFd, restore, error)) return nullptr;
+    TTakenModes modes;
+    modes.Mouse = options.Mouse && MouseTerminal(info);
+    modes.PasteAndWrap = options.PasteAndWrap;
+    modes.MetaEscape = options.MetaEscape && MetaTerminal(info);
+    // The cursor's shape is put back once the run has set it, not before.
+    if (!TTerminalState::Take(inFd, outFd, GiveBackSequence(info, modes), error)) return nullptr;
     if (!TTerminalState::EnterRaw()) {
         error = "cannot put the terminal in raw mode";
         TTerminalState::Release();
@@ -108,27 +126,29 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
     }
     const TPoint byName{Number(environment.Columns), Number(environment.Lines)};
     const TPoint size = SizeOf(outFd, info, byName);
-    return std::unique_ptr<TTerminalDriver>(new TTerminalDriver(inFd, outFd, clock, std::move(info),
-                                                                environment.Utf8, videoMode, mouse,
-                                                                size, byName, std::move(setup)));
+    return std::unique_ptr<TTerminalDriver>(new TTerminalDriver(
+        inFd, outFd, clock, std::move(info), environment.Utf8, videoMode, modes, size, byName));
 }
 
 TTerminalDriver::TTerminalDriver(int inFd, int outFd, TRuntimeServices& clock, TTerminalInfo info,
-                                 bool utf8, int videoMode, bool mouse, TPoint size,
-                                 TPoint sizeByName, std::string setup)
+                                 bool utf8, int videoMode, TTakenModes modes, TPoint size,
+                                 TPoint sizeByName)
     : inFd_(inFd),
       outFd_(outFd),
       clock_(clock),
       info_(std::move(info)),
       videoMode_(videoMode),
-      mouse_(mouse),
-      setup_(std::move(setup)),
+      mouse_(modes.Mouse),
+      modes_(modes),
+      setup_(TakeSequence(info_, modes)),
+      retake_(TakeSequence(info_, modes, false)),
       screen_(size.X, size.Y),
       writer_(info_, utf8, videoMode, size.X, size.Y),
       decoder_(utf8),
       sizeByName_(sizeByName) {
     decoder_.AddKeys(info_.Keys);
     stopsTaken_ = TTerminalState::Stops();
+    wakesTaken_ = TTerminalState::Wakes();
     Send(setup_);
     outerWaitServer_ = SetWaitServer(this);
 }
@@ -146,10 +166,28 @@ void TTerminalDriver::Send(const std::string& bytes) {
              [this] { return TTerminalState::Stops() != stopsTaken_; });
 }
 
+bool TTerminalDriver::SignalsWaiting() const {
+    return TTerminalState::Wakes() != wakesTaken_;
+}
+
 void TTerminalDriver::Flush() {
+    // A signal not taken yet may be a new size: this frame would be for the old one. The next
+    // look at the input takes it, and the program draws the new size.
+    if (SignalsWaiting()) return;
     frame_.clear();
     writer_.Frame(screen_, frame_);
-    if (!frame_.empty()) Send(frame_);
+    if (frame_.empty()) return;
+    if (SignalsWaiting()) {
+        // One came while the frame was made: it is not sent, and the next one draws all.
+        writer_.Invalidate();
+        return;
+    }
+    if (!modes_.CursorShape && writer_.CursorShapeSet()) {
+        // Put back from the first frame that sets it on, before it reaches the terminal.
+        modes_.CursorShape = true;
+        TTerminalState::SetRestore(GiveBackSequence(info_, modes_));
+    }
+    Send(frame_);
 }
 
 void TTerminalDriver::Repaint() {
@@ -165,7 +203,8 @@ void TTerminalDriver::Suspend() {
 bool TTerminalDriver::GetEvent(TEvent& event, uint16_t mask) {
     // What came before the last look was taken in by it, and a look within the same
     // millisecond finds what the next wait would find as soon: only time brings news.
-    if (!stream_.Waiting() && clock_.MonotonicMs() != lookedMs_) Pump(0);
+    // A signal, though, is news at any time.
+    if (!stream_.Waiting() && (clock_.MonotonicMs() != lookedMs_ || SignalsWaiting())) Pump(0);
     return stream_.Take(event, mask);
 }
 
@@ -225,27 +264,33 @@ bool TTerminalDriver::Pump(int64_t timeoutMs) {
     // While events wait, what comes next stays in the terminal's own buffer, so that however
     // much arrives the program holds no more than one read of it.
     const bool take = !stream_.Waiting();
+    const int64_t lookedBefore = lookedMs_;
     pollfd fds[2] = {{take ? inFd_ : -1, POLLIN, 0}, {TTerminalState::SignalFd(), POLLIN, 0}};
     const int ready = poll(fds, 2, PollTimeout(timeoutMs));
+    const bool interrupted = ready < 0 && errno == EINTR;
     const int64_t now = clock_.MonotonicMs();
     lookedMs_ = now;
     // Time settles unfinished input only once the terminal was asked and had nothing more:
     // bytes left waiting while the program was busy are no pause of the terminal's.
     bool quiet = take && ready >= 0;
-    if (ready > 0) {
-        // Taking the terminal back after a stop happens between the poll and the read, so
-        // the input is looked at again: a read must never block.
-        if ((fds[1].revents & POLLIN) != 0 && TakeSignals()) {
+    if (ready < 0 && !interrupted) stream_.End();
+    // A signal is taken before anything acts on the old size or counts the time stopped, also
+    // when it cut the wait short.
+    if (interrupted || (ready > 0 && (fds[1].revents & POLLIN) != 0)) {
+        const bool held =
+            timeoutMs >= 0 && lookedBefore >= 0 && now - lookedBefore - timeoutMs > heldMs;
+        // Taking the terminal back after a stop happens between the poll and the read, and a
+        // poll cut short has not looked at the input: it is looked at again, as a read must
+        // never block.
+        if (TakeSignals(held) || interrupted) {
             fds[0].revents = 0;
-            poll(fds, 1, 0);
+            if (poll(fds, 1, 0) < 0) fds[0].revents = 0;
         }
-        if ((fds[0].revents & POLLIN) != 0) {
-            ReadInput(now);
-            quiet = false;
-        } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-            stream_.End();
-        }
-    } else if (ready < 0 && errno != EINTR) {
+    }
+    if ((fds[0].revents & POLLIN) != 0) {
+        ReadInput(now);
+        quiet = false;
+    } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         stream_.End();
     }
     if (quiet) decoder_.Expire(now);
@@ -278,7 +323,10 @@ void TTerminalDriver::ReadInput(int64_t nowMs) {
     }
 }
 
-bool TTerminalDriver::TakeSignals() {
+bool TTerminalDriver::TakeSignals(bool held) {
+    // Counted before the pipe is read: a signal in between is read now and counted again,
+    // which costs one more look and loses nothing.
+    wakesTaken_ = TTerminalState::Wakes();
     char signals[64];
     ssize_t n = 0;
     bool resize = false, resume = false;
@@ -288,12 +336,17 @@ bool TTerminalDriver::TakeSignals() {
             resume = resume || signals[i] == TTerminalState::continued;
         }
     }
+    // A continue is a stop's end only as far as the program can tell: the terminal was given
+    // back for a stop, the process was held far beyond its wait, or someone (a shell) changed
+    // the terminal's modes meanwhile. A continue with none of these changes nothing.
+    const bool givenBack = TTerminalState::Stops() != stopsTaken_;
+    resume = resume && (givenBack || held || !TTerminalState::RawModesKept());
     if (resume) {
-        // Back from a stop: the terminal was given back, so take it again and draw it all.
-        // What was typed meanwhile is kept for the program.
+        // Back from a stop: take the terminal again and draw it all, as someone else may have
+        // drawn on it. What was typed meanwhile is kept for the program.
         TTerminalState::EnterRaw(TTerminalState::keepInput);
         stopsTaken_ = TTerminalState::Stops();
-        Send(setup_);
+        Send(givenBack ? setup_ : retake_);
         writer_.Invalidate();
         resumed_ = true;
         resize = true;

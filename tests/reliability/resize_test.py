@@ -5,7 +5,9 @@
 # free-heap figure.
 import os
 import random
+import signal
 import sys
+import time
 
 import reliability_case
 
@@ -50,6 +52,7 @@ class TResizeTest(reliability_case.TReliabilityCase):
         run.Screen = TVtScreen(*LAST, utf8=real.Utf8)
         run.Screen.AltActive = real.AltActive
         run.Screen.Modes = real.Modes
+        run.Screen.SavedModes = real.SavedModes
 
     def AssertLikeAFreshStart(self, run):
         mark = run.Screen.Mark()
@@ -89,6 +92,33 @@ class TResizeTest(reliability_case.TReliabilityCase):
         # The saver's output never goes quiet: a key ends it before the screen is read.
         self.Storm(run, then=lambda: run.Send(b" "))
         self.AssertLikeAFreshStart(run)
+
+    def testNoFrameForAnOldSizeInTheSaverAlone(self):
+        # Each round stops the program, takes all it wrote, changes the window's size a few
+        # times and lets it go on: all it writes then is for the last size. A frame for the
+        # size before, larger by turns, would reach beyond the screen.
+        run = self.Start(argv=[self.Program, "--screensaver"])
+        run.WaitFor(lambda: run.Screen.AltActive, 20, "the saver")
+        sizes = random.Random(11)
+        for turn in range(20):
+            run.Kill(signal.SIGSTOP)
+            self.assertEqual(run.WaitStatus("stopped").Number, signal.SIGSTOP)
+            run.Settle(0.05)
+            for _ in range(4):
+                run.Resize(sizes.randint(5, 120), sizes.randint(3, 40))
+            if turn % 2 == 0:
+                run.Resize(sizes.randint(80, 120), sizes.randint(25, 40))
+            else:
+                run.Resize(sizes.randint(5, 20), sizes.randint(3, 8))
+            run.Kill(signal.SIGCONT)
+            run.WaitFor(lambda: run.Status.Kind == "running", 10, "the saver to go on")
+            end = time.monotonic() + 0.2
+            while time.monotonic() < end:
+                run.Pump(0.02)
+            self.AssertInside(run)
+        run.Send(b" ")
+        self.assertEqual(run.WaitStatus("exited").Number, 0)
+        self.AssertRestored(run)
 
 
 if __name__ == "__main__":
