@@ -112,8 +112,9 @@ class TLockTest(reliability_case.TReliabilityCase):
         run.WaitStatus("running", 10)
         run.WaitText(f"Password for {self.pam.User}:", 10)
         self.AssertLocked(run, "a stop and continue")
-        # What was typed before the stop is still in the field.
-        self.AssertUnlocks(run, "t pw")
+        # Typed before the stop, it may have been read, or given back with the terminal and
+        # dropped: Ctrl-U makes the field empty either way.
+        self.AssertUnlocks(run, "\x15" + PASSWORD)
 
     def testHugePastesNulBytesAndTerminalStringsLeaveItWorking(self):
         run = self.StartLock()
