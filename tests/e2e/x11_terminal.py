@@ -403,6 +403,22 @@ class TXTerminal:
         self.MoveTo(x, y)
         self.Xdotool("click", "1")
 
+    def Resize(self, width, height):
+        """Resizes the window to width x height cells, as a person dragging its corner would
+        (the emulator tells the program through its terminal), and waits until it has."""
+        self.Xdotool("windowsize", "--usehints", self.Window, str(width), str(height))
+        cells = (self.Cal.X0 + width * self.Cal.CellW, self.Cal.Y0 + height * self.Cal.CellH)
+        deadline = time.monotonic() + self.START_TIMEOUT
+        while True:
+            image = self.Image()
+            if image.Width >= cells[0] and image.Height >= cells[1]:
+                break
+            if time.monotonic() > deadline:
+                raise AssertionError(f"{self.Emulator}: the window stayed {image.Width} x "
+                                     f"{image.Height} pixels, not {width} x {height} cells")
+            time.sleep(0.1)
+        self.Width, self.Height = width, height
+
     # Output.
     def Image(self):
         result = subprocess.run([self._xwd, "-silent", "-nobdrs", "-id", self.Window],

@@ -7,8 +7,8 @@ import re
 import sys
 import time
 
-from saver_screens import (SELECTED, DotCount, IsMainScreen, IsSaverScreen, MainScreenProblems,
-                           RestoredParts, SaverProblems)
+from saver_screens import (DESKTOP_CHAR, SELECTED, DotCount, IsMainScreen, IsSaverScreen,
+                           MainScreenProblems, RestoredParts, SaverProblems)
 from x11_terminal import CalibrationRows, TXTerminal
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
@@ -16,6 +16,24 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from program_case import Main, TProgramCase  # noqa: E402
 
 EXIT_RE = re.compile(r"EXIT:(\d+) TTY:(\w+)")
+DIALOG_TITLE = "Screensaver Pop up time"
+
+
+def LayoutProblems(grab):
+    """What is wrong with grab as the main screen's layout at any size: File at the left of
+    the top row and the clock at its right, the desktop between, the status line's Alt-X
+    Exit at the left of the last row and the free-memory figure ending a column short of
+    its right."""
+    w, h = grab.Width, grab.Height
+    top, bottom = grab.Row(0), grab.Row(h - 1)
+    problems = []
+    if not top.startswith("  File ") or not re.fullmatch(r" +\d\d:\d\d:\d\d ", top[6:]):
+        problems.append(f"row 0: {top!r}")
+    problems += [f"row {y}: {grab.Row(y)!r}" for y in range(1, h - 1)
+                 if grab.Row(y) != DESKTOP_CHAR * w]
+    if not re.fullmatch(r" Alt-X Exit +Available Heap block: +\d+ ", bottom):
+        problems.append(f"row {h - 1}: {bottom!r}")
+    return problems
 
 
 class TX11Case(TProgramCase):
@@ -36,6 +54,9 @@ class TX11Case(TProgramCase):
         first whole main screen (or nothing, when main_screen is false)."""
         self.term = TXTerminal(self.EMULATOR)
         self.commandRow = CalibrationRows()
+        # Whether the shell's screen stays where it was: xterm and st move it up when their
+        # window grows and shrinks back, which is theirs to do.
+        self.screenKept = True
         before = self.term.Grab()
         # What the shell showed before: the calibration page, and the cursor after the prompt.
         self.rowsBefore = before.Text()[:self.commandRow]
@@ -72,15 +93,19 @@ class TX11Case(TProgramCase):
         """Waits for the program to end and returns its exit code, having checked that the
         terminal came back as it was: its settings, the shell's screen, the cursor, no mouse
         reports, and a command typed at the prompt that runs and shows."""
-        grab = self.term.WaitFor(lambda g: EXIT_RE.search(g.Row(self.commandRow + 1)),
+        grab = self.term.WaitFor(lambda g: any(EXIT_RE.match(r) for r in g.Text()),
                                  self.TIMEOUT, "the program to end")
-        code, tty = EXIT_RE.search(grab.Row(self.commandRow + 1)).groups()
+        y = next(i for i, r in enumerate(grab.Text()) if EXIT_RE.match(r))
+        code, tty = EXIT_RE.match(grab.Row(y)).groups()
         self.assertEqual(tty, "same", "the terminal's settings (stty -g) were not restored")
-        prompt = self.commandRow + 2
+        prompt = y + 1
         grab = self.term.WaitFor(lambda g: g.Row(prompt).rstrip() == TXTerminal.PROMPT.rstrip(),
                                  self.TIMEOUT, "the shell prompt after the program")
-        self.assertEqual(grab.Text()[:self.commandRow], self.rowsBefore,
-                         "the shell's screen did not come back (the alternate screen left on?)")
+        if self.screenKept:
+            self.assertEqual(y, self.commandRow + 1)
+            self.assertEqual(grab.Text()[:self.commandRow], self.rowsBefore,
+                             "the shell's screen did not come back (the alternate screen "
+                             "left on?)")
         self.assertEqual(grab.Cells[prompt][len(TXTerminal.PROMPT)].Look(), self.cursorLook,
                          "the cursor after the prompt does not look as before the program")
         # With mouse reporting left on, the click would reach the shell as text on its line.
@@ -132,6 +157,29 @@ class TX11Case(TProgramCase):
         self.term.Key("alt+x")
         self.assertEqual(self.WaitExit(), 0)
 
+    def testF10AndAltCInTheDialog(self):
+        self.StartProgram()
+        self.term.Key("F10", "Return")
+        self.WaitMenu()
+        self.term.Key("Down", "Return")
+        self.term.WaitFor(lambda g: g.Find(DIALOG_TITLE) is not None, self.TIMEOUT,
+                          "the pop-up time dialog")
+        self.PressUntil(["alt+c"], IsMainScreen, "Alt-C to cancel the dialog")
+        self.term.Key("alt+x")
+        self.assertEqual(self.WaitExit(), 0)
+
+    def testWindowResizedBothWays(self):
+        self.StartProgram("--idle", "900")
+        self.term.Resize(100, 30)
+        self.term.WaitFor(lambda g: not LayoutProblems(g), self.TIMEOUT,
+                          "the main screen laid out for 100 x 30")
+        self.term.Resize(80, 25)
+        self.screenKept = False
+        grab = self.WaitMainScreen()
+        self.assertEqual(MainScreenProblems(grab), [], grab.Dump())
+        self.term.Key("ctrl+c")
+        self.assertEqual(self.WaitExit(), 0)
+
     def testSaverAfterIdleOne(self):
         main = self.StartProgram("--idle", "1")
         self.WaitSaver()
@@ -151,6 +199,19 @@ class TX11Case(TProgramCase):
         self.assertEqual(RestoredParts(back), RestoredParts(main))
         # The saver comes back a second or more later; the next Alt-X comes well before.
         self.term.Key("alt+x")
+        self.assertEqual(self.WaitExit(), 0)
+
+    def testWheelEndsTheSaver(self):
+        main = self.StartProgram("--idle", "1")
+        # The pointer goes over the window first (which is use), so that the wheel is all that
+        # reaches the saver.
+        self.term.MoveTo(40, 12)
+        self.WaitSaver()
+        # Wheel up, as the X server reports it: button 4.
+        self.term.Xdotool("click", "4")
+        back = self.WaitMainScreen()
+        self.assertEqual(RestoredParts(back), RestoredParts(main))
+        self.term.Key("ctrl+c")
         self.assertEqual(self.WaitExit(), 0)
 
     def testCyrillicEndsTheSaver(self):
