@@ -15,6 +15,9 @@ namespace {
 
 // Everything the handlers touch lives here, prepared before they are installed.
 constexpr std::size_t maxRestoreBytes = 512;
+// How long the restore waits for a terminal that takes nothing: after the discard the bytes
+// fit at once wherever output moves at all.
+constexpr int restoreWaitMs = 250;
 char restoreBytes[maxRestoreBytes];
 std::size_t restoreLength = 0;
 int inputFd = -1;
@@ -194,8 +197,15 @@ bool TTerminalState::EnterRaw(bool keep) {
 
 void TTerminalState::Restore() noexcept {
     if (active == 0) return;
-    WriteAll(outputFd, restoreBytes, restoreLength);
-    tcsetattr(inputFd, TCSAFLUSH, &saved);
+    // Frames the terminal has not taken yet are of no use now; on a terminal that takes no
+    // output they would keep the restore out, and an ending signal from ending the process.
+    // What follows ends whatever sequence the discard cut.
+    tcflush(outputFd, TCOFLUSH);
+    WriteSoon(outputFd, restoreBytes, restoreLength, restoreWaitMs);
+    // The input is flushed apart rather than with TCSAFLUSH, which waits until the output
+    // has gone, for ever on a line held by flow control.
+    tcflush(inputFd, TCIFLUSH);
+    tcsetattr(inputFd, TCSANOW, &saved);
 }
 
 void TTerminalState::Release() {

@@ -19,8 +19,9 @@ class TTerminalState {
     // typed for the program).
     static constexpr bool keepInput = true;
     static bool EnterRaw(bool keep = false);
-    // Writes the restore bytes and puts the saved termios back; only write() and tcsetattr().
-    // Does nothing once released.
+    // Discards the output the terminal has not taken, writes the restore bytes, waiting a
+    // moment at most, and puts the saved termios back; async-signal-safe. Does nothing once
+    // released.
     static void Restore() noexcept;
     // Restores, removes the handlers and closes the self-pipe.
     static void Release();
