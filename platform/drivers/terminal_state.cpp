@@ -1,6 +1,7 @@
 #include "platform/drivers/terminal_state.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,6 +24,9 @@ std::size_t restoreLength = 0;
 int inputFd = -1;
 int outputFd = -1;
 termios saved{};
+// Output on a terminal of its own (`saver > /dev/pts/3`): its modes are set and given back too.
+bool outputApart = false;
+termios savedOutput{};
 volatile sig_atomic_t active = 0;
 volatile sig_atomic_t stops = 0;
 int pipeFds[2] = {-1, -1};
@@ -147,6 +151,19 @@ bool TTerminalState::Take(int inFd, int outFd, const std::string& bytes, std::st
         error = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
         return false;
     }
+    // Input and output on different terminals: the output terminal's processing of output
+    // (line feeds made CR LF) would move the cursor where the writer does not expect it, so
+    // its modes are taken too; where they cannot be, the program refuses rather than draw
+    // wrong.
+    struct stat inTerminal {};
+    struct stat outTerminal {};
+    const bool apart = fstat(inFd, &inTerminal) == 0 && fstat(outFd, &outTerminal) == 0 &&
+                       inTerminal.st_rdev != outTerminal.st_rdev;
+    termios currentOutput{};
+    if (apart && tcgetattr(outFd, &currentOutput) != 0) {
+        error = std::string("cannot read the output terminal's settings: ") + std::strerror(errno);
+        return false;
+    }
     int fds[2];
     if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
         error = std::string("cannot make a pipe for signals: ") + std::strerror(errno);
@@ -157,6 +174,8 @@ bool TTerminalState::Take(int inFd, int outFd, const std::string& bytes, std::st
     inputFd = inFd;
     outputFd = outFd;
     saved = current;
+    outputApart = apart;
+    savedOutput = currentOutput;
     pipeFds[0] = fds[0];
     pipeFds[1] = fds[1];
     active = 1;
@@ -192,7 +211,14 @@ bool TTerminalState::EnterRaw(bool keep) {
     cfmakeraw(&raw);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    return tcsetattr(inputFd, keep ? TCSANOW : TCSAFLUSH, &raw) == 0;
+    if (tcsetattr(inputFd, keep ? TCSANOW : TCSAFLUSH, &raw) != 0) return false;
+    if (!outputApart) return true;
+    // Only the output's processing: the output terminal's input belongs to whatever reads
+    // it. Read anew, as the two may still be one terminal by two names (/dev/tty).
+    termios output{};
+    if (tcgetattr(outputFd, &output) != 0) return false;
+    output.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    return tcsetattr(outputFd, TCSANOW, &output) == 0;
 }
 
 void TTerminalState::Restore() noexcept {
@@ -205,6 +231,7 @@ void TTerminalState::Restore() noexcept {
     // The input is flushed apart rather than with TCSAFLUSH, which waits until the output
     // has gone, for ever on a line held by flow control.
     tcflush(inputFd, TCIFLUSH);
+    if (outputApart) tcsetattr(outputFd, TCSANOW, &savedOutput);
     tcsetattr(inputFd, TCSANOW, &saved);
 }
 

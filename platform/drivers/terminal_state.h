@@ -10,11 +10,13 @@ class TTerminalState {
     // What the self-pipe carries.
     static constexpr char resized = 'W', continued = 'C';
 
-    // Saves inFd's termios, keeps restoreBytes ready for outFd, installs the signal handlers
+    // Saves inFd's termios (and outFd's, where it is another terminal), keeps restoreBytes
+    // ready for outFd, installs the signal handlers
     // and the fatal-exit cleanup and opens the self-pipe. False (touching nothing) when the
     // termios cannot be read or the bytes do not fit.
     static bool Take(int inFd, int outFd, const std::string& restoreBytes, std::string& error);
-    // Raw mode: no echo, no line editing, no signals from keys, no output processing. At the
+    // Raw mode: no echo, no line editing, no signals from keys, no output processing (on the
+    // output terminal too, where it is another one). At the
     // start, input typed before is dropped; keepInput keeps it (after a stop, where it was
     // typed for the program).
     static constexpr bool keepInput = true;
