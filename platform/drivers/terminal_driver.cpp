@@ -28,12 +28,23 @@ bool MouseTerminal(const TTerminalInfo& info) {
     return info.KeyMouse;
 }
 
-// A positive number of a variable's text, or 0.
+// The largest side taken from LINES, COLUMNS or the terminal's description. The window's own
+// size is the kernel's (at most 65535 a side) and what the user made it; a variable or an
+// entry is only a word, and 100000000 columns would take gigabytes. The largest display in
+// the smallest font makes about 1920 x 720 cells, and at 2000 x 2000 the screen, what the
+// terminal shows and a whole frame take some tens of megabytes: a word beyond it is no size.
+constexpr int maxNamedSide = 2000;
+
+// A size a variable gives: decimal digits only (no sign, no spaces, no 0x), 1 to
+// maxNamedSide; 0 for anything else.
 int Number(const std::string& text) {
-    if (text.empty()) return 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    return *end == '\0' && value > 0 && value <= USHRT_MAX ? static_cast<int>(value) : 0;
+    if (text.empty() || text.size() > 4) return 0;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + (c - '0');
+    }
+    return value <= maxNamedSide ? value : 0;
 }
 
 // The window's size; where the terminal reports none (a serial line, some containers), the
@@ -47,7 +58,8 @@ TPoint SizeOf(int fd, const TTerminalInfo& info, TPoint byName) {
           std::tuple{&result.Y, byName.Y, info.Lines, 24}}) {
         if (*length > 0) continue;
         *length = named;
-        if (*length == 0) *length = described > 0 ? described : standard;
+        if (*length == 0)
+            *length = described > 0 && described <= maxNamedSide ? described : standard;
     }
     return result;
 }
