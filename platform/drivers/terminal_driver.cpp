@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,15 +29,16 @@ bool MouseTerminal(const TTerminalInfo& info) {
     return info.KeyMouse;
 }
 
-// The largest side taken from LINES, COLUMNS or the terminal's description. The window's own
-// size is the kernel's (at most 65535 a side) and what the user made it; a variable or an
-// entry is only a word, and 100000000 columns would take gigabytes. The largest display in
-// the smallest font makes about 1920 x 720 cells, and at 2000 x 2000 the screen, what the
-// terminal shows and a whole frame take some tens of megabytes: a word beyond it is no size.
+// The largest side taken from LINES, COLUMNS or the terminal's description. The
+// window's own size is the kernel's (at most 65535 a side) and what the user
+// made it; a variable or an entry is only a word, and 100000000 columns would
+// take gigabytes. The largest display in the smallest font makes about 1920 x
+// 720 cells, and at 2000 x 2000 the screen, what the terminal shows and a whole
+// frame take some tens of megabytes: a word beyond it is no size.
 constexpr int maxNamedSide = 2000;
 
-// A size a variable gives: decimal digits only (no sign, no spaces, no 0x), 1 to
-// maxNamedSide; 0 for anything else.
+// A size a variable gives: decimal digits only (no sign, no spaces, no 0x), 1
+// to maxNamedSide; 0 for anything else.
 int Number(const std::string& text) {
     if (text.empty() || text.size() > 4) return 0;
     int value = 0;
@@ -47,8 +49,9 @@ int Number(const std::string& text) {
     return value <= maxNamedSide ? value : 0;
 }
 
-// The window's size; where the terminal reports none (a serial line, some containers), the
-// size by name (LINES and COLUMNS), then the terminal's description, then 80 x 24.
+// The window's size; where the terminal reports none (a serial line, some
+// containers), the size by name (LINES and COLUMNS), then the terminal's
+// description, then 80 x 24.
 TPoint SizeOf(int fd, const TTerminalInfo& info, TPoint byName) {
     winsize size{};
     TPoint result;
@@ -63,6 +66,15 @@ TPoint SizeOf(int fd, const TTerminalInfo& info, TPoint byName) {
     }
     return result;
 }
+
+// A terminal that has not taken what was sent is retried this often, so that
+// the cells of the frames left out follow as soon as it takes more.
+constexpr int64_t behindRetryMs = 50;
+// Bytes queued that are never "behind": less than any frame worth leaving out.
+constexpr std::size_t smallQueue = 256;
+// The slowest line the setup is waited for before output may be discarded: 1200
+// baud, slower than anyone runs a full-screen program at.
+constexpr int64_t slowestBytesPerSecond = 120;
 
 int PollTimeout(int64_t ms) {
     if (ms < 0) return -1;
@@ -97,7 +109,8 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
     }
     TTerminalInfo info = TTerminalInfo::Load(term, outFd);
     if (!options.PasteAndWrap) {
-        // The writer then keeps off the bottom-right cell where writing it could scroll.
+        // The writer then keeps off the bottom-right cell where writing it could
+        // scroll.
         info.ExitAm.clear();
         info.EnterAm.clear();
     }
@@ -141,7 +154,7 @@ TTerminalDriver::TTerminalDriver(int inFd, int outFd, TRuntimeServices& clock, T
       sizeByName_(sizeByName) {
     decoder_.AddKeys(info_.Keys);
     stopsTaken_ = TTerminalState::Stops();
-    Send(setup_);
+    SendSetup();
     outerWaitServer_ = SetWaitServer(this);
 }
 
@@ -151,32 +164,76 @@ TTerminalDriver::~TTerminalDriver() {
 }
 
 void TTerminalDriver::Send(const std::string& bytes) {
-    // Given back for a stop and not taken again yet: the rest of a frame would land on the
-    // shell's screen. The whole screen is drawn again once the terminal is taken back. A
-    // terminal that takes no output any more ends on the input side.
+    // Given back for a stop and not taken again yet: the rest of a frame would
+    // land on the shell's screen. The whole screen is drawn again once the
+    // terminal is taken back. A terminal that takes no output any more ends on
+    // the input side.
     WriteAll(outFd_, bytes.data(), bytes.size(),
              [this] { return TTerminalState::Stops() != stopsTaken_; });
 }
 
+void TTerminalDriver::SendSetup() {
+    Send(setup_);
+    mayDiscardFromMs_ =
+        clock_.MonotonicMs() + static_cast<int64_t>(setup_.size()) * 1000 / slowestBytesPerSecond;
+}
+
+bool TTerminalDriver::Behind() const {
+    int queued = 0;
+    if (ioctl(outFd_, TIOCOUTQ, &queued) == 0 && queued > 0 &&
+        static_cast<std::size_t>(queued) >= std::max(lastFrameBytes_, smallQueue)) {
+        return true;
+    }
+    pollfd room{outFd_, POLLOUT, 0};
+    return poll(&room, 1, 0) == 0;
+}
+
+bool TTerminalDriver::MayDiscard() const {
+    // A line reports nothing of what it has taken, so the setup is given the time
+    // it takes at the slowest rate a terminal runs at.
+    return clock_.MonotonicMs() >= mayDiscardFromMs_;
+}
+
 void TTerminalDriver::Flush() {
+    // On a slow line the frames come faster than the terminal takes them, and
+    // each one waiting is out of date when the next comes: while it is behind,
+    // the changes wait and go in one frame against what was sent.
+    behind_ = !writer_.Shows(screen_) && Behind();
+    if (behind_) return;
     frame_.clear();
     writer_.Frame(screen_, frame_);
-    if (!frame_.empty()) Send(frame_);
+    if (frame_.empty()) return;
+    const std::size_t cells =
+        static_cast<std::size_t>(screen_.Width()) * static_cast<std::size_t>(screen_.Height());
+    const bool replaces = replaceAll_ || 2 * writer_.CellsSent() >= cells;
+    if (replaces && MayDiscard()) {
+        // The whole screen is replaced: what the terminal has not taken yet only
+        // delays it. What was discarded is unknown, so every cell is drawn again.
+        tcflush(outFd_, TCOFLUSH);
+        writer_.Invalidate();
+        frame_ = CutSequence(info_);
+        writer_.Frame(screen_, frame_);
+    }
+    replaceAll_ = false;
+    lastFrameBytes_ = frame_.size();
+    Send(frame_);
 }
 
 void TTerminalDriver::Repaint() {
     writer_.Invalidate();
+    replaceAll_ = true;
 }
 
 void TTerminalDriver::Suspend() {
-    // Raw mode keeps the terminal from making a key the stop signal of job control; it is sent
-    // here instead, and the program stops as any other would.
+    // Raw mode keeps the terminal from making a key the stop signal of job
+    // control; it is sent here instead, and the program stops as any other would.
     raise(SIGTSTP);
 }
 
 bool TTerminalDriver::GetEvent(TEvent& event, uint16_t mask) {
-    // What came before the last look was taken in by it, and a look within the same
-    // millisecond finds what the next wait would find as soon: only time brings news.
+    // What came before the last look was taken in by it, and a look within the
+    // same millisecond finds what the next wait would find as soon: only time
+    // brings news.
     if (!stream_.Waiting() && clock_.MonotonicMs() != lookedMs_) Pump(0);
     return stream_.Take(event, mask);
 }
@@ -190,20 +247,22 @@ void TTerminalDriver::Wait(int64_t timeoutMs) {
 void TTerminalDriver::ServeWait(uint32_t us) {
     const int64_t nowMs = clock_.MonotonicMs();
     pacer_.Owe(us, nowMs * 1000);
-    // Comparing the screen with the terminal's is the costly part of a pass: only when a
-    // frame could be shown.
+    // Comparing the screen with the terminal's is the costly part of a pass: only
+    // when a frame could be shown.
     const bool changes = pacer_.FrameDue() && !writer_.Shows(screen_);
     const int64_t sleepUs = pacer_.SleepUs(nowMs * 1000, changes);
     if (sleepUs < 0) return;
     bool early = stream_.Ended() || stream_.Waiting();
     if (!early) {
-        // On the terminal's input, so that a key or a signal ends the sleep at once.
+        // On the terminal's input, so that a key or a signal ends the sleep at
+        // once.
         const int64_t wantMs = (sleepUs + 999) / 1000;
         const int64_t timeoutMs = Within(wantMs, nowMs);
         early = Pump(timeoutMs) || timeoutMs < wantMs;
     }
     pacer_.Woke(clock_.MonotonicMs() * 1000, early);
-    // Events waiting end the loop or come first; a new size is drawn before it is shown.
+    // Events waiting end the loop or come first; a new size is drawn before it is
+    // shown.
     if (!stream_.Waiting() && !resized_) Flush();
 }
 
@@ -216,6 +275,7 @@ int64_t TTerminalDriver::Within(int64_t timeoutMs, int64_t nowMs) const {
     };
     until(decoder_.Deadline());
     until(stream_.Deadline());
+    if (behind_) until(nowMs + behindRetryMs);
     return wait;
 }
 
@@ -234,19 +294,20 @@ bool TTerminalDriver::TakeResize(TPoint& newSize) {
 
 bool TTerminalDriver::Pump(int64_t timeoutMs) {
     if (stream_.Ended()) return true;
-    // While events wait, what comes next stays in the terminal's own buffer, so that however
-    // much arrives the program holds no more than one read of it.
+    // While events wait, what comes next stays in the terminal's own buffer, so
+    // that however much arrives the program holds no more than one read of it.
     const bool take = !stream_.Waiting();
     pollfd fds[2] = {{take ? inFd_ : -1, POLLIN, 0}, {TTerminalState::SignalFd(), POLLIN, 0}};
     const int ready = poll(fds, 2, PollTimeout(timeoutMs));
     const int64_t now = clock_.MonotonicMs();
     lookedMs_ = now;
-    // Time settles unfinished input only once the terminal was asked and had nothing more:
-    // bytes left waiting while the program was busy are no pause of the terminal's.
+    // Time settles unfinished input only once the terminal was asked and had
+    // nothing more: bytes left waiting while the program was busy are no pause of
+    // the terminal's.
     bool quiet = take && ready >= 0;
     if (ready > 0) {
-        // Taking the terminal back after a stop happens between the poll and the read, so
-        // the input is looked at again: a read must never block.
+        // Taking the terminal back after a stop happens between the poll and the
+        // read, so the input is looked at again: a read must never block.
         if ((fds[1].revents & POLLIN) != 0 && TakeSignals()) {
             fds[0].revents = 0;
             poll(fds, 1, 0);
@@ -286,11 +347,11 @@ bool TTerminalDriver::TakeSignals() {
         }
     }
     if (resume) {
-        // Back from a stop: the terminal was given back, so take it again and draw it all.
-        // What was typed meanwhile is kept for the program.
+        // Back from a stop: the terminal was given back, so take it again and draw
+        // it all. What was typed meanwhile is kept for the program.
         TTerminalState::EnterRaw(TTerminalState::keepInput);
         stopsTaken_ = TTerminalState::Stops();
-        Send(setup_);
+        SendSetup();
         writer_.Invalidate();
         resumed_ = true;
         resize = true;

@@ -39,6 +39,10 @@ std::string GiveBackSequence(const TTerminalInfo& info, bool mouse, bool pasteAn
     return restore;
 }
 
+std::string CutSequence(const TTerminalInfo& info) {
+    return std::string(reset) + info.ExitAcs;
+}
+
 // ESC [ n <direction>, with the 1 left out.
 std::string CursorBy(int n, char direction) {
     std::string s = "\x1b[";
