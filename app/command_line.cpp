@@ -2,7 +2,11 @@
 
 #include <getopt.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "app/saver_app.h"
@@ -23,8 +27,91 @@ const option longOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
+// A refusal quotes what the user typed on one line of the user's terminal: control bytes and
+// bytes that are no UTF-8 (which a terminal may take as controls) are written as escapes, and
+// a long argument is cut, marked by "..." after the closing quote.
+constexpr std::size_t quotedColumns = 40;
+
+// The length of the UTF-8 sequence of a printable character at text[at], or 0 for a control
+// character (C0, DEL, C1) or bytes that are no well-formed UTF-8.
+std::size_t PrintableAt(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    const unsigned char lead = byte(0);
+    if (lead >= 0x20 && lead < 0x7F) return 1;
+    std::size_t length = 0;
+    uint32_t point = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        point = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        point = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        point = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0u) != 0x80) return 0;
+        point = point << 6 | (byte(i) & 0x3Fu);
+    }
+    // Overlong forms, surrogates, points past Unicode's end and the C1 controls.
+    constexpr uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (point < least[length] || (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF ||
+        point < 0xA0) {
+        return 0;
+    }
+    return length;
+}
+
+std::string Escaped(unsigned char byte) {
+    switch (byte) {
+        case '\a':
+            return "\\a";
+        case '\b':
+            return "\\b";
+        case '\t':
+            return "\\t";
+        case '\n':
+            return "\\n";
+        case '\v':
+            return "\\v";
+        case '\f':
+            return "\\f";
+        case '\r':
+            return "\\r";
+        case 0x1B:
+            return "\\e";
+        default:
+            break;
+    }
+    constexpr char hex[] = "0123456789abcdef";
+    return {'\\', 'x', hex[byte >> 4], hex[byte & 0x0Fu]};
+}
+
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    std::string shown = "'";
+    std::size_t columns = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = PrintableAt(text, at);
+        std::string piece;
+        if (length == 0) {
+            piece = Escaped(static_cast<unsigned char>(text[at]));
+        } else if (text[at] == '\\' || text[at] == '\'') {
+            piece = std::string("\\") + text[at];
+        } else {
+            piece = text.substr(at, length);
+        }
+        // A character counts as one column, an escape as the columns it takes.
+        const std::size_t width = length > 1 ? 1 : piece.size();
+        if (columns + width > quotedColumns) return shown + "'...";
+        shown += piece;
+        columns += width;
+        at += length == 0 ? 1 : length;
+    }
+    return shown + "'";
 }
 
 // Digits only, no sign and no blanks; any number of leading zeros.
@@ -52,12 +139,24 @@ TCommandLine Refused(std::string problem) {
     return line;
 }
 
-// The element getopt_long has just stepped over: the option it complained about, when that
-// was a long one.
-std::string_view LongOptionAt(int argc, char* argv[]) {
+// The element getopt_long has just stepped over: a long option it complained about, or the
+// cluster whose last short option lacks its value.
+std::string_view ElementBefore(int argc, char* argv[]) {
     if (optind < 1 || optind > argc) return {};
-    const std::string_view element = argv[optind - 1];
-    return element.starts_with("--") ? element : std::string_view{};
+    return argv[optind - 1];
+}
+
+// True when getopt_long's complaint with this optopt is about a long option given a value it
+// does not take. getopt_long sets optopt to the option's own value then; an unknown short
+// option's optopt is its character, never the value of a known option.
+bool LongWithValue(int opt) {
+    return std::ranges::any_of(longOptions, [opt](const option& known) {
+        return known.name != nullptr && known.has_arg == no_argument && known.val == opt;
+    });
+}
+
+std::string_view NameOf(std::string_view element) {
+    return element.substr(0, element.find('='));
 }
 
 }  // namespace
@@ -90,20 +189,19 @@ TCommandLine TCommandLine::Parse(int argc, char* argv[]) {
                 line.Mouse = false;
                 break;
             case ':': {
-                const std::string_view name = LongOptionAt(argc, argv);
-                return Refused("option " + Quoted(name.empty() ? "-t" : "--idle") +
+                const bool isLong = ElementBefore(argc, argv).starts_with("--");
+                return Refused("option " + Quoted(isLong ? "--idle" : "-t") +
                                " needs a number of seconds");
             }
             default: {
-                const std::string_view given = LongOptionAt(argc, argv);
-                if (optopt != 0 && !given.empty() && given.find('=') != std::string_view::npos) {
-                    return Refused("option " + Quoted(given.substr(0, given.find('='))) +
-                                   " takes no value");
+                const std::string_view element = ElementBefore(argc, argv);
+                // An unknown long option, or an ambiguous abbreviation of known ones.
+                if (optopt == 0) return Refused("unknown option " + Quoted(NameOf(element)));
+                if (LongWithValue(optopt) && element.starts_with("--")) {
+                    return Refused("option " + Quoted(NameOf(element)) + " takes no value");
                 }
-                if (optopt == 0) {
-                    return Refused("unknown option " + Quoted(given.substr(0, given.find('='))));
-                }
-                return Refused("unknown option " + Quoted(std::string("-") + char(optopt)));
+                return Refused("unknown option " +
+                               Quoted(std::string("-") + static_cast<char>(optopt)));
             }
         }
     }

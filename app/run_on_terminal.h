@@ -6,6 +6,7 @@
 #include <langinfo.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -40,6 +41,9 @@ inline TTerminalEnvironment ProcessEnvironment() {
     return environment;
 }
 
+// The status of a run whose terminal went away, as a shell shows death by SIGHUP.
+inline constexpr int hangUpExitCode = 128 + SIGHUP;
+
 template <class TApp>
 int RunOnTerminal(const TCommandLine& line = {}) {
     InitMemory();
@@ -49,6 +53,8 @@ int RunOnTerminal(const TCommandLine& line = {}) {
     // The saver alone ends at the first byte, so a paste is no concern of its; and as GNU
     // screen's blanker it is ended with its terminal already gone.
     options.PasteAndWrap = !line.ScreenSaverOnly;
+    // Any byte ends it, an Alt key's as well, so it needs no Meta setting to leave behind.
+    options.MetaEscape = !line.ScreenSaverOnly;
     std::unique_ptr<TTerminalDriver> driver =
         TTerminalDriver::Open(ProcessEnvironment(), Runtime(), error, options);
     if (!driver) {
@@ -65,11 +71,14 @@ int RunOnTerminal(const TCommandLine& line = {}) {
             app.Run();
         }
     }
+    // The terminal hung up (or failed) under the program without a SIGHUP, which would have
+    // ended it: no normal end.
+    const bool hungUp = driver->InputClosed();
     // The message goes to the terminal as it was, not to the program's screen.
     driver.reset();
     if (!saverShown) {
         std::fputs("saver: not enough memory to show the screensaver\n", stderr);
         return 1;
     }
-    return 0;
+    return hungUp ? hangUpExitCode : 0;
 }

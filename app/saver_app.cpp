@@ -68,9 +68,8 @@ TSaverApp::TSaverApp(TDriver& driver) : TApplication(driver) {
     IdleSeconds = 0;
     PopUpAfter = startPopUpAfter;
     const TTimeOfDay now = Runtime().GetTime();
-    const int64_t nowMs = Runtime().MonotonicMs();
     RememberTime(now.Minute, now.Second);
-    RestartCount(nowMs);
+    RestartCount();
     Busy = false;
 }
 
@@ -116,7 +115,7 @@ const TPalette* TSaverApp::GetPalette() const {
 
 void TSaverApp::HandleEvent(TEvent& event) {
     TApplication::HandleEvent(event);
-    if (event.What != evNothing && !IsFocusNotice(event)) RestartCount(Runtime().MonotonicMs());
+    if (event.What != evNothing && !IsFocusNotice(event)) RestartCount();
     if (event.What == evCommand) {
         // Restored rather than cleared: a command handled inside the dialog's own loop must
         // not let the count run while the dialog is still open.
@@ -135,32 +134,32 @@ void TSaverApp::Idle() {
     Clock->Poll();
     HeapDisplay->Poll();
     TTimeOfDay now = Runtime().GetTime();
-    int64_t nowMs = Runtime().MonotonicMs();
+    // Changes while busy are passed over: time spent busy is never counted later.
+    const int64_t changes = ChangesUntil(Runtime().MonotonicMs());
     if (!Busy) {
-        idleMs_ += std::max<int64_t>(nowMs - countedUntilMs_, 0);
-        // Rounded up, so that the count is above PopUpAfter once more than PopUpAfter seconds
-        // have gone by; the passes that follow the clock's seconds see it between the two.
-        IdleSeconds = static_cast<uint16_t>(std::min<int64_t>((idleMs_ + 999) / 1000, 0xFFFF));
+        IdleSeconds = static_cast<uint16_t>(std::min<int64_t>(IdleSeconds + changes, 0xFFFF));
         if (IdleSeconds > PopUpAfter) {
             IdleSeconds = 0;
             PopUpScreenSaver();
             // The saver's running time, or the time an out-of-memory box stayed open, is not
             // idle time to count at the next pass; and the screen it uncovers shows the time
             // it is now.
+            RestartCount();
             now = Runtime().GetTime();
-            nowMs = Runtime().MonotonicMs();
-            RestartCount(nowMs);
             Clock->Poll();
             HeapDisplay->Poll();
+        } else {
+            // The change that brings the saver is the clock's only while the time of day has
+            // not been stepped by a fraction of a second; the pass must come at it either way.
+            const int64_t after = PopUpAfter - IdleSeconds;
+            TProgram::RequestWakeUp(nextChangeMs_ + after * 1000);
         }
     }
-    // Time spent busy is never counted later.
-    countedUntilMs_ = nowMs;
     RememberTime(now.Minute, now.Second);
 }
 
 void TSaverApp::Resumed() {
-    RestartCount(Runtime().MonotonicMs());
+    RestartCount();
 }
 
 void TSaverApp::RememberTime(uint16_t minute, uint16_t second) {
@@ -168,10 +167,18 @@ void TSaverApp::RememberTime(uint16_t minute, uint16_t second) {
     LastSecond = second;
 }
 
-void TSaverApp::RestartCount(int64_t nowMs) {
+void TSaverApp::RestartCount() {
     IdleSeconds = 0;
-    idleMs_ = 0;
-    countedUntilMs_ = nowMs;
+    // The hundredths tell how far into its second the time of day is; rounded up, the change
+    // is never counted before the clock shows it.
+    nextChangeMs_ = Runtime().MonotonicMs() + MsToNextSecond(Runtime().GetTime());
+}
+
+int64_t TSaverApp::ChangesUntil(int64_t nowMs) {
+    if (nowMs < nextChangeMs_) return 0;
+    const int64_t changes = (nowMs - nextChangeMs_) / 1000 + 1;
+    nextChangeMs_ += changes * 1000;
+    return changes;
 }
 
 bool TSaverApp::PopUpScreenSaver() {

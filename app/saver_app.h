@@ -54,13 +54,16 @@ class TSaverApp : public TApplication {
 
   private:
     void RememberTime(uint16_t minute, uint16_t second);
-    void RestartCount(int64_t nowMs);
+    // Starts the count at 0, in the phase the second of the time of day has now.
+    void RestartCount();
+    // The changes of the second counted from the last one counted up to now.
+    int64_t ChangesUntil(int64_t nowMs);
 
-    // Idle time is measured on the monotonic clock, so that setting the time of day can
-    // neither hurry nor hold off the saver: idleMs_ is what has been counted, countedUntilMs_
-    // where counting goes on from.
-    int64_t idleMs_ = 0;
-    int64_t countedUntilMs_ = 0;
+    // An idle second is a change of the second, as the clock shows it, after the last input.
+    // They are counted on the monotonic clock, from the phase the time of day's second had at
+    // that input, so that setting the time of day can neither hurry nor hold off the saver:
+    // nextChangeMs_ is the monotonic time of the next change to count.
+    int64_t nextChangeMs_ = 0;
     bool outOfMemoryShown_ = false;
     bool saverOnly_ = false;
 };

@@ -24,7 +24,9 @@ void TScreenSaver::Animate() {
     bool stop = false;
     TEvent event;
     while (!stop) {
-        GetKeyEvent(event);
+        // Every key ends the saver and is used up, the terminal's own (Ctrl-Z, Ctrl-L) too:
+        // a stop here would leave a locker's client waiting on a stopped saver.
+        GetAnyKeyEvent(event);
         if (event.What == evNothing) GetMouseEvent(event);
         if (event.What != evNothing) {
             stop = true;

@@ -133,6 +133,13 @@ void TProgram::GetEvent(TEvent& event) {
     // Known only once the driver has looked at its input, and due before the idle pass counts
     // the time the program was stopped.
     if (driver_.TakeResumed()) Resumed();
+    // That look may have taken a new size too: laid out now, or the idle pass and the frame
+    // before the wait would show the old layout until the next wake-up.
+    HandleResize();
+    if (Size != before) {
+        event = TEvent{};
+        return;
+    }
     // A wake-up that is due now is served by this idle pass.
     if (wakeUp_ <= Runtime().MonotonicMs()) wakeUp_ = noWakeUp;
     Idle();
@@ -233,15 +240,25 @@ bool TProgram::TerminalKey(const TEvent& event) {
     }
 }
 
-void GetKeyEvent(TEvent& event) {
+namespace {
+void PollKey(TEvent& event, bool terminalKeys) {
     event = TEvent{};
     if (Application == nullptr) return;
     ApplyResize(*Application);
     TDriver& driver = Application->Driver();
     while (driver.GetKeyEvent(event)) {
-        if (event.What != evKeyDown || !Application->TerminalKey(event)) return;
+        if (event.What != evKeyDown || !terminalKeys || !Application->TerminalKey(event)) return;
     }
     event = TEvent{};
+}
+}  // namespace
+
+void GetKeyEvent(TEvent& event) {
+    PollKey(event, true);
+}
+
+void GetAnyKeyEvent(TEvent& event) {
+    PollKey(event, false);
 }
 
 void GetMouseEvent(TEvent& event) {

@@ -85,6 +85,9 @@ extern int AppPalette;
 // input has ended both give evInputEnd. A pending resize of the screen is applied first. What
 // such a loop draws is shown when it waits through the runtime's microsecond wait.
 void GetKeyEvent(TEvent& event);
+// The same poll with no key kept for the terminal: Ctrl-Z and Ctrl-L come as keys like any
+// other, for a loop that any key ends (the saver's), where they must end it and be used up.
+void GetAnyKeyEvent(TEvent& event);
 void GetMouseEvent(TEvent& event);
 void HideMouse();
 void ShowMouse();

@@ -108,7 +108,9 @@ void TButton::HandleEvent(TEvent& event) {
         }
         case evKeyDown: {
             const TKeyCode key = event.KeyDown.KeyCode;
-            const bool ownKey = GetState(sfFocused) && (key == kbSpace || key == kbEnter);
+            // A pasted space or line break is text, never a press.
+            const bool ownKey =
+                GetState(sfFocused) && !event.KeyDown.Pasted && (key == kbSpace || key == kbEnter);
             if ((PressesHotLetter(*this, Title, event) || ownKey) && !GetState(sfDisabled)) {
                 Press();
                 ClearEvent(event);

@@ -37,6 +37,9 @@ void TDialog::HandleEvent(TEvent& event) {
     TWindow::HandleEvent(event);
     switch (event.What) {
         case evKeyDown:
+            // A line break left over from a paste the focused view took no text from is no
+            // Enter.
+            if (event.KeyDown.Pasted) break;
             // Both keys come back through the loop as messages, so that the controls and
             // Valid see them like the commands of the buttons.
             if (event.KeyDown.KeyCode == kbEsc) {

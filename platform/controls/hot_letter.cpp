@@ -7,7 +7,8 @@
 
 bool PressesHotLetter(const TView& view, std::string_view text, const TEvent& event) {
     const char hot = HotKey(text);
-    if (hot == 0 || event.What != evKeyDown) return false;
+    // A pasted letter is text, never a press.
+    if (hot == 0 || event.What != evKeyDown || event.KeyDown.Pasted) return false;
     if (event.KeyDown.KeyCode == GetAltCode(hot)) return true;
     const uint8_t ch = event.KeyDown.CharCode();
     return view.Owner != nullptr && view.Owner->Phase == TPhase::PostProcess && ch != 0 &&

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/core/geometry.h"
 #include "platform/core/keys.h"
@@ -31,6 +32,11 @@ struct TKeyEventData {
     TKeyCode KeyCode = kbNoKey;
     uint16_t ControlKeyState = 0;
     bool Pasted = false;  // part of a bracketed paste
+    // The character as the terminal sent it: its UTF-8 bytes in a UTF-8 locale, its one byte
+    // otherwise; empty for a key that is no character (arrows, F-keys, Alt-letters, Ctrl-keys).
+    char Text[4] = {};
+    uint8_t TextLength = 0;
+    std::string_view TextView() const { return {Text, TextLength}; }
 
     uint8_t CharCode() const { return static_cast<uint8_t>(KeyCode & 0xFF); }
     uint8_t ScanCode() const { return static_cast<uint8_t>(KeyCode >> 8); }

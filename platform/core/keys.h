@@ -6,6 +6,9 @@
 using TKeyCode = uint16_t;
 
 inline constexpr TKeyCode kbNoKey = 0x0000;
+// A character that code page 437 cannot show: still a key press, with no character code of
+// its own (the event's Text holds what the terminal sent). No real key has this scan code.
+inline constexpr TKeyCode kbNoCharCode = 0xFF00;
 
 // Editing and movement keys.
 inline constexpr TKeyCode kbEsc = 0x011B, kbBack = 0x0E08, kbTab = 0x0F09, kbShiftTab = 0x0F00,

@@ -64,8 +64,11 @@ TEvent AltOf(const TEvent& key) {
         default:
             break;
     }
+    // Alt with a character the PC keyboard has no Alt code for is still a key press.
+    const TEvent noAltCode = TEvent::Key(kbNoCharCode, shift);
+    if (code == kbNoCharCode) return noAltCode;
     const uint8_t ch = key.KeyDown.CharCode();
-    if (ch >= 0x80) return {};
+    if (ch >= 0x80) return noAltCode;
     if (IsControl(ch)) return TEvent::Key(code, shift);
     const char c = static_cast<char>(ch);
     if (c >= 'A' && c <= 'Z') return TEvent::Key(GetAltCode(c), shift | kbShift);
@@ -74,8 +77,16 @@ TEvent AltOf(const TEvent& key) {
     if (c == '=') return TEvent::Key(kbAltEqual, shift);
     if (c == ' ') return TEvent::Key(kbAltSpace, shift);
     const uint8_t scan = ScanCodeOf(c);
-    if (scan == 0) return {};
+    if (scan == 0) return noAltCode;
     return TEvent::Key(static_cast<TKeyCode>(scan << 8), shift);
+}
+
+// The key event of a character: its key code and the bytes it came as (at most four).
+TEvent CharKey(TKeyCode code, std::string_view text) {
+    TEvent event = TEvent::Key(code);
+    TKeyEventData& key = event.KeyDown;
+    key.TextLength = static_cast<uint8_t>(text.copy(key.Text, sizeof key.Text));
+    return event;
 }
 
 // Reads a decimal number from text at i; false when there is none.
@@ -336,7 +347,10 @@ TInputDecoder::TStep TInputDecoder::DecodePaste() {
     const bool isKey = DecodeChar(Pending(), used, key);
     if (used == 0) return TStep::NeedMore;
     Consume(used);
-    if (isKey) PushKey(key.KeyDown.KeyCode, 0, true);
+    if (isKey) {
+        key.KeyDown.Pasted = true;
+        events_.push_back(key);
+    }
     return TStep::Done;
 }
 
@@ -351,7 +365,7 @@ bool TInputDecoder::DecodeChar(std::string_view bytes, std::size_t& used, TEvent
     }
     if (b < 0x80) {
         used = 1;
-        event = TEvent::Key(KeyOfChar(b));
+        event = CharKey(KeyOfChar(b), bytes.substr(0, 1));
         return true;
     }
     char32_t cp = b;
@@ -382,9 +396,11 @@ bool TInputDecoder::DecodeChar(std::string_view bytes, std::size_t& used, TEvent
         used = length;
         if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
     }
+    // The C1 controls are no characters, and no terminal sends them for a key.
+    if (cp < 0xA0) return false;
     uint8_t ch = 0;
-    if (!UnicodeToCp437(cp, ch)) return false;
-    event = TEvent::Key(KeyOfChar(ch));
+    const TKeyCode code = UnicodeToCp437(cp, ch) ? KeyOfChar(ch) : kbNoCharCode;
+    event = CharKey(code, bytes.substr(0, used));
     return true;
 }
 

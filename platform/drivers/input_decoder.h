@@ -2,6 +2,17 @@
 // Alt as an ESC prefix, control characters, UTF-8 text mapped to code page 437, SGR and X10
 // mouse reports, bracketed paste; the terminal's own strings and over-long sequences are
 // dropped whole. Pure: time is passed in, nothing is read or written.
+//
+// Every character is a key press carrying the bytes it came as (TKeyEventData::Text), also
+// one that code page 437 cannot show (kbNoCharCode): a Cyrillic or CJK letter must wake the
+// saver like any other, and a view that wants the text as typed gets it whole.
+//
+// A character with the eighth bit set is that character, never Alt with its low seven bits,
+// even though a terminal in xterm's default set-up sends Alt-X as the byte 0xF8 (in UTF-8,
+// C3 B8). That same character is a Norwegian's ø, and Alt-F's is a Dane's æ: read as Alt,
+// the letters of whole languages would end the program or open its menu with no Alt held.
+// Nothing in the bytes tells the two apart, so Alt is only ever an ESC prefix, which every
+// common terminal sends (xterm when asked to).
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,10 @@
 #include "platform/drivers/input_decoder.h"
 
 void TInputDecoder::Mouse(int code, int x, int y, bool sgr, bool release, int64_t nowMs) {
+    // rxvt-unicode reports a movement with no button held as 31 (the motion code less one),
+    // which read by the bits would be a press of no button with every modifier: nothing. No
+    // other terminal sends that code on a press, since SGR names the button of a release.
+    if (sgr && !release && code == 31) code = 32 + 3;
     TEvent event;
     event.Mouse.Where = {x < 0 ? 0 : x, y < 0 ? 0 : y};
     uint16_t shift = 0;

@@ -226,6 +226,7 @@ void TScreenWriter::Frame(const TScreen& screen, std::string& out) {
         if (cursorShape_ && shape != cursorShapeShown_) {
             AppendCursorShape(out, shape);
             cursorShapeShown_ = shape;
+            cursorShapeSet_ = true;
         }
         if (!cursorShown_) {
             out += showCursor_;

@@ -29,6 +29,8 @@ class TScreenWriter {
     // The next frame redraws every cell and sets the attributes and cursor afresh.
     void Invalidate();
     void Resize(int width, int height);
+    // True once a frame has set the cursor's shape, which is then the program's to put back.
+    bool CursorShapeSet() const { return cursorShapeSet_; }
 
   private:
     struct TStyle {
@@ -77,4 +79,5 @@ class TScreenWriter {
     bool inAcs_ = false;
     bool cursorShown_ = false;
     int cursorShapeShown_ = -1;
+    bool cursorShapeSet_ = false;
 };

@@ -29,16 +29,27 @@ bool MouseTerminal(const TTerminalInfo& info) {
     return info.KeyMouse;
 }
 
-// The largest side taken from LINES, COLUMNS or the terminal's description. The
-// window's own size is the kernel's (at most 65535 a side) and what the user
-// made it; a variable or an entry is only a word, and 100000000 columns would
-// take gigabytes. The largest display in the smallest font makes about 1920 x
-// 720 cells, and at 2000 x 2000 the screen, what the terminal shows and a whole
-// frame take some tens of megabytes: a word beyond it is no size.
+// Only an xterm (or one that says it is) is asked to send ESC for Meta: tmux and GNU screen
+// (TERM screen*, tmux*) translate their own keys and would only log the request, and the
+// Linux console, rxvt and others send ESC already or know nothing of xterm's save and
+// restore, which a terminal can show as text.
+bool MetaTerminal(const TTerminalInfo& info) {
+    return info.Name.starts_with("xterm");
+}
+
+// The driver got control back this much later than its wait allowed for: more than any
+// pause of a busy system, so the process was stopped (by SIGSTOP, which it cannot see).
+constexpr int64_t heldMs = 500;
+
+// The largest side taken from LINES, COLUMNS or the terminal's description. The window's own
+// size is the kernel's (at most 65535 a side) and what the user made it; a variable or an
+// entry is only a word, and 100000000 columns would take gigabytes. The largest display in
+// the smallest font makes about 1920 x 720 cells, and at 2000 x 2000 the screen, what the
+// terminal shows and a whole frame take some tens of megabytes: a word beyond it is no size.
 constexpr int maxNamedSide = 2000;
 
-// A size a variable gives: decimal digits only (no sign, no spaces, no 0x), 1
-// to maxNamedSide; 0 for anything else.
+// A size a variable gives: decimal digits only (no sign, no spaces, no 0x), 1 to
+// maxNamedSide; 0 for anything else.
 int Number(const std::string& text) {
     if (text.empty() || text.size() > 4) return 0;
     int value = 0;
@@ -49,9 +60,8 @@ int Number(const std::string& text) {
     return value <= maxNamedSide ? value : 0;
 }
 
-// The window's size; where the terminal reports none (a serial line, some
-// containers), the size by name (LINES and COLUMNS), then the terminal's
-// description, then 80 x 24.
+// The window's size; where the terminal reports none (a serial line, some containers), the
+// size by name (LINES and COLUMNS), then the terminal's description, then 80 x 24.
 TPoint SizeOf(int fd, const TTerminalInfo& info, TPoint byName) {
     winsize size{};
     TPoint result;
@@ -61,19 +71,20 @@ TPoint SizeOf(int fd, const TTerminalInfo& info, TPoint byName) {
           std::tuple{&result.Y, byName.Y, info.Lines, 24}}) {
         if (*length > 0) continue;
         *length = named;
-        if (*length == 0)
+        if (*length == 0) {
             *length = described > 0 && described <= maxNamedSide ? described : standard;
+        }
     }
     return result;
 }
 
-// A terminal that has not taken what was sent is retried this often, so that
-// the cells of the frames left out follow as soon as it takes more.
+// A terminal that has not taken what was sent is retried this often, so that the cells of
+// the frames left out follow as soon as it takes more.
 constexpr int64_t behindRetryMs = 50;
 // Bytes queued that are never "behind": less than any frame worth leaving out.
 constexpr std::size_t smallQueue = 256;
-// The slowest line the setup is waited for before output may be discarded: 1200
-// baud, slower than anyone runs a full-screen program at.
+// The slowest line the setup is waited for before output may be discarded: 1200 baud, slower
+// than anyone runs a full-screen program at.
 constexpr int64_t slowestBytesPerSecond = 120;
 
 int PollTimeout(int64_t ms) {
@@ -108,9 +119,14 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
         return nullptr;
     }
     TTerminalInfo info = TTerminalInfo::Load(term, outFd);
+    // Half an alternate screen would leave the terminal in it at the end, or leave it
+    // where it never was: neither half is sent.
+    if (info.EnterCa.empty() || info.ExitCa.empty()) {
+        info.EnterCa.clear();
+        info.ExitCa.clear();
+    }
     if (!options.PasteAndWrap) {
-        // The writer then keeps off the bottom-right cell where writing it could
-        // scroll.
+        // The writer then keeps off the bottom-right cell where writing it could scroll.
         info.ExitAm.clear();
         info.EnterAm.clear();
     }
@@ -120,12 +136,12 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
     } else if (!environment.NoColor.empty()) {
         videoMode = smBW80;
     }
-    const bool mouse = options.Mouse && MouseTerminal(info);
-
-    std::string setup = TakeSequence(info, mouse, options.PasteAndWrap);
-    const std::string restore = GiveBackSequence(info, mouse, options.PasteAndWrap);
-
-    if (!TTerminalState::Take(inFd, outFd, restore, error)) return nullptr;
+    TTakenModes modes;
+    modes.Mouse = options.Mouse && MouseTerminal(info);
+    modes.PasteAndWrap = options.PasteAndWrap;
+    modes.MetaEscape = options.MetaEscape && MetaTerminal(info);
+    // The cursor's shape is put back once the run has set it, not before.
+    if (!TTerminalState::Take(inFd, outFd, GiveBackSequence(info, modes), error)) return nullptr;
     if (!TTerminalState::EnterRaw()) {
         error = "cannot put the terminal in raw mode";
         TTerminalState::Release();
@@ -133,28 +149,30 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
     }
     const TPoint byName{Number(environment.Columns), Number(environment.Lines)};
     const TPoint size = SizeOf(outFd, info, byName);
-    return std::unique_ptr<TTerminalDriver>(new TTerminalDriver(inFd, outFd, clock, std::move(info),
-                                                                environment.Utf8, videoMode, mouse,
-                                                                size, byName, std::move(setup)));
+    return std::unique_ptr<TTerminalDriver>(new TTerminalDriver(
+        inFd, outFd, clock, std::move(info), environment.Utf8, videoMode, modes, size, byName));
 }
 
 TTerminalDriver::TTerminalDriver(int inFd, int outFd, TRuntimeServices& clock, TTerminalInfo info,
-                                 bool utf8, int videoMode, bool mouse, TPoint size,
-                                 TPoint sizeByName, std::string setup)
+                                 bool utf8, int videoMode, TTakenModes modes, TPoint size,
+                                 TPoint sizeByName)
     : inFd_(inFd),
       outFd_(outFd),
       clock_(clock),
       info_(std::move(info)),
       videoMode_(videoMode),
-      mouse_(mouse),
-      setup_(std::move(setup)),
+      mouse_(modes.Mouse),
+      modes_(modes),
+      setup_(TakeSequence(info_, modes)),
+      retake_(TakeSequence(info_, modes, false)),
       screen_(size.X, size.Y),
       writer_(info_, utf8, videoMode, size.X, size.Y),
       decoder_(utf8),
       sizeByName_(sizeByName) {
     decoder_.AddKeys(info_.Keys);
     stopsTaken_ = TTerminalState::Stops();
-    SendSetup();
+    wakesTaken_ = TTerminalState::Wakes();
+    SendSetup(setup_);
     outerWaitServer_ = SetWaitServer(this);
 }
 
@@ -164,18 +182,17 @@ TTerminalDriver::~TTerminalDriver() {
 }
 
 void TTerminalDriver::Send(const std::string& bytes) {
-    // Given back for a stop and not taken again yet: the rest of a frame would
-    // land on the shell's screen. The whole screen is drawn again once the
-    // terminal is taken back. A terminal that takes no output any more ends on
-    // the input side.
+    // Given back for a stop and not taken again yet: the rest of a frame would land on the
+    // shell's screen. The whole screen is drawn again once the terminal is taken back. A
+    // terminal that takes no output any more ends on the input side.
     WriteAll(outFd_, bytes.data(), bytes.size(),
              [this] { return TTerminalState::Stops() != stopsTaken_; });
 }
 
-void TTerminalDriver::SendSetup() {
-    Send(setup_);
+void TTerminalDriver::SendSetup(const std::string& bytes) {
+    Send(bytes);
     mayDiscardFromMs_ =
-        clock_.MonotonicMs() + static_cast<int64_t>(setup_.size()) * 1000 / slowestBytesPerSecond;
+        clock_.MonotonicMs() + static_cast<int64_t>(bytes.size()) * 1000 / slowestBytesPerSecond;
 }
 
 bool TTerminalDriver::Behind() const {
@@ -189,26 +206,42 @@ bool TTerminalDriver::Behind() const {
 }
 
 bool TTerminalDriver::MayDiscard() const {
-    // A line reports nothing of what it has taken, so the setup is given the time
-    // it takes at the slowest rate a terminal runs at.
+    // A line reports nothing of what it has taken, so the setup is given the time it takes
+    // at the slowest rate a terminal runs at.
     return clock_.MonotonicMs() >= mayDiscardFromMs_;
 }
 
+bool TTerminalDriver::SignalsWaiting() const {
+    return TTerminalState::Wakes() != wakesTaken_;
+}
+
 void TTerminalDriver::Flush() {
-    // On a slow line the frames come faster than the terminal takes them, and
-    // each one waiting is out of date when the next comes: while it is behind,
-    // the changes wait and go in one frame against what was sent.
+    // A signal not taken yet may be a new size: this frame would be for the old one. The next
+    // look at the input takes it, and the program draws the new size.
+    if (SignalsWaiting()) return;
+    // On a slow line the frames come faster than the terminal takes them, and each one
+    // waiting is out of date when the next comes: while it is behind, the changes wait and go
+    // in one frame against what was sent.
     behind_ = !writer_.Shows(screen_) && Behind();
     if (behind_) return;
     frame_.clear();
     writer_.Frame(screen_, frame_);
     if (frame_.empty()) return;
+    if (SignalsWaiting()) {
+        // One came while the frame was made: it is not sent, and the next one draws all.
+        writer_.Invalidate();
+        return;
+    }
+    if (!modes_.CursorShape && writer_.CursorShapeSet()) {
+        // Put back from the first frame that sets it on, before it reaches the terminal.
+        modes_.CursorShape = true;
+        TTerminalState::SetRestore(GiveBackSequence(info_, modes_));
+    }
     const std::size_t cells =
         static_cast<std::size_t>(screen_.Width()) * static_cast<std::size_t>(screen_.Height());
-    const bool replaces = replaceAll_ || 2 * writer_.CellsSent() >= cells;
-    if (replaces && MayDiscard()) {
-        // The whole screen is replaced: what the terminal has not taken yet only
-        // delays it. What was discarded is unknown, so every cell is drawn again.
+    if ((replaceAll_ || 2 * writer_.CellsSent() >= cells) && MayDiscard()) {
+        // The whole screen is replaced: what the terminal has not taken yet only delays it.
+        // What was discarded is unknown, so every cell is drawn again.
         tcflush(outFd_, TCOFLUSH);
         writer_.Invalidate();
         frame_ = CutSequence(info_);
@@ -225,16 +258,16 @@ void TTerminalDriver::Repaint() {
 }
 
 void TTerminalDriver::Suspend() {
-    // Raw mode keeps the terminal from making a key the stop signal of job
-    // control; it is sent here instead, and the program stops as any other would.
+    // Raw mode keeps the terminal from making a key the stop signal of job control; it is sent
+    // here instead, and the program stops as any other would.
     raise(SIGTSTP);
 }
 
 bool TTerminalDriver::GetEvent(TEvent& event, uint16_t mask) {
-    // What came before the last look was taken in by it, and a look within the
-    // same millisecond finds what the next wait would find as soon: only time
-    // brings news.
-    if (!stream_.Waiting() && clock_.MonotonicMs() != lookedMs_) Pump(0);
+    // What came before the last look was taken in by it, and a look within the same
+    // millisecond finds what the next wait would find as soon: only time brings news.
+    // A signal, though, is news at any time.
+    if (!stream_.Waiting() && (clock_.MonotonicMs() != lookedMs_ || SignalsWaiting())) Pump(0);
     return stream_.Take(event, mask);
 }
 
@@ -247,22 +280,20 @@ void TTerminalDriver::Wait(int64_t timeoutMs) {
 void TTerminalDriver::ServeWait(uint32_t us) {
     const int64_t nowMs = clock_.MonotonicMs();
     pacer_.Owe(us, nowMs * 1000);
-    // Comparing the screen with the terminal's is the costly part of a pass: only
-    // when a frame could be shown.
+    // Comparing the screen with the terminal's is the costly part of a pass: only when a
+    // frame could be shown.
     const bool changes = pacer_.FrameDue() && !writer_.Shows(screen_);
     const int64_t sleepUs = pacer_.SleepUs(nowMs * 1000, changes);
     if (sleepUs < 0) return;
     bool early = stream_.Ended() || stream_.Waiting();
     if (!early) {
-        // On the terminal's input, so that a key or a signal ends the sleep at
-        // once.
+        // On the terminal's input, so that a key or a signal ends the sleep at once.
         const int64_t wantMs = (sleepUs + 999) / 1000;
         const int64_t timeoutMs = Within(wantMs, nowMs);
         early = Pump(timeoutMs) || timeoutMs < wantMs;
     }
     pacer_.Woke(clock_.MonotonicMs() * 1000, early);
-    // Events waiting end the loop or come first; a new size is drawn before it is
-    // shown.
+    // Events waiting end the loop or come first; a new size is drawn before it is shown.
     if (!stream_.Waiting() && !resized_) Flush();
 }
 
@@ -294,31 +325,36 @@ bool TTerminalDriver::TakeResize(TPoint& newSize) {
 
 bool TTerminalDriver::Pump(int64_t timeoutMs) {
     if (stream_.Ended()) return true;
-    // While events wait, what comes next stays in the terminal's own buffer, so
-    // that however much arrives the program holds no more than one read of it.
+    // While events wait, what comes next stays in the terminal's own buffer, so that however
+    // much arrives the program holds no more than one read of it.
     const bool take = !stream_.Waiting();
+    const int64_t lookedBefore = lookedMs_;
     pollfd fds[2] = {{take ? inFd_ : -1, POLLIN, 0}, {TTerminalState::SignalFd(), POLLIN, 0}};
     const int ready = poll(fds, 2, PollTimeout(timeoutMs));
+    const bool interrupted = ready < 0 && errno == EINTR;
     const int64_t now = clock_.MonotonicMs();
     lookedMs_ = now;
-    // Time settles unfinished input only once the terminal was asked and had
-    // nothing more: bytes left waiting while the program was busy are no pause of
-    // the terminal's.
+    // Time settles unfinished input only once the terminal was asked and had nothing more:
+    // bytes left waiting while the program was busy are no pause of the terminal's.
     bool quiet = take && ready >= 0;
-    if (ready > 0) {
-        // Taking the terminal back after a stop happens between the poll and the
-        // read, so the input is looked at again: a read must never block.
-        if ((fds[1].revents & POLLIN) != 0 && TakeSignals()) {
+    if (ready < 0 && !interrupted) stream_.End();
+    // A signal is taken before anything acts on the old size or counts the time stopped, also
+    // when it cut the wait short.
+    if (interrupted || (ready > 0 && (fds[1].revents & POLLIN) != 0)) {
+        const bool held =
+            timeoutMs >= 0 && lookedBefore >= 0 && now - lookedBefore - timeoutMs > heldMs;
+        // Taking the terminal back after a stop happens between the poll and the read, and a
+        // poll cut short has not looked at the input: it is looked at again, as a read must
+        // never block.
+        if (TakeSignals(held) || interrupted) {
             fds[0].revents = 0;
-            poll(fds, 1, 0);
+            if (poll(fds, 1, 0) < 0) fds[0].revents = 0;
         }
-        if ((fds[0].revents & POLLIN) != 0) {
-            ReadInput(now);
-            quiet = false;
-        } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-            stream_.End();
-        }
-    } else if (ready < 0 && errno != EINTR) {
+    }
+    if ((fds[0].revents & POLLIN) != 0) {
+        ReadInput(now);
+        quiet = false;
+    } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         stream_.End();
     }
     if (quiet) decoder_.Expire(now);
@@ -336,7 +372,10 @@ void TTerminalDriver::ReadInput(int64_t nowMs) {
     }
 }
 
-bool TTerminalDriver::TakeSignals() {
+bool TTerminalDriver::TakeSignals(bool held) {
+    // Counted before the pipe is read: a signal in between is read now and counted again,
+    // which costs one more look and loses nothing.
+    wakesTaken_ = TTerminalState::Wakes();
     char signals[64];
     ssize_t n = 0;
     bool resize = false, resume = false;
@@ -346,12 +385,17 @@ bool TTerminalDriver::TakeSignals() {
             resume = resume || signals[i] == TTerminalState::continued;
         }
     }
+    // A continue is a stop's end only as far as the program can tell: the terminal was given
+    // back for a stop, the process was held far beyond its wait, or someone (a shell) changed
+    // the terminal's modes meanwhile. A continue with none of these changes nothing.
+    const bool givenBack = TTerminalState::Stops() != stopsTaken_;
+    resume = resume && (givenBack || held || !TTerminalState::RawModesKept());
     if (resume) {
-        // Back from a stop: the terminal was given back, so take it again and draw
-        // it all. What was typed meanwhile is kept for the program.
+        // Back from a stop: take the terminal again and draw it all, as someone else may have
+        // drawn on it. What was typed meanwhile is kept for the program.
         TTerminalState::EnterRaw(TTerminalState::keepInput);
         stopsTaken_ = TTerminalState::Stops();
-        SendSetup();
+        SendSetup(givenBack ? setup_ : retake_);
         writer_.Invalidate();
         resumed_ = true;
         resize = true;

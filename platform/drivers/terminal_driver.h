@@ -14,6 +14,7 @@
 #include "platform/drivers/input_decoder.h"
 #include "platform/drivers/screen_writer.h"
 #include "platform/drivers/terminal_info.h"
+#include "platform/drivers/terminal_output.h"
 #include "platform/runtime/services.h"
 #include "platform/runtime/wait_server.h"
 
@@ -26,6 +27,9 @@ struct TTerminalOptions {
     // put them back (GNU screen closes its blanker's terminal before the hangup) goes
     // without them, so that the terminal is not left with them.
     bool PasteAndWrap = true;
+    // Meta and Alt sent as ESC before the key by an xterm, whatever its own setting, which
+    // is put back at the end.
+    bool MetaEscape = true;
 };
 
 // What the driver is told of the world it runs in; the program reads it from its own
@@ -82,7 +86,7 @@ class TTerminalDriver : public TDriver, public TWaitServer {
 
   private:
     TTerminalDriver(int inFd, int outFd, TRuntimeServices& clock, TTerminalInfo info, bool utf8,
-                    int videoMode, bool mouse, TPoint size, TPoint sizeByName, std::string setup);
+                    int videoMode, TTakenModes modes, TPoint size, TPoint sizeByName);
 
     // Waits up to timeoutMs (negative: no limit) for the terminal or a signal, then takes in
     // what came; true unless the time ran out.
@@ -90,14 +94,17 @@ class TTerminalDriver : public TDriver, public TWaitServer {
     // timeoutMs cut short by the driver's own deadlines (a lone Esc, a mouse repeat).
     int64_t Within(int64_t timeoutMs, int64_t nowMs) const;
     void ReadInput(int64_t nowMs);
-    // True when the terminal was taken back after a stop.
-    bool TakeSignals();
+    // True when the terminal was taken back after a stop. held: the driver got control back
+    // later than it could have, by more than a pause of the system's.
+    bool TakeSignals(bool held);
+    // A signal came that the self-pipe still holds.
+    bool SignalsWaiting() const;
     void CheckSize();
     // Settles what is due at nowMs and moves the decoded events to the stream.
     void Collect(int64_t nowMs);
     void Send(const std::string& bytes);
     // What takes the terminal, sent at the start and again after a stop.
-    void SendSetup();
+    void SendSetup(const std::string& bytes);
     // The terminal has not yet taken what was sent before: more than about a frame queued
     // where the line reports its queue, no room at all where it does not (a pseudo-terminal
     // reports none).
@@ -111,7 +118,9 @@ class TTerminalDriver : public TDriver, public TWaitServer {
     TTerminalInfo info_;
     int videoMode_;
     bool mouse_;
-    std::string setup_;  // what takes the terminal, sent again after a stop
+    TTakenModes modes_;
+    std::string setup_;   // what takes the terminal, sent again after a stop
+    std::string retake_;  // what takes it again where it was never given back
     TScreen screen_;
     TScreenWriter writer_;
     TInputDecoder decoder_;
@@ -121,6 +130,7 @@ class TTerminalDriver : public TDriver, public TWaitServer {
     bool resized_ = false;
     bool resumed_ = false;
     int stopsTaken_ = 0;  // the stops after which the terminal was taken again
+    int wakesTaken_ = 0;  // the self-pipe's news already read
     int mouseHidden_ = 0;
     int64_t lookedMs_ = -1;  // when the terminal was last looked at
     // Frames left out while the terminal is behind: their cells go with a later one, since

@@ -8,6 +8,10 @@ constexpr std::string_view pasteOn = "\x1b[?2004h", pasteOff = "\x1b[?2004l";
 // Clicks, any motion, SGR coordinates (columns beyond 223).
 constexpr std::string_view mouseOn = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view mouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
+// Meta (1036) and Alt (1039) send ESC before the key: saved, set, and back to what was saved.
+constexpr std::string_view metaSave = "\x1b[?1036;1039s";
+constexpr std::string_view metaOn = "\x1b[?1036;1039h";
+constexpr std::string_view metaRestore = "\x1b[?1036;1039r";
 // CAN ends whatever sequence a frame was in the middle of; then plain attributes.
 constexpr std::string_view reset = "\x18\x1b[0m";
 constexpr std::string_view plainAttributes = "\x1b[0m";
@@ -16,19 +20,24 @@ constexpr std::string_view homeAndClear = "\x1b[H\x1b[J";
 
 }  // namespace
 
-std::string TakeSequence(const TTerminalInfo& info, bool mouse, bool pasteAndWrap) {
+std::string TakeSequence(const TTerminalInfo& info, const TTakenModes& modes, bool saveModes) {
     std::string setup = info.EnterCa + info.InitAcs + info.ExitAm + info.HideCursor;
-    if (pasteAndWrap) setup += pasteOn;
-    if (mouse) setup += mouseOn;
+    if (modes.PasteAndWrap) setup += pasteOn;
+    if (modes.Mouse) setup += mouseOn;
+    if (modes.MetaEscape) {
+        if (saveModes) setup += metaSave;
+        setup += metaOn;
+    }
     return setup;
 }
 
-std::string GiveBackSequence(const TTerminalInfo& info, bool mouse, bool pasteAndWrap) {
+std::string GiveBackSequence(const TTerminalInfo& info, const TTakenModes& modes) {
     std::string restore(reset);
-    if (mouse) restore += mouseOff;
-    if (pasteAndWrap) restore += pasteOff;
+    if (modes.MetaEscape) restore += metaRestore;
+    if (modes.Mouse) restore += mouseOff;
+    if (modes.PasteAndWrap) restore += pasteOff;
     restore += info.ExitAcs + info.EnterAm;
-    if (info.CursorShape) restore += defaultCursorShape;
+    if (modes.CursorShape) restore += defaultCursorShape;
     restore += info.ShowCursor + info.ExitCa;
     // Leaving the alternate screen brings back the attributes saved on entering it, which may
     // be those of a frame cut short by a stop.

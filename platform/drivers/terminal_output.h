@@ -8,12 +8,26 @@
 
 #include "platform/drivers/terminal_info.h"
 
-// What takes the terminal: the alternate screen, the line-drawing set ready, auto-wrap off
-// and bracketed paste on (with pasteAndWrap), the cursor hidden, mouse reports (with mouse).
-std::string TakeSequence(const TTerminalInfo& info, bool mouse, bool pasteAndWrap);
+// What the driver asks of the terminal beyond its screen, and what it has changed that must
+// be put back.
+struct TTakenModes {
+    bool Mouse = false;         // mouse reports
+    bool PasteAndWrap = false;  // bracketed paste on, auto-wrap off
+    // Meta and Alt send ESC before the key (xterm's private modes 1036 and 1039), the user's
+    // own setting saved first and put back at the end with xterm's save and restore.
+    bool MetaEscape = false;
+    bool CursorShape = false;  // the cursor's shape was set: back to the terminal's own
+};
+
+// What takes the terminal: the alternate screen, the line-drawing set ready, the cursor
+// hidden, and the modes asked for. saveModes: the user's setting of the modes given back by
+// their saved value is saved first; false when taking again a terminal never given back,
+// where the saved value is the user's still and the terminal holds the program's.
+std::string TakeSequence(const TTerminalInfo& info, const TTakenModes& modes,
+                         bool saveModes = true);
 // What gives it back as it was found, in the reverse order; safe to send in the middle of a
 // frame's own sequence, as a signal may cut one.
-std::string GiveBackSequence(const TTerminalInfo& info, bool mouse, bool pasteAndWrap);
+std::string GiveBackSequence(const TTerminalInfo& info, const TTakenModes& modes);
 
 // What ends whatever a frame cut short by a discard of the terminal's output was in the middle
 // of (a sequence, a character's bytes, the line-drawing set), before the screen is drawn anew.

@@ -5,9 +5,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 
 #include "platform/runtime/memory.h"
 #include "platform/runtime/write_all.h"
@@ -19,16 +22,24 @@ constexpr std::size_t maxRestoreBytes = 512;
 // How long the restore waits for a terminal that takes nothing: after the discard the bytes
 // fit at once wherever output moves at all.
 constexpr int restoreWaitMs = 250;
-char restoreBytes[maxRestoreBytes];
-std::size_t restoreLength = 0;
+// Two, so that new restore bytes are written beside the ones a signal may be reading, then
+// made the ones in use by one store.
+struct TRestore {
+    char Bytes[maxRestoreBytes];
+    std::size_t Length;
+};
+TRestore restores[2];
+volatile sig_atomic_t restoreInUse = 0;
 int inputFd = -1;
 int outputFd = -1;
 termios saved{};
+termios raw{};  // as the system keeps what EnterRaw set
 // Output on a terminal of its own (`saver > /dev/pts/3`): its modes are set and given back too.
 bool outputApart = false;
 termios savedOutput{};
 volatile sig_atomic_t active = 0;
 volatile sig_atomic_t stops = 0;
+volatile sig_atomic_t wakes = 0;
 int pipeFds[2] = {-1, -1};
 
 // Every signal whose default action ends the process and that can be caught; the real-time
@@ -37,13 +48,20 @@ constexpr int fixedExitSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRA
                                     SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
                                     SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
                                     SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
+// The signals a fault in the program raises (and abort's): a real fault ends the process
+// whether ignored or not, so these are taken even where the caller ignored them.
+constexpr int faultSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
 constexpr int wakeSignals[] = {SIGWINCH, SIGCONT};
 bool exitSignal[NSIG];
+bool installed[NSIG];
+bool ignoredAtStart[NSIG];
 struct sigaction oldExit[NSIG];
 struct sigaction oldWake[std::size(wakeSignals)];
 struct sigaction oldStop;
+bool stopIgnored = false;
 
 void Notify(char what) {
+    wakes = wakes + 1;
     if (pipeFds[1] >= 0) {
         // A full pipe already holds a wake-up; losing this one loses nothing.
         [[maybe_unused]] const ssize_t n = write(pipeFds[1], &what, 1);
@@ -52,7 +70,9 @@ void Notify(char what) {
 
 // The terminal back, then the signal's own default action: the process ends as the signal
 // would have ended it.
-void OnExitSignal(int signal) {
+void OnExitSignal(int signal, siginfo_t* info, void*) {
+    // The caller ignored it, and no fault of the program's raised it: as the caller asked.
+    if (ignoredAtStart[signal] && (info->si_code == SI_USER || info->si_code == SI_QUEUE)) return;
     TTerminalState::Restore();
     ::signal(signal, SIG_DFL);
     raise(signal);
@@ -135,6 +155,28 @@ void MarkExitSignals() {
     }
 }
 
+bool Ignored(int signal) {
+    struct sigaction current {};
+    return sigaction(signal, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+           current.sa_handler == SIG_IGN;
+}
+
+bool FaultSignal(int signal) {
+    return std::find(std::begin(faultSignals), std::end(faultSignals), signal) !=
+           std::end(faultSignals);
+}
+
+bool Fits(const std::string& bytes, std::string* error) {
+    if (bytes.size() <= maxRestoreBytes) return true;
+    if (error != nullptr) *error = "the terminal's restore sequence is too long";
+    return false;
+}
+
+void Keep(const std::string& bytes, int which) {
+    bytes.copy(restores[which].Bytes, bytes.size());
+    restores[which].Length = bytes.size();
+}
+
 }  // namespace
 
 bool TTerminalState::Take(int inFd, int outFd, const std::string& bytes, std::string& error) {
@@ -142,10 +184,7 @@ bool TTerminalState::Take(int inFd, int outFd, const std::string& bytes, std::st
         error = "the terminal is taken already";
         return false;
     }
-    if (bytes.size() > maxRestoreBytes) {
-        error = "the terminal's restore sequence is too long";
-        return false;
-    }
+    if (!Fits(bytes, &error)) return false;
     termios current{};
     if (tcgetattr(inFd, &current) != 0) {
         error = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
@@ -169,8 +208,8 @@ bool TTerminalState::Take(int inFd, int outFd, const std::string& bytes, std::st
         error = std::string("cannot make a pipe for signals: ") + std::strerror(errno);
         return false;
     }
-    bytes.copy(restoreBytes, bytes.size());
-    restoreLength = bytes.size();
+    Keep(bytes, 0);
+    restoreInUse = 0;
     inputFd = inFd;
     outputFd = outFd;
     saved = current;
@@ -189,29 +228,47 @@ bool TTerminalState::Take(int inFd, int outFd, const std::string& bytes, std::st
     for (int signal = 1; signal < NSIG; ++signal) {
         if (exitSignal[signal]) sigaddset(&action.sa_mask, signal);
     }
-    action.sa_handler = OnExitSignal;
-    action.sa_flags = SA_ONSTACK;
+    action.sa_sigaction = OnExitSignal;
+    action.sa_flags = SA_ONSTACK | SA_SIGINFO;
     for (int signal = 1; signal < NSIG; ++signal) {
-        if (exitSignal[signal]) sigaction(signal, &action, &oldExit[signal]);
+        if (!exitSignal[signal]) continue;
+        // Ignored by the caller (trap '', nohup): it stays ignored, as in any program.
+        ignoredAtStart[signal] = Ignored(signal);
+        installed[signal] = !ignoredAtStart[signal] || FaultSignal(signal);
+        if (installed[signal]) sigaction(signal, &action, &oldExit[signal]);
     }
     sigemptyset(&action.sa_mask);
-    action.sa_handler = OnWakeSignal;
     action.sa_flags = SA_RESTART;
+    action.sa_handler = OnWakeSignal;
     for (std::size_t i = 0; i < std::size(wakeSignals); ++i) {
         sigaction(wakeSignals[i], &action, &oldWake[i]);
     }
     sigaction(SIGTSTP, nullptr, &oldStop);
-    InstallStop();
+    // With the stop ignored, as a shell without job control leaves it, Ctrl-Z stops nothing.
+    stopIgnored = Ignored(SIGTSTP);
+    if (!stopIgnored) InstallStop();
+    return true;
+}
+
+bool TTerminalState::SetRestore(const std::string& bytes) {
+    if (active == 0 || !Fits(bytes, nullptr)) return false;
+    const int spare = 1 - restoreInUse;
+    Keep(bytes, spare);
+    // The bytes are whole before a signal handler can be sent to them.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    restoreInUse = spare;
     return true;
 }
 
 bool TTerminalState::EnterRaw(bool keep) {
     if (active == 0) return false;
-    termios raw = saved;
-    cfmakeraw(&raw);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    if (tcsetattr(inputFd, keep ? TCSANOW : TCSAFLUSH, &raw) != 0) return false;
+    termios wanted = saved;
+    cfmakeraw(&wanted);
+    wanted.c_cc[VMIN] = 1;
+    wanted.c_cc[VTIME] = 0;
+    if (tcsetattr(inputFd, keep ? TCSANOW : TCSAFLUSH, &wanted) != 0) return false;
+    // What the system made of it is what a later look finds unchanged.
+    if (tcgetattr(inputFd, &raw) != 0) raw = wanted;
     if (!outputApart) return true;
     // Only the output's processing: the output terminal's input belongs to whatever reads
     // it. Read anew, as the two may still be one terminal by two names (/dev/tty).
@@ -221,13 +278,21 @@ bool TTerminalState::EnterRaw(bool keep) {
     return tcsetattr(outputFd, TCSANOW, &output) == 0;
 }
 
+bool TTerminalState::RawModesKept() {
+    termios now{};
+    if (active == 0 || tcgetattr(inputFd, &now) != 0) return true;
+    return now.c_iflag == raw.c_iflag && now.c_oflag == raw.c_oflag && now.c_cflag == raw.c_cflag &&
+           now.c_lflag == raw.c_lflag && std::memcmp(now.c_cc, raw.c_cc, sizeof now.c_cc) == 0;
+}
+
 void TTerminalState::Restore() noexcept {
     if (active == 0) return;
     // Frames the terminal has not taken yet are of no use now; on a terminal that takes no
     // output they would keep the restore out, and an ending signal from ending the process.
     // What follows ends whatever sequence the discard cut.
     tcflush(outputFd, TCOFLUSH);
-    WriteSoon(outputFd, restoreBytes, restoreLength, restoreWaitMs);
+    const TRestore& restore = restores[restoreInUse];
+    WriteSoon(outputFd, restore.Bytes, restore.Length, restoreWaitMs);
     // The input is flushed apart rather than with TCSAFLUSH, which waits until the output
     // has gone, for ever on a line held by flow control.
     tcflush(inputFd, TCIFLUSH);
@@ -239,13 +304,14 @@ void TTerminalState::Release() {
     if (active == 0) return;
     Restore();
     for (int signal = 1; signal < NSIG; ++signal) {
-        if (exitSignal[signal]) sigaction(signal, &oldExit[signal], nullptr);
+        if (installed[signal]) sigaction(signal, &oldExit[signal], nullptr);
+        installed[signal] = false;
     }
     PutBackAltStack();
     for (std::size_t i = 0; i < std::size(wakeSignals); ++i) {
         sigaction(wakeSignals[i], &oldWake[i], nullptr);
     }
-    sigaction(SIGTSTP, &oldStop, nullptr);
+    if (!stopIgnored) sigaction(SIGTSTP, &oldStop, nullptr);
     active = 0;
     close(pipeFds[0]);
     close(pipeFds[1]);
@@ -258,6 +324,10 @@ bool TTerminalState::Active() {
 
 int TTerminalState::Stops() {
     return stops;
+}
+
+int TTerminalState::Wakes() {
+    return wakes;
 }
 
 int TTerminalState::SignalFd() {

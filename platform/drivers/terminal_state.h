@@ -14,13 +14,23 @@ class TTerminalState {
     // ready for outFd, installs the signal handlers
     // and the fatal-exit cleanup and opens the self-pipe. False (touching nothing) when the
     // termios cannot be read or the bytes do not fit.
+    // A signal the caller ignored stays ignored; a fault's signal (SIGSEGV and its kind, and
+    // SIGABRT) is taken all the same, so that a crash restores, but one sent by another
+    // process is still ignored then.
     static bool Take(int inFd, int outFd, const std::string& restoreBytes, std::string& error);
+    // Replaces the restore bytes (once a run has changed something more that must be put
+    // back); a signal meanwhile finds the old bytes or the new, whole. False when they do
+    // not fit.
+    static bool SetRestore(const std::string& restoreBytes);
     // Raw mode: no echo, no line editing, no signals from keys, no output processing (on the
     // output terminal too, where it is another one). At the
     // start, input typed before is dropped; keepInput keeps it (after a stop, where it was
     // typed for the program).
     static constexpr bool keepInput = true;
     static bool EnterRaw(bool keep = false);
+    // False once the terminal's modes are no longer those EnterRaw set: someone else (a
+    // shell, after a stop the program could not catch) changed them behind its back.
+    static bool RawModesKept();
     // Discards the output the terminal has not taken, writes the restore bytes, waiting a
     // moment at most, and puts the saved termios back; async-signal-safe. Does nothing once
     // released.
@@ -33,4 +43,7 @@ class TTerminalState {
     static int SignalFd();
     // How many times the terminal was given back for a stop.
     static int Stops();
+    // How many times something was put in the self-pipe: a count other than the one seen
+    // when the pipe was last read means it holds news.
+    static int Wakes();
 };

@@ -157,7 +157,9 @@ uint16_t TMenuView::Execute() {
         }
         if (event.What & evMouse) {
             TrackMouse(event, loop);
-        } else if (event.What == evKeyDown) {
+        } else if (event.What == evKeyDown && !event.KeyDown.Pasted) {
+            // A paste is text, and a menu takes none: a pasted letter or line break chooses
+            // nothing.
             TrackKey(event, loop);
         } else if (event.What == evCommand) {
             TrackCommand(event, loop);
@@ -344,6 +346,7 @@ void TMenuView::HandleEvent(TEvent& event) {
             break;
         }
         case evKeyDown: {
+            if (event.KeyDown.Pasted) break;  // text, never a shortcut
             const TPhase phase = Owner != nullptr ? Owner->Phase : TPhase::Focused;
             if (phase != TPhase::PostProcess && FindItem(GetAltChar(event.KeyDown.KeyCode))) {
                 const TEvent key = event;

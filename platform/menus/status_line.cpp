@@ -139,7 +139,7 @@ void TStatusLine::HandleEvent(TEvent& event) {
             break;
         }
         case evKeyDown:
-            if (items_ == nullptr) break;
+            if (items_ == nullptr || event.KeyDown.Pasted) break;  // text, never a shortcut
             for (const TStatusItem& item : *items_) {
                 if (item.KeyCode == event.KeyDown.KeyCode && CommandEnabled(item.Command)) {
                     event = TEvent::Command(evCommand, item.Command);

@@ -7,26 +7,36 @@
 #include <cstring>
 #include <new>
 
+#include "platform/runtime/heap.h"
 #include "platform/runtime/write_all.h"
 
 namespace {
 
-// Taken with malloc, not new, so that taking it back never re-enters the new handler.
+// Taken from the heap that serves new, so that giving it back makes room there, but not
+// through new, so that taking it back never re-enters the new handler.
 void* reserve = nullptr;
+bool reserveInRuntimeHeap = false;
 void (*fatalCleanup)() = nullptr;
 std::atomic<bool> cleanupDone{false};
 // How long the message waits for a standard error that takes nothing.
 constexpr int fatalWriteMs = 250;
 
 void TakeReserve() {
-    if (reserve == nullptr) reserve = std::malloc(memoryReserveSize);
+    if (reserve != nullptr) return;
+    reserveInRuntimeHeap = RuntimeHeapServesNew();
+    reserve = reserveInRuntimeHeap ? RuntimeHeap().Allocate(memoryReserveSize)
+                                   : std::malloc(memoryReserveSize);
 }
 
 // Returning lets operator new retry with the reserve given back to the allocator; only a
 // failure with nothing left to give is fatal.
 void OnAllocationFailure() {
     if (reserve != nullptr) {
-        std::free(reserve);
+        if (reserveInRuntimeHeap) {
+            RuntimeHeap().Free(reserve);
+        } else {
+            std::free(reserve);
+        }
         reserve = nullptr;
         return;
     }

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <random>
 
+#include "platform/runtime/heap.h"
 #include "platform/runtime/memory.h"
 #include "platform/runtime/wait_server.h"
 
@@ -63,11 +64,16 @@ int32_t TSystemServices::FreeHeap() {
     const std::size_t used = __sanitizer_get_current_allocated_bytes();
     const std::size_t total = heap > used ? heap - used : 0;
 #else
-    // fordblks counts every free chunk: the bins, the fastbins and the top chunk. Chunks held
-    // in the per-thread cache count as used: the C library does not tell how many it holds,
-    // and the cache can be turned off only from the environment before the program starts.
-    const struct mallinfo2 info = mallinfo2();
-    const std::size_t total = info.fordblks;
+    std::size_t total = 0;
+    if (RuntimeHeapServesNew()) {
+        total = RuntimeHeap().FreeBytes();
+    } else {
+        // A program that kept the C library's new. fordblks counts every free chunk: the
+        // bins, the fastbins and the top chunk; chunks held in the per-thread cache count as
+        // used, since the C library does not tell how many it holds.
+        const struct mallinfo2 info = mallinfo2();
+        total = info.fordblks;
+    }
 #endif
     return total > static_cast<std::size_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(total);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/core/cp437.h"
 #include "platform/core/keys.h"
+#include "platform/drivers/input_decoder.h"
 
 THeadlessDriver::THeadlessDriver(TFakeServices& services, int width, int height, int videoMode,
                                  bool mouse)
@@ -53,6 +54,16 @@ void THeadlessDriver::Key(TKeyCode code, uint16_t shift) {
 
 void THeadlessDriver::Type(std::string_view text) {
     for (char ch : text) Key(KeyOfChar(static_cast<uint8_t>(ch)));
+}
+
+void THeadlessDriver::Bytes(std::string_view bytes, bool utf8) {
+    TInputDecoder decoder(utf8);
+    decoder.Feed(bytes, 0);
+    decoder.Expire(TInputDecoder::openIdleMs);
+    std::vector<TEvent> events;
+    TEvent event;
+    while (decoder.Take(event)) events.push_back(event);
+    InputAtOnce(std::move(events));
 }
 
 void THeadlessDriver::Mouse(uint16_t what, TPoint where, uint8_t buttons, bool dbl) {

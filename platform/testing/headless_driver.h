@@ -46,6 +46,10 @@ class THeadlessDriver : public TDriver {
     // Each character of a text (code page 437) as a key press.
     void Type(std::string_view text);
     void Mouse(uint16_t what, TPoint where, uint8_t buttons = mbLeftButton, bool dbl = false);
+    // Bytes as a terminal sends them in one read (UTF-8 text, a bracketed paste, a key's
+    // sequence), turned into events by the real input decoder; utf8 false reads them as
+    // Latin-1. A lone ESC at the end is settled as the Esc key.
+    void Bytes(std::string_view bytes, bool utf8 = true);
     // A key or mouse event whole, as the terminal's input decoder makes it.
     void Input(const TEvent& event);
     // Key and mouse events that arrive together, as one read of a terminal brings them.

@@ -32,7 +32,7 @@ struct TCase {
     bool ScreenSaverOnly = false;
     bool Mouse = true;
     // The refusal's line after "saver: ".
-    const char* Problem = "";
+    std::string Problem{};
 };
 
 constexpr char badIdle[] = ": give a whole number of seconds from 1 to 900";
@@ -199,6 +199,134 @@ const TCase cases[] = {
      false,
      true,
      "option '--help' takes no value"},
+    {"UnknownShortAfterALongWithAValue",
+     {"--idle=5", "-xs"},
+     TAction::Refuse,
+     std::nullopt,
+     false,
+     true,
+     "unknown option '-x'"},
+    {"UnknownClusterAfterALongWithAValue",
+     {"--idle=30", "-ab"},
+     TAction::Refuse,
+     std::nullopt,
+     false,
+     true,
+     "unknown option '-a'"},
+    {"ValueOfANoValueLongAfterAnother",
+     {"--idle=30", "--no-mouse=x"},
+     TAction::Refuse,
+     std::nullopt,
+     false,
+     true,
+     "option '--no-mouse' takes no value"},
+    {"MissingIdleAfterALongWithAValue",
+     {"--idle=30", "-st"},
+     TAction::Refuse,
+     std::nullopt,
+     false,
+     true,
+     "option '-t' needs a number of seconds"},
+    {"TitleSequenceEscaped",
+     {"-t", "a\x1b]0;x\ab"},
+     TAction::Refuse,
+     std::nullopt,
+     false,
+     true,
+     R"(invalid idle time 'a\e]0;x\ab')"},
+    {"LineBreaksEscaped",
+     {"-t", "1\n2\r\t"},
+     TAction::Refuse,
+     std::nullopt,
+     false,
+     true,
+     R"(invalid idle time '1\n2\r\t')"},
+    {"OtherControlBytesInHex",
+     {"-t", "\x01\x7f\x1f"},
+     TAction::Refuse,
+     std::nullopt,
+     false,
+     true,
+     R"(invalid idle time '\x01\x7f\x1f')"},
+    {"QuoteAndBackslashEscaped",
+     {"-t", "it's\\"},
+     TAction::Refuse,
+     std::nullopt,
+     false,
+     true,
+     R"(invalid idle time 'it\'s\\')"},
+    {"LettersOfOtherScriptsKept",
+     {"-t", "пять秒"},
+     TAction::Refuse,
+     std::nullopt,
+     false,
+     true,
+     "invalid idle time 'пять秒'"},
+    {"BytesThatAreNoUtf8InHex",
+     {"-t", "\xff\xc3(\xe2\x82\xc0\x80"},
+     TAction::Refuse,
+     std::nullopt,
+     false,
+     true,
+     R"(invalid idle time '\xff\xc3(\xe2\x82\xc0\x80')"},
+    {"EightBitControlsInHex",
+     {"-t",
+      "\xc2\x9b"
+      "31m\x9b"},
+     TAction::Refuse,
+     std::nullopt,
+     false,
+     true,
+     R"(invalid idle time '\xc2\x9b31m\x9b')"},
+    {"FortyColumnsShownWhole",
+     {"-t", std::string(40, '7')},
+     TAction::Refuse,
+     std::nullopt,
+     false,
+     true,
+     "invalid idle time '" + std::string(40, '7') + "'"},
+    {"AHundredKilobytesCut",
+     {"-t", std::string(100000, '7')},
+     TAction::Refuse,
+     std::nullopt,
+     false,
+     true,
+     "invalid idle time '" + std::string(40, '7') + "'..."},
+    {"CutBeforeAnEscapeThatWouldNotFit",
+     {"-t", std::string(39, 'x') + "\n"},
+     TAction::Refuse,
+     std::nullopt,
+     false,
+     true,
+     "invalid idle time '" + std::string(39, 'x') + "'..."},
+    {"CutCountsLettersNotBytes",
+     {"-t", "ж" + std::string(39, 'x') + "ж"},
+     TAction::Refuse,
+     std::nullopt,
+     false,
+     true,
+     "invalid idle time 'ж" + std::string(39, 'x') + "'..."},
+    {"UnknownLongEscaped",
+     {"--\x1b[31m=1"},
+     TAction::Refuse,
+     std::nullopt,
+     false,
+     true,
+     R"(unknown option '--\e[31m')"},
+    {"UnknownShortEscaped",
+     {"-\x1b"},
+     TAction::Refuse,
+     std::nullopt,
+     false,
+     true,
+     R"(unknown option '-\e')"},
+    {"UnexpectedWordEscaped",
+     {"a\nb"},
+     TAction::Refuse,
+     std::nullopt,
+     false,
+     true,
+     R"(unexpected argument 'a\nb')"},
     {"AWord",
      {"nonsense"},
      TAction::Refuse,
@@ -248,6 +376,63 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineTest, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<TCase>& param) {
                              return param.param.Name;
                          });
+
+// The code points of well-formed UTF-8, or nothing at the first byte that is not.
+std::optional<std::vector<uint32_t>> CodePoints(const std::string& text) {
+    std::vector<uint32_t> points;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if ((lead >= 0x80 && lead < 0xC2) || lead > 0xF4 || i + length > text.size()) {
+            return std::nullopt;
+        }
+        uint32_t point = length == 1 ? lead : lead & (0x3Fu >> (length - 1));
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0u) != 0x80) return std::nullopt;
+            point = point << 6 | (next & 0x3Fu);
+        }
+        points.push_back(point);
+        i += length;
+    }
+    return points;
+}
+
+// Whatever bytes a word holds, wherever it stands, the refusal is two lines that a terminal
+// shows as they are: well-formed UTF-8 with no control character but the two line ends (no
+// DEL, no C1 control in either form), each line short enough to read.
+TEST(CommandLineRefusalTest, IsTwoPlainLinesWhateverTheWord) {
+    std::string everyByte;
+    for (int byte = 1; byte < 256; ++byte) everyByte += static_cast<char>(byte);
+    const std::string words[] = {everyByte, std::string(100000, '\n'), std::string(5000, '\x9b'),
+                                 std::string("\xc2\x85\xc2\x9b") + "2J",
+                                 std::string(1 << 20, '\xe2')};
+    for (const std::string& word : words) {
+        const std::vector<std::string> placed[] = {
+            {"-t", word}, {"--idle=" + word}, {word}, {"--" + word}, {"-s", "--", word}};
+        for (const std::vector<std::string>& argv : placed) {
+            SCOPED_TRACE(argv.front().substr(0, 8));
+            const TCommandLine line = ParseWords(argv);
+            ASSERT_EQ(line.Action, TAction::Refuse);
+            const std::string out = line.Output();
+            const auto points = CodePoints(out);
+            ASSERT_TRUE(points.has_value()) << "not UTF-8";
+            int lineEnds = 0;
+            std::size_t lineLength = 0;
+            for (const uint32_t point : *points) {
+                if (point == '\n') {
+                    ++lineEnds;
+                    EXPECT_LE(lineLength, 160u);
+                    lineLength = 0;
+                    continue;
+                }
+                ++lineLength;
+                EXPECT_FALSE(point < 0x20 || (point >= 0x7F && point < 0xA0)) << point;
+            }
+            EXPECT_EQ(lineEnds, 2);
+        }
+    }
+}
 
 TEST(CommandLineAgainTest, StartsAfreshAfterARefusalInTheMiddleOfACluster) {
     EXPECT_EQ(ParseWords({"-xs"}).Action, TAction::Refuse);

@@ -82,6 +82,10 @@ TEST(SaverAppIdleCasesTest, InputThatNoViewTakesStartsTheCountAgain) {
         std::function<void(THeadlessDriver&)> Input;
     } cases[] = {
         {"a key", [](THeadlessDriver& d) { d.Type("a"); }},
+        {"a Cyrillic letter", [](THeadlessDriver& d) { d.Bytes("\xd0\x96"); }},
+        {"an emoji", [](THeadlessDriver& d) { d.Bytes("\xf0\x9f\x98\x80"); }},
+        {"o slash", [](THeadlessDriver& d) { d.Bytes("\xc3\xb8"); }},
+        {"a pasted word", [](THeadlessDriver& d) { d.Bytes("\x1b[200~word\x1b[201~"); }},
         {"a mouse movement",
          [](THeadlessDriver& d) {
              d.Mouse(evMouseMove, {40, 12}, 0);
@@ -145,10 +149,7 @@ TEST_F(SaverAppIdleTest, ComesUpInFrontOfAnOpenMenuWhoseKeysDoNotCount) {
 }
 
 TEST(SaverAppIdleCasesTest, TheEventThatEndsTheSaverIsTakenAway) {
-    const struct {
-        const char* Name;
-        std::function<void(THeadlessDriver&)> Input;
-    } cases[] = {
+    std::vector<TScriptedInput> cases = {
         {"Alt-X", [](THeadlessDriver& d) { d.Key(kbAltX); }},
         {"Ctrl-C", [](THeadlessDriver& d) { d.Key(kbCtrlC); }},
         {"F10", [](THeadlessDriver& d) { d.Key(kbF10); }},
@@ -162,6 +163,7 @@ TEST(SaverAppIdleCasesTest, TheEventThatEndsTheSaverIsTakenAway) {
              d.Mouse(evMouseMove, {3, 3}, 0);
          }},
     };
+    for (TScriptedInput& key : SaverEndingKeys()) cases.push_back(std::move(key));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         THarness run;
@@ -183,6 +185,8 @@ TEST(SaverAppIdleCasesTest, TheEventThatEndsTheSaverIsTakenAway) {
         // Nothing opened: the front view is the free-memory display again.
         EXPECT_EQ(front, static_cast<TView*>(saverApp.HeapDisplay));
         EXPECT_EQ(run.Driver.MouseHideCount(), 0);
+        EXPECT_EQ(run.Driver.Suspends(), 0);
+        EXPECT_EQ(run.Driver.Repaints(), 0) << "Ctrl-L is used up like any key";
     }
 }
 

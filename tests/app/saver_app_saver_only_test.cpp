@@ -53,10 +53,7 @@ TEST_F(SaverAppSaverOnlyTest, TheFirstFrameIsTheBlankSaver) {
 }
 
 TEST(SaverAppSaverOnlyCasesTest, TheFirstKeyOrMouseEventEndsIt) {
-    const struct {
-        const char* Name;
-        std::function<void(THeadlessDriver&)> Input;
-    } cases[] = {
+    std::vector<TScriptedInput> cases = {
         {"Enter", [](THeadlessDriver& d) { d.Key(kbEnter); }},
         {"Ctrl-C", [](THeadlessDriver& d) { d.Key(kbCtrlC); }},
         {"Alt-X", [](THeadlessDriver& d) { d.Key(kbAltX); }},
@@ -71,6 +68,7 @@ TEST(SaverAppSaverOnlyCasesTest, TheFirstKeyOrMouseEventEndsIt) {
          }},
         {"the end of the input", [](THeadlessDriver& d) { d.CloseInput(); }},
     };
+    for (TScriptedInput& key : SaverEndingKeys()) cases.push_back(std::move(key));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         THarness run;
@@ -88,6 +86,7 @@ TEST(SaverAppSaverOnlyCasesTest, TheFirstKeyOrMouseEventEndsIt) {
         EXPECT_FALSE(reachedAfter);
         EXPECT_EQ(saverApp.First(), static_cast<TView*>(saverApp.HeapDisplay));
         EXPECT_EQ(run.Driver.MouseHideCount(), 0);
+        EXPECT_EQ(run.Driver.Suspends(), 0);
     }
 }
 

@@ -1,6 +1,8 @@
 // Steps of the time of day, as a clock set by hand or by a time service makes them: the saver
-// still comes at the first change of the clock's second after more than PopUpAfter seconds
-// without input on the monotonic clock, and the clock still shows the time of day.
+// still comes at the change of the second that makes more than PopUpAfter of them since the
+// last input, counted on the monotonic clock in the phase the clock's second had at that
+// input, and so at the moment it would have come without the step; the clock still shows the
+// time of day. A step by a fraction of a second moves the clock's changes, not the count's.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -77,10 +79,9 @@ TEST_P(SaverAppTimeStepTest, TheSaverComesAtTheSamePassAsWithoutTheStep) {
     TSaverApp app(h.Driver);
     const auto up = [&app] { return dynamic_cast<TScreenSaver*>(app.First()) != nullptr; };
 
-    // The saver's pass: more than five seconds after the key, at a change of the second.
-    const int64_t stepAt =
-        std::min(moment.AtMs, NextChangeOfTheSecond(lastKeyMs + 5 * second, 0) - 1);
-    const int64_t expectedMs = NextChangeOfTheSecond(lastKeyMs + 5 * second, step.StepMs);
+    // The saver's pass: the sixth change of the second after the key, as the clock had it.
+    const int64_t expectedMs = NextChangeOfTheSecond(lastKeyMs + 5 * second, 0);
+    const int64_t stepAt = std::min(moment.AtMs, expectedMs - 1);
     bool upBefore = true, upAt = false;
     std::string clockBefore, expectedClock;
 
@@ -125,17 +126,15 @@ TEST(SaverAppTimeStepsTest, RepeatedStepsNeitherHurryNorHoldOffTheSaver) {
                  {4650, -30 * second - 400},
                  {7020, 30 * second + 150},
                  {9990, -30 * second}};
-    int64_t offsetMs = 0;
     int64_t t = lastKeyMs;
     h.Driver.Advance(lastKeyMs);
     h.Driver.Type("a");
     for (const auto& jump : jumps) {
         h.Driver.Advance(jump.AtMs - t);
         h.Driver.Then([&h, stepMs = jump.StepMs] { h.Services.JumpTimeOfDay(stepMs); });
-        offsetMs += jump.StepMs;
         t = jump.AtMs;
     }
-    const int64_t expectedMs = NextChangeOfTheSecond(lastKeyMs + 10 * second, offsetMs);
+    const int64_t expectedMs = NextChangeOfTheSecond(lastKeyMs + 10 * second, 0);
     bool upBefore = true, upAt = false;
     h.Driver.Advance(expectedMs - t);
     h.Driver.Then([&] { upBefore = up(); });

@@ -27,6 +27,14 @@ REFUSALS = [
     (["--idle=901"],
      "saver: invalid idle time '901': give a whole number of seconds from 1 to 900"),
     (["--screensaver=yes"], "saver: option '--screensaver' takes no value"),
+    (["--idle=5", "-xs"], "saver: unknown option '-x'"),
+    (["--idle=30", "-ab"], "saver: unknown option '-a'"),
+    # A title sequence and line breaks reach the terminal escaped, never as themselves.
+    (["-t", "a\x1b]0;x\x07b"],
+     "saver: invalid idle time 'a\\e]0;x\\ab': give a whole number of seconds from 1 to 900"),
+    (["one\ntwo\r"], "saver: unexpected argument 'one\\ntwo\\r'"),
+    (["-t", "9" * 100000],
+     f"saver: invalid idle time '{'9' * 40}'...: give a whole number of seconds from 1 to 900"),
 ]
 
 

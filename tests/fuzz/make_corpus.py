@@ -185,6 +185,18 @@ def Burst(x, y, wheel, count):
     return bytes([243, x + 3, y + 3, 1 if wheel else 0, count - 1])
 
 
+# The pieces of app_fuzz.cpp's terminal bytes, by their place in its table.
+PIECES = ["x", "X", "s", "S", "f", "F", "o", "O", "c", "C", "h", "H", "p", "P", " ", "\r",
+          "\n", "\r\n", "\t", "3", "0", "9", "-", "~", "\x1b", "\x1a", "\x0c", "\x03", "я", "€",
+          "ø", "\u0301", "\U0001F600", "中", "\x1b[201~", "\x1b[200~"]
+
+
+def Paste(*texts, bracketed=True):
+    # Kind 0: a whole bracketed paste; 3: the bytes unbracketed. No raw bytes, UTF-8.
+    kind = 0 if bracketed else 3
+    return bytes([244, kind, len(texts) - 1] + [PIECES.index(t) for t in texts] + [0, 1])
+
+
 def Session(*ops, width=80, height=25):
     # Up to 300 columns as they are; wider screens as 1025 + 16 k, at most 8 rows.
     raw = width - 1 if width <= 300 else 0xF000 | (width - 1025) // 16
@@ -224,6 +236,17 @@ def Sessions():
         "press_burst_on_status": Session(Burst(3, 24, False, 256), Key("AltX")),
         "wheel_burst_on_close_icon": Session(DIALOG, Burst(25, 8, True, 256), Key("Esc")),
         "held_on_the_empty_bar": Session(Mouse(0, 40, 0), Advance(1000), Mouse(1, 40, 0)),
+        "paste_in_menu": Session(Key("AltF"), Paste("x", "\r", "s", "X"), Key("Esc"),
+                                 Key("Esc")),
+        "paste_on_bar": Session(Key("F10"), Paste("f", "\r\n", "F"), Key("Esc")),
+        "paste_on_buttons": Session(DIALOG, Key("Tab"), Key("Tab"), Paste("o", " ", "\r"),
+                                    Key("Tab"), Paste("c", "C", "\n"), Key("Esc")),
+        "paste_in_field": Session(DIALOG, Key("Tab"), Paste("3", "0", "\r", "€", "9"),
+                                  Key("AltO")),
+        "paste_in_saver": Session(SAVER, Paste("я", "x", "\r"), Advance(1000)),
+        "other_scripts_typed": Session(Paste("я", "ø", "中", "\U0001F600", "\u0301",
+                                             bracketed=False), SAVER,
+                                       Paste("\x1a", bracketed=False), Advance(1000)),
     }
 
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One step of building and checking the Debian package the way a packager would, from the
 # source tree with the tests off, in its own build folder:
-#   package_check.sh build|deb|lintian|contents|runs <source> <work> <version>
+#   package_check.sh build|deb|lintian|contents|runs|same <source> <work> <version>
 #   package_check.sh run-set <source>
 #   package_check.sh names <build folder of the tests>
 # The steps after "build" use what the ones before left in <work>. A missing tool is a
@@ -20,7 +20,7 @@ need() {
 
 step="$1"
 case "$step" in
-  build | deb | lintian | contents | runs)
+  build | deb | lintian | contents | runs | same)
     source="$2" work="$3" version="$4"
     build="$work/build"
     deb="$build/saver_${version}_$(dpkg --print-architecture).deb"
@@ -29,7 +29,7 @@ esac
 
 case "$step" in
   build)
-    # Exactly the commands the README gives, without GoogleTest's help.
+    # The README's package steps, in a folder of their own.
     rm -rf "$work"
     mkdir -p "$work"
     cmake -S "$source" -B "$build" -DSAVER_TESTS=OFF
@@ -43,6 +43,11 @@ case "$step" in
     rm -f "$deb"
     (cd "$build" && cpack -G DEB)
     [ -f "$deb" ] || fail "cpack made no $(basename "$deb")"
+    # What it staged is its own business: the record of a real install in this folder, and
+    # the uninstall script that follows it, are left alone.
+    for record in install_manifest.txt uninstall.cmake; do
+      [ ! -e "$build/$record" ] || fail "cpack wrote $record, which only cmake --install may"
+    done
     ;;
 
   lintian)
@@ -103,6 +108,33 @@ $expected"
     [ "$said" = "saver $version" ] || fail "--version said '$said', not 'saver $version'"
     ;;
 
+  same)
+    # One source, one package: a second build in another folder gives the same bytes, with
+    # SOURCE_DATE_EPOCH left for cpack to take from the last commit, and no time in the
+    # package is later than that commit.
+    need cpack sha256sum python3
+    unset SOURCE_DATE_EPOCH
+    again="$work/again"
+    rm -rf "$again"
+    cmake -S "$source" -B "$again" -DSAVER_TESTS=OFF >/dev/null
+    cmake --build "$again" >/dev/null
+    (cd "$again" && cpack -G DEB >/dev/null)
+    second="$again/$(basename "$deb")"
+    [ -f "$second" ] || fail "the second package build made no $(basename "$second")"
+    first_sum="$(sha256sum <"$deb")" second_sum="$(sha256sum <"$second")"
+    [ "$first_sum" = "$second_sum" ] || fail "two package builds of one source differ:
+$(cd "$work" && diff <(dpkg-deb -c "$deb") <(dpkg-deb -c "$second") || true)"
+    if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+      epoch="$(git -C "$source" log -1 --format=%ct)"
+      latest="$(dpkg-deb --fsys-tarfile "$deb" | python3 -c '
+import sys, tarfile
+print(max(m.mtime for m in tarfile.open(fileobj=sys.stdin.buffer, mode="r|")))')"
+      [ "$latest" -le "$epoch" ] ||
+        fail "a file in the package is dated $latest, after the last commit ($epoch)"
+    fi
+    echo "one package from two builds: $first_sum"
+    ;;
+
   run-set)
     # What apt would install for the run set, with every dependency, holds nothing that
     # only the tests, sanitizers, fuzzers, benchmarks or package checks need.
@@ -122,6 +154,16 @@ $expected"
       sort -u || true)"
     [ -z "$found" ] || fail "the run set brings in test packages: $found"
     echo "run set: $(echo $run_set); $(echo "$closure" | wc -l) packages with dependencies"
+    # The test set, what tools/test installs, brings no toolchain that only the fuzzers, the
+    # source checks or the benchmarks use: no clang, clang-format, clang-tidy or Google
+    # Benchmark.
+    test_set="$("$source/tools/deps" --list test)"
+    # shellcheck disable=SC2086
+    closure="$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts \
+      --no-breaks --no-replaces --no-enhances $test_set | grep -v '^ ' | tr -d '<>' | sort -u)"
+    found="$(echo "$closure" | grep -E '^(clang|libclang|libbenchmark)' || true)"
+    [ -z "$found" ] || fail "the test set brings in toolchains no test runs: $found"
+    echo "test set: $(echo "$closure" | wc -l) packages with dependencies, no clang or benchmark"
     ;;
 
   names)
@@ -135,7 +177,7 @@ $bad"
     ;;
 
   *)
-    echo "usage: package_check.sh build|deb|lintian|contents|runs|run-set|names ..." >&2
+    echo "usage: package_check.sh build|deb|lintian|contents|runs|same|run-set|names ..." >&2
     exit 2
     ;;
 esac

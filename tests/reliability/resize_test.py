@@ -2,10 +2,13 @@
 # real program in a pseudo-terminal, with the main screen, the File menu or the saver
 # showing: it keeps running, and after the last one (and the menu or saver closed) its screen
 # is cell for cell what a fresh start at that size shows, but for the clock's time and the
-# free-heap figure.
+# free-heap figure. And window changes made while it is stopped, in the saver alone and on the
+# desktop: once it goes on, nothing it writes is for the size before.
 import os
 import random
+import signal
 import sys
+import time
 
 import reliability_case
 
@@ -50,6 +53,7 @@ class TResizeTest(reliability_case.TReliabilityCase):
         run.Screen = TVtScreen(*LAST, utf8=real.Utf8)
         run.Screen.AltActive = real.AltActive
         run.Screen.Modes = real.Modes
+        run.Screen.SavedModes = real.SavedModes
 
     def AssertLikeAFreshStart(self, run):
         mark = run.Screen.Mark()
@@ -90,6 +94,38 @@ class TResizeTest(reliability_case.TReliabilityCase):
         self.Storm(run, then=lambda: run.Send(b" "))
         self.AssertLikeAFreshStart(run)
 
+    def testNoFrameForAnOldSize(self):
+        # Each round stops the program, takes all it wrote, changes the window's size a few
+        # times and lets it go on: all it writes then is for the last size. A frame for the
+        # size before, larger by turns, would reach beyond the screen.
+        for name, args, end in [("the saver alone", ["--screensaver"], b" "),
+                                ("the desktop", ["--idle", "900"], b"\x1bx")]:
+            with self.subTest(name):
+                run = self.Start(argv=[self.Program] + args)
+                run.WaitFor(lambda: run.Screen.AltActive, 20, "the first screen")
+                self.StopResizeAndContinue(run)
+                run.Send(end)
+                self.assertEqual(run.WaitStatus("exited").Number, 0)
+                self.AssertRestored(run)
+
+    def StopResizeAndContinue(self, run):
+        sizes = random.Random(11)
+        for turn in range(20):
+            run.Kill(signal.SIGSTOP)
+            self.assertEqual(run.WaitStatus("stopped").Number, signal.SIGSTOP)
+            run.Settle(0.05)
+            for _ in range(4):
+                run.Resize(sizes.randint(5, 120), sizes.randint(3, 40))
+            if turn % 2 == 0:
+                run.Resize(sizes.randint(80, 120), sizes.randint(25, 40))
+            else:
+                run.Resize(sizes.randint(5, 20), sizes.randint(3, 8))
+            run.Kill(signal.SIGCONT)
+            run.WaitFor(lambda: run.Status.Kind == "running", 10, "the program to go on")
+            end = time.monotonic() + 0.2
+            while time.monotonic() < end:
+                run.Pump(0.02)
+            self.AssertInside(run)
 
 if __name__ == "__main__":
     reliability_case.Main()

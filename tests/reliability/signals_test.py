@@ -92,11 +92,77 @@ class TSignalTest(reliability_case.TReliabilityCase):
         run = self.StartMainScreen()
         run.Kill(signal.SIGSTOP)
         self.assertEqual(run.WaitStatus("stopped").Number, signal.SIGSTOP)
-        # A stop that cannot be caught leaves the terminal as it was; someone else may draw on
-        # it meanwhile, so continuing must draw it all.
+        # A stop that cannot be caught leaves the terminal as it was; the shell puts back its
+        # own modes, as bash does when its foreground job stops, and someone else may draw on
+        # it meanwhile, so continuing must take it again and draw it all.
+        termios.tcsetattr(run.Slave, termios.TCSANOW, run.StartTermios)
         stamp = run.Screen.Mark()
         run.Kill(signal.SIGCONT)
         self.AssertTakenAgainAndRedrawn(run, stamp)
+        self.ExitWithAltX(run)
+
+    def WaitNoSaver(self, run, seconds, why):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            run.Pump(0.02)
+            self.assertFalse(run.SaverShows(), why)
+
+    def StopFor(self, run, seconds):
+        """SIGSTOP, as a debugger or a supervisor sends it: no shell touches the terminal."""
+        run.Kill(signal.SIGSTOP)
+        self.assertEqual(run.WaitStatus("stopped").Number, signal.SIGSTOP)
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            run.Pump(deadline - time.monotonic())
+
+    def testKeysTypedWhileStoppedActBeforeTheIdleCount(self):
+        # Stopped longer than the pop-up time, with Alt-F typed meanwhile: the key opens the
+        # menu and counts as use; it must not be eaten by a saver that came at once.
+        run = self.StartMainScreen(argv=[self.Program, "--idle", "2"])
+        self.StopFor(run, 3.5)
+        run.Send(b"\x1bf")
+        run.Kill(signal.SIGCONT)
+        run.WaitFor(lambda: run.SaverShows() or run.Screen.Find("Screensaver") is not None, 10,
+                    "the menu or the saver")
+        self.assertIsNotNone(run.Screen.Find("Screensaver"), "the saver came at once")
+        self.WaitNoSaver(run, 1.0, "the saver came over the menu just opened")
+        run.Send(b"\x1b")
+        run.WaitFor(lambda: run.Screen.Find("Screensaver") is None, 10, "the menu to close")
+        self.ExitWithAltX(run)
+
+    def testAStopLongerThanItsWaitCountsAsUse(self):
+        # Nothing typed; the stop itself is the sign that the user was away from the program.
+        run = self.StartMainScreen(argv=[self.Program, "--idle", "2"])
+        self.StopFor(run, 3.5)
+        stamp = run.Screen.Mark()
+        run.Kill(signal.SIGCONT)
+        run.WaitFor(lambda: run.SaverShows() or run.Screen.AllWrittenSince(stamp), 10,
+                    "the saver or a redraw")
+        self.WaitNoSaver(run, 1.5, "the saver came at once after the stop")
+        run.WaitSaver(10)
+        run.Send(b" ")
+        run.WaitMainScreen()
+        self.ExitWithAltX(run)
+
+    def testABareContinueIsNoUseAndDrawsNothing(self):
+        # SIGCONT with no stop before it (a supervisor's habit): the idle time runs on, and
+        # the screen is not drawn again.
+        run = self.StartMainScreen(argv=[self.Program, "--idle", "4"])
+        shown = time.monotonic()
+        run.Settle(0.2)
+        stamp = run.Screen.Mark()
+        while time.monotonic() < shown + 3.5:
+            run.Pump(shown + 3.5 - time.monotonic())
+        run.Kill(signal.SIGCONT)
+        run.Settle(0.3)
+        middle = run.Screen.Cells[run.Screen.Rows // 2][run.Screen.Cols // 2]
+        self.assertLess(middle.Stamp, stamp, "the continue drew the whole screen again")
+        # Without the continue counted, the saver comes 4 to 5 s after the start; counted, not
+        # before 7.5 s.
+        run.WaitFor(run.SaverShows, 20, "the saver")
+        self.assertLess(time.monotonic() - shown, 6.3, "the continue counted as use")
+        run.Send(b" ")
+        run.WaitMainScreen()
         self.ExitWithAltX(run)
 
     def testStopInTheSaverResumesTheSaver(self):
@@ -181,6 +247,29 @@ class TSignalTest(reliability_case.TReliabilityCase):
         self.AssertTakenAgainAndRedrawn(run, stamp)
         self.assertEqual(run.Status.Kind, "running")
         self.ExitWithAltX(run)
+
+    # What the caller set up.
+    def StartIgnoring(self, names):
+        """The program exec'd by a shell that ignores the signals named first."""
+        script = f"trap '' {' '.join(names)}; exec \"$0\""
+        return self.StartMainScreen(argv=["/bin/sh", "-c", script, self.Program])
+
+    def testSignalsTheCallerIgnoredStayIgnored(self):
+        names = ["HUP", "INT", "QUIT", "TERM", "USR1", "PIPE"]
+        run = self.StartIgnoring(names)
+        for name in names:
+            run.Kill(getattr(signal, "SIG" + name))
+            run.Settle(0.2)
+            self.assertEqual(run.Status.Kind, "running", f"SIG{name} ended it")
+            self.assertTrue(run.Screen.AltActive, f"SIG{name} gave the terminal back")
+        self.ExitWithAltX(run)
+
+    def testAHangupWithoutSighupIsNoNormalEnd(self):
+        # The terminal goes away; SIGHUP, ignored, does not end the program, but the end of
+        # its input does, with the status a shell shows for death by SIGHUP.
+        run = self.StartIgnoring(["HUP"])
+        run.HangUp()
+        self.assertEqual(run.WaitStatus("exited").Number, 128 + signal.SIGHUP)
 
 
 for _name in ENDING:

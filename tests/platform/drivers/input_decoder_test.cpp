@@ -97,8 +97,8 @@ const TKeyCase keyCases[] = {
     {"digit", "7", 0x0837},
     {"e acute in UTF-8", "\xc3\xa9", 0x0082},
     {"light shade in UTF-8", "\xe2\x96\x91", 0x00B0},
-    {"euro sign has no code", "\xe2\x82\xac", kbNoKey},
-    {"emoji has no code", "\xf0\x9f\x98\x80", kbNoKey},
+    {"euro sign has no code", "\xe2\x82\xac", kbNoCharCode},
+    {"emoji has no code", "\xf0\x9f\x98\x80", kbNoCharCode},
     {"stray continuation byte", "\xa9", kbNoKey},
     // Unknown sequences go whole.
     {"unknown CSI", "\x1b[1;2;3z", kbNoKey},

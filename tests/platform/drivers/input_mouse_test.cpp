@@ -41,6 +41,13 @@ TEST(DecoderMouseTest, ReportsBecomeMouseEvents) {
         {"SGR motion without a button beyond column 223",
          "\x1b[<35;300;40M",
          {{evMouseMove, {299, 39}, 0}}},
+        {"SGR motion without a button as rxvt-unicode sends it",
+         "\x1b[<31;5;6M",
+         {{evMouseMove, {4, 5}, 0}}},
+        {"SGR release with every modifier, not rxvt-unicode's motion",
+         "\x1b[<0;5;6M\x1b[<28;5;6m",
+         {{evMouseDown, {4, 5}, mbLeftButton},
+          {evMouseUp, {4, 5}, mbLeftButton, 0, kbShift | kbAltShift | kbCtrlShift}}},
         // The wheel presses nothing, so that no view waits for its release.
         {"SGR wheel",
          "\x1b[<64;3;4M\x1b[<65;3;4M",

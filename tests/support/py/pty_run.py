@@ -390,6 +390,13 @@ class TPtyRun:
     def Kill(self, sig):
         os.kill(self.Pid, sig)
 
+    def HangUp(self):
+        """Closes the terminal's master side, as a terminal emulator that goes away does; the
+        session's leader, not the program, is sent SIGHUP."""
+        del self.Readers[self.Master]
+        os.close(self.Master)
+        self.Master = -1
+
     def Foreground(self):
         os.write(self.CmdPipe, b"fg\n")
 

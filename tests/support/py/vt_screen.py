@@ -21,6 +21,8 @@ CSI_RE = re.compile(r"\x1b\[([<=>?]?)([0-9;:]*)([ -/]*)([@-~])")
 DEC_GRAPHICS = dict(zip("`afgjklmnopqrstuvwxyz{|}~",
                         "◆▒°±┘┐┌└┼⎺⎻─⎼⎽├┤┴┬│≤≥π≠£·"))
 MOUSE_MODES = {9, 1000, 1001, 1002, 1003, 1005, 1006, 1015}
+# Meta and Alt send ESC: a program may set them but must give back the user's own setting.
+META_MODES = {1036, 1039}
 HIGH_BYTES = bytes(range(0x80, 0x100))
 # Cursor moves by their final byte, named for the reports of moves beyond the screen.
 MOVES = {"H": "cursor position", "f": "cursor position", "A": "cursor up", "B": "cursor down",
@@ -52,6 +54,7 @@ class TVtScreen:
         self.Insert = False
         self.CursorVisible = True
         self.Modes = set()  # other private modes set: mouse, paste, ...
+        self.SavedModes = {}  # what xterm's save of private modes (CSI ? Pm s) keeps
         self.Style = PLAIN
         self.Acs = False  # line drawing in G0, G1 and which of them shows
         self.G1Acs = False
@@ -148,6 +151,9 @@ class TVtScreen:
             problems.append(f"mouse reports on: {mouse}")
         if 2004 in self.Modes:
             problems.append("bracketed paste on")
+        meta = sorted(self.Modes & META_MODES)
+        if meta:
+            problems.append(f"Meta sending ESC left on: {meta}")
         if not self.AutoWrap:
             problems.append("auto wrap off")
         if self.Acs or (self.ShiftOut and self.G1Acs):
@@ -311,6 +317,14 @@ class TVtScreen:
         if private == "?" and final in "hl" and not inter:
             for mode in args:
                 self._PrivateMode(mode, final == "h")
+            return
+        if private == "?" and final == "s" and not inter:
+            self.SavedModes.update({mode: mode in self.Modes for mode in args})
+            return
+        if private == "?" and final == "r" and not inter:
+            for mode in args:
+                if mode in self.SavedModes:
+                    self._PrivateMode(mode, self.SavedModes[mode])
             return
         if private or inter:
             return  # cursor shape (SP q) and the like change nothing here

@@ -1,0 +1,253 @@
+# The real binary in real terminal emulators (xterm, rxvt-unicode, st), each with Debian's
+# defaults under a virtual X server of its own, typed at and clicked with real X events and
+# read back from the window's picture. Every way out is checked for its exit code, the
+# terminal's settings, and a shell that works afterwards as it did before.
+import os
+import re
+import sys
+import time
+
+from saver_screens import (DESKTOP_CHAR, SELECTED, DotCount, IsMainScreen, IsSaverScreen,
+                           MainScreenProblems, RestoredParts, SaverProblems)
+from x11_terminal import CalibrationRows, TXTerminal
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
+                                "py"))
+from program_case import Main, TProgramCase  # noqa: E402
+
+EXIT_RE = re.compile(r"EXIT:(\d+) TTY:(\w+)")
+DIALOG_TITLE = "Screensaver Pop up time"
+
+
+def LayoutProblems(grab):
+    """What is wrong with grab as the main screen's layout at any size: File at the left of
+    the top row and the clock at its right, the desktop between, the status line's Alt-X
+    Exit at the left of the last row and the free-memory figure ending a column short of
+    its right."""
+    w, h = grab.Width, grab.Height
+    top, bottom = grab.Row(0), grab.Row(h - 1)
+    problems = []
+    if not top.startswith("  File ") or not re.fullmatch(r" +\d\d:\d\d:\d\d ", top[6:]):
+        problems.append(f"row 0: {top!r}")
+    problems += [f"row {y}: {grab.Row(y)!r}" for y in range(1, h - 1)
+                 if grab.Row(y) != DESKTOP_CHAR * w]
+    if not re.fullmatch(r" Alt-X Exit +Available Heap block: +\d+ ", bottom):
+        problems.append(f"row {h - 1}: {bottom!r}")
+    return problems
+
+
+class TX11Case(TProgramCase):
+    EMULATOR = None
+    # Generous: the machine may be busy running other tests beside these.
+    TIMEOUT = 15
+
+    def setUp(self):
+        super().setUp()
+        self.term = None
+
+    def tearDown(self):
+        if self.term is not None:
+            self.term.Kill()
+
+    def StartProgram(self, *args, main_screen=True):
+        """Opens the emulator and starts the program with args from its shell; returns its
+        first whole main screen (or nothing, when main_screen is false)."""
+        self.term = TXTerminal(self.EMULATOR)
+        self.commandRow = CalibrationRows()
+        # Whether the shell's screen stays where it was: xterm and st move it up when their
+        # window grows and shrinks back, which is theirs to do.
+        self.screenKept = True
+        before = self.term.Grab()
+        # What the shell showed before: the calibration page, and the cursor after the prompt.
+        self.rowsBefore = before.Text()[:self.commandRow]
+        self.cursorLook = before.Cells[self.commandRow][len(TXTerminal.PROMPT)].Look()
+        self.term.Run(self.Program, *args)
+        if main_screen:
+            return self.WaitMainScreen()
+        return None
+
+    def WaitMainScreen(self):
+        try:
+            return self.term.WaitFor(IsMainScreen, self.TIMEOUT, "the main screen")
+        except AssertionError as e:
+            problems = MainScreenProblems(self.term.Grab(), colours=False)
+            raise AssertionError(f"{e}\nwhat is wrong:\n  " + "\n  ".join(problems)) from None
+
+    def WaitSaver(self):
+        """Waits for the screensaver with its first dots."""
+        try:
+            return self.term.WaitFor(lambda g: IsSaverScreen(g) and DotCount(g) > 0,
+                                     self.TIMEOUT, "the screensaver with dots")
+        except AssertionError as e:
+            problems = SaverProblems(self.term.Grab()) or ["no dot yet"]
+            raise AssertionError(f"{e}\nwhat is wrong:\n  " + "\n  ".join(problems)) from None
+
+    def WaitMenu(self):
+        """Waits for the open File menu with Exit highlighted."""
+        def IsMenu(g):
+            return (g.Row(2)[1:16] == "│ Exit  Alt-X │" and g.Row(3)[1:16] == "│ Screensaver │"
+                    and g.AttrAt(3, 2) == SELECTED)
+        return self.term.WaitFor(IsMenu, self.TIMEOUT, "the open File menu")
+
+    def WaitExit(self):
+        """Waits for the program to end and returns its exit code, having checked that the
+        terminal came back as it was: its settings, the shell's screen, the cursor, no mouse
+        reports, and a command typed at the prompt that runs and shows."""
+        grab = self.term.WaitFor(lambda g: any(EXIT_RE.match(r) for r in g.Text()),
+                                 self.TIMEOUT, "the program to end")
+        y = next(i for i, r in enumerate(grab.Text()) if EXIT_RE.match(r))
+        code, tty = EXIT_RE.match(grab.Row(y)).groups()
+        self.assertEqual(tty, "same", "the terminal's settings (stty -g) were not restored")
+        prompt = y + 1
+        grab = self.term.WaitFor(lambda g: g.Row(prompt).rstrip() == TXTerminal.PROMPT.rstrip(),
+                                 self.TIMEOUT, "the shell prompt after the program")
+        if self.screenKept:
+            self.assertEqual(y, self.commandRow + 1)
+            self.assertEqual(grab.Text()[:self.commandRow], self.rowsBefore,
+                             "the shell's screen did not come back (the alternate screen "
+                             "left on?)")
+        self.assertEqual(grab.Cells[prompt][len(TXTerminal.PROMPT)].Look(), self.cursorLook,
+                         "the cursor after the prompt does not look as before the program")
+        # With mouse reporting left on, the click would reach the shell as text on its line.
+        self.term.Click(60, prompt)
+        command = "echo shell-$((6*7))"
+        self.term.Type(command)
+        self.term.Key("Return")
+        self.term.WaitFor(lambda g: g.Row(prompt + 1).rstrip() == "shell-42", self.TIMEOUT,
+                          "the shell to run a command typed after the program")
+        grab = self.term.Grab()
+        self.assertEqual(grab.Row(prompt).rstrip(), TXTerminal.PROMPT + command)
+        if self.EMULATOR == "xterm":
+            self.CheckEightBitMeta(prompt + 2)
+        return int(code)
+
+    def CheckEightBitMeta(self, prompt):
+        """Stock xterm sends Alt-x as x with the eighth bit set, ø in UTF-8: the user's own
+        setting must be in force again after the program."""
+        self.term.Type("echo ")
+        self.term.Key("alt+x", "Return")
+        self.term.WaitFor(lambda g: g.Row(prompt + 1).rstrip() == "ø", self.TIMEOUT,
+                          "Alt-x at the shell typing ø, as stock xterm sends it")
+
+    def PressUntil(self, keys, predicate, what):
+        """Presses keys once, then waits for predicate."""
+        self.term.Key(*keys)
+        return self.term.WaitFor(predicate, self.TIMEOUT, what)
+
+    # The cases, the same in every emulator.
+    def testDesktopDrawn(self):
+        grab = self.StartProgram()
+        self.assertEqual(MainScreenProblems(grab), [], grab.Dump())
+        self.term.Key("ctrl+c")
+        self.assertEqual(self.WaitExit(), 0)
+
+    def testClickOnFileThenExit(self):
+        grab = self.StartProgram()
+        x, y = grab.Find("File")
+        self.term.Click(x + 1, y)
+        self.WaitMenu()
+        self.term.Click(4, 2)
+        self.assertEqual(self.WaitExit(), 0)
+
+    def testAltFOpensTheMenu(self):
+        self.StartProgram()
+        self.term.Key("alt+f")
+        self.WaitMenu()
+        self.PressUntil(["Escape", "Escape"], IsMainScreen, "the menu to close")
+        self.term.Key("alt+x")
+        self.assertEqual(self.WaitExit(), 0)
+
+    def testF10AndAltCInTheDialog(self):
+        self.StartProgram()
+        self.term.Key("F10", "Return")
+        self.WaitMenu()
+        self.term.Key("Down", "Return")
+        self.term.WaitFor(lambda g: g.Find(DIALOG_TITLE) is not None, self.TIMEOUT,
+                          "the pop-up time dialog")
+        self.PressUntil(["alt+c"], IsMainScreen, "Alt-C to cancel the dialog")
+        self.term.Key("alt+x")
+        self.assertEqual(self.WaitExit(), 0)
+
+    def testWindowResizedBothWays(self):
+        self.StartProgram("--idle", "900")
+        self.term.Resize(100, 30)
+        self.term.WaitFor(lambda g: not LayoutProblems(g), self.TIMEOUT,
+                          "the main screen laid out for 100 x 30")
+        self.term.Resize(80, 25)
+        self.screenKept = False
+        grab = self.WaitMainScreen()
+        self.assertEqual(MainScreenProblems(grab), [], grab.Dump())
+        self.term.Key("ctrl+c")
+        self.assertEqual(self.WaitExit(), 0)
+
+    def testSaverAfterIdleOne(self):
+        main = self.StartProgram("--idle", "1")
+        self.WaitSaver()
+        # A real movement of the pointer ends it, and the screen comes back as it was.
+        self.term.MoveTo(40, 12)
+        self.term.MoveTo(41, 13)
+        back = self.WaitMainScreen()
+        self.assertEqual(RestoredParts(back), RestoredParts(main))
+        self.term.Key("ctrl+c")
+        self.assertEqual(self.WaitExit(), 0)
+
+    def testAltXEndsSaverThenProgram(self):
+        main = self.StartProgram("--idle", "1")
+        self.WaitSaver()
+        self.term.Key("alt+x")
+        back = self.WaitMainScreen()
+        self.assertEqual(RestoredParts(back), RestoredParts(main))
+        # The saver comes back a second or more later; the next Alt-X comes well before.
+        self.term.Key("alt+x")
+        self.assertEqual(self.WaitExit(), 0)
+
+    def testWheelEndsTheSaver(self):
+        main = self.StartProgram("--idle", "1")
+        # The pointer goes over the window first (which is use), so that the wheel is all that
+        # reaches the saver.
+        self.term.MoveTo(40, 12)
+        self.WaitSaver()
+        # Wheel up, as the X server reports it: button 4.
+        self.term.Xdotool("click", "4")
+        back = self.WaitMainScreen()
+        self.assertEqual(RestoredParts(back), RestoredParts(main))
+        self.term.Key("ctrl+c")
+        self.assertEqual(self.WaitExit(), 0)
+
+    def testCyrillicEndsTheSaver(self):
+        main = self.StartProgram("--idle", "1")
+        self.WaitSaver()
+        self.term.Key("Cyrillic_a")
+        back = self.WaitMainScreen()
+        self.assertEqual(RestoredParts(back), RestoredParts(main))
+        self.term.Key("ctrl+c")
+        self.assertEqual(self.WaitExit(), 0)
+
+    def testScreensaverEndsAtAKey(self):
+        self.StartProgram("--screensaver", main_screen=False)
+        self.WaitSaver()
+        # Nothing but the saver until the key.
+        deadline = time.monotonic() + 1
+        while time.monotonic() < deadline:
+            grab = self.term.Grab()
+            self.assertEqual(SaverProblems(grab), [], grab.Dump())
+        self.term.Key("q")
+        self.assertEqual(self.WaitExit(), 0)
+
+
+class TXtermTest(TX11Case):
+    EMULATOR = "xterm"
+
+
+class TUrxvtTest(TX11Case):
+    EMULATOR = "urxvt"
+
+
+class TStTest(TX11Case):
+    EMULATOR = "st"
+
+
+del TX11Case  # the base runs no case of its own
+
+if __name__ == "__main__":
+    Main()

@@ -1,0 +1,146 @@
+// Characters as key events: every character the terminal sends is a key press that carries the
+// bytes it came as, whether or not code page 437 can show it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/drivers/input_decoder.h"
+#include "tests/platform/drivers/decoder_test_util.h"
+#include "tests/support/test_name.h"
+
+namespace {
+
+struct TTextCase {
+    const char* Name;
+    std::string Bytes;
+    bool Utf8;
+    TKeyCode Code;  // kbNoCharCode where code page 437 has no such character
+};
+
+const TTextCase textCases[] = {
+    {"ASCII letter", "a", true, 0x1E61},
+    {"ASCII space", " ", true, kbSpace},
+    {"Latin-1 e acute", "\xc3\xa9", true, 0x0082},
+    {"Latin-1 sharp s", "\xc3\x9f", true, 0x00E1},
+    {"Latin-1 o slash has no code", "\xc3\xb8", true, kbNoCharCode},
+    {"Latin-1 no-break space", "\xc2\xa0", true, 0x00FF},
+    {"Latin Extended L stroke", "\xc5\x81", true, kbNoCharCode},
+    {"Cyrillic ya", "\xd1\x8f", true, kbNoCharCode},
+    {"Cyrillic capital zhe", "\xd0\x96", true, kbNoCharCode},
+    {"Greek alpha", "\xce\xb1", true, 0x00E0},
+    {"Greek lambda has no code", "\xce\xbb", true, kbNoCharCode},
+    {"Greek beta drawn as sharp s", "\xce\xb2", true, 0x00E1},
+    {"combining acute accent", "\xcc\x81", true, kbNoCharCode},
+    {"euro sign", "\xe2\x82\xac", true, kbNoCharCode},
+    {"box drawing double corner", "\xe2\x95\x94", true, 0x00C9},
+    {"CJK middle", "\xe4\xb8\xad", true, kbNoCharCode},
+    {"Hiragana a", "\xe3\x81\x82", true, kbNoCharCode},
+    {"Hangul syllable ga", "\xea\xb0\x80", true, kbNoCharCode},
+    {"emoji grinning face", "\xf0\x9f\x98\x80", true, kbNoCharCode},
+    {"CJK extension B", "\xf0\xa0\x80\x80", true, kbNoCharCode},
+    {"last code point", "\xf4\x8f\xbf\xbf", true, kbNoCharCode},
+    {"Latin-1 locale e acute", "\xe9", false, 0x0082},
+    {"Latin-1 locale o slash", "\xf8", false, kbNoCharCode},
+    {"Latin-1 locale capital eth", "\xd0", false, kbNoCharCode},
+    {"Latin-1 locale no-break space", "\xa0", false, 0x00FF},
+};
+
+class DecoderTextTest : public testing::TestWithParam<TTextCase> {};
+
+void ExpectCharacter(const std::vector<TEvent>& events, const TTextCase& c, bool pasted = false) {
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].What, evKeyDown);
+    EXPECT_EQ(events[0].KeyDown.KeyCode, c.Code) << std::hex << events[0].KeyDown.KeyCode;
+    EXPECT_EQ(events[0].KeyDown.ControlKeyState, 0);
+    EXPECT_EQ(Readable(events[0].KeyDown.TextView()), Readable(c.Bytes));
+    EXPECT_EQ(events[0].KeyDown.Pasted, pasted);
+}
+
+TEST_P(DecoderTextTest, IsAKeyWithItsBytes) {
+    const TTextCase& c = GetParam();
+    ExpectCharacter(Decode(c.Bytes, c.Utf8), c);
+}
+
+TEST_P(DecoderTextTest, IsTheSameInAnySplitOfReads) {
+    const TTextCase& c = GetParam();
+    for (std::size_t cut = 1; cut < c.Bytes.size(); ++cut) {
+        SCOPED_TRACE("cut after byte " + std::to_string(cut));
+        TInputDecoder decoder(c.Utf8);
+        decoder.Feed(c.Bytes.substr(0, cut), 0);
+        // A pause shorter than the ESC timeout: an unfinished character only waits.
+        decoder.Expire(TInputDecoder::escTimeoutMs - 1);
+        EXPECT_FALSE(decoder.HasEvents());
+        decoder.Feed(c.Bytes.substr(cut), TInputDecoder::escTimeoutMs - 1);
+        ExpectCharacter(TakeAll(decoder), c);
+    }
+}
+
+TEST_P(DecoderTextTest, KeepsItsBytesInAPaste) {
+    const TTextCase& c = GetParam();
+    ExpectCharacter(Decode("\x1b[200~" + c.Bytes + "\x1b[201~", c.Utf8), c, true);
+}
+
+TEST_P(DecoderTextTest, WithEscBeforeItIsAltAndNoText) {
+    const TTextCase& c = GetParam();
+    const std::vector<TEvent> events = Decode("\x1b" + c.Bytes, c.Utf8);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].What, evKeyDown);
+    EXPECT_NE(events[0].KeyDown.ControlKeyState & kbAltShift, 0);
+    EXPECT_EQ(events[0].KeyDown.TextLength, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, DecoderTextTest, testing::ValuesIn(textCases),
+                         [](const testing::TestParamInfo<TTextCase>& param) {
+                             return TestName(param.param.Name);
+                         });
+
+// Text runs: each character one event, in order, combining marks apart from their letters.
+TEST(DecoderTextTest, RunsGiveOneEventEach) {
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        std::vector<std::string> Texts;
+    } cases[] = {
+        {"letter and combining mark", "e\xcc\x81", {"e", "\xcc\x81"}},
+        {"mixed scripts",
+         "a\xd1\x8f\xce\xb1\xe4\xb8\xad\xf0\x9f\x98\x80",
+         {"a", "\xd1\x8f", "\xce\xb1", "\xe4\xb8\xad", "\xf0\x9f\x98\x80"}},
+        {"a broken sequence is dropped, what follows kept", "\xd1z\xe4\xb8", {"z"}},
+        {"overlong and surrogate forms are no characters", "\xc0\xaf\xed\xa0\x80q", {"q"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TInputDecoder decoder;
+        decoder.Feed(c.Bytes, 0);
+        const std::vector<TEvent> events = TakeAll(decoder);
+        ASSERT_EQ(events.size(), c.Texts.size());
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            EXPECT_EQ(Readable(events[i].KeyDown.TextView()), Readable(c.Texts[i]));
+        }
+    }
+}
+
+// Control characters and keys from sequences are keys but no text; the C1 controls, which no
+// keyboard sends, are nothing at all.
+TEST(DecoderTextTest, KeysThatAreNoCharacterHaveNoText) {
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        bool Utf8;
+        std::size_t Events;
+    } cases[] = {
+        {"enter", "\r", true, 1},          {"ctrl z", "\x1a", true, 1},
+        {"up", "\x1b[A", true, 1},         {"alt x", "\x1bx", true, 1},
+        {"F1", "\x1bOP", true, 1},         {"pasted line break", "\x1b[200~\n\x1b[201~", true, 1},
+        {"UTF-8 C1", "\xc2\x85", true, 0}, {"Latin-1 C1", "\x85\x9b", false, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<TEvent> events = Decode(c.Bytes, c.Utf8);
+        ASSERT_EQ(events.size(), c.Events);
+        for (const TEvent& event : events) EXPECT_EQ(event.KeyDown.TextLength, 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+# The free-heap figure of the real program in a pseudo-terminal: it falls while the pop-up
+# time dialog is open and rises again when the dialog closes, since every freed block counts
+# as free at once; and opening and closing the dialog again brings it back to the same figure.
+import re
+
+import reliability_case
+
+DIALOG_TITLE = "Screensaver Pop up time"
+
+
+class THeapFigureTest(reliability_case.TReliabilityCase):
+    def Figure(self, run):
+        """The number right of the label at the right of the bottom row."""
+        row = run.Screen.Row(run.Screen.Rows - 1)
+        found = re.search(r"Available Heap block:\s*(\d+)", row)
+        self.assertIsNotNone(found, f"no free-heap figure on the bottom row: {row!r}")
+        return int(found.group(1))
+
+    def OpenDialog(self, run):
+        run.Send(b"\x1bf")
+        run.WaitText("Exit")
+        run.Send(b"s")
+        run.WaitText(DIALOG_TITLE)
+        run.Settle()
+
+    def CloseDialog(self, run):
+        run.Send(b"\x1b")
+        run.WaitFor(lambda: run.Screen.Find(DIALOG_TITLE) is None, 10, "the dialog to close")
+        run.Settle()
+
+    def testTheFigureRisesWhenTheDialogCloses(self):
+        # Long enough that the saver stays away while the figures are read.
+        run = self.Start([self.Program, "--idle", "900"])
+        run.WaitMainScreen()
+        run.Settle()
+        start = self.Figure(run)
+        self.OpenDialog(run)
+        open_figure = self.Figure(run)
+        self.CloseDialog(run)
+        closed = self.Figure(run)
+        self.assertLess(open_figure, start, "the figure did not fall when the dialog opened")
+        self.assertGreater(closed, open_figure, "the figure did not rise when the dialog closed")
+        self.OpenDialog(run)
+        self.assertEqual(self.Figure(run), open_figure, "the dialog open again")
+        self.CloseDialog(run)
+        self.assertEqual(self.Figure(run), closed, "the dialog closed again")
+        run.Send(b"\x1bx")
+        self.assertEqual(run.WaitStatus("exited").Number, 0)
+        self.AssertRestored(run)
+
+
+if __name__ == "__main__":
+    reliability_case.Main()
