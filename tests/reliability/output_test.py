@@ -182,10 +182,11 @@ class TOutputTest(reliability_case.TReliabilityCase):
         return rows[1:-1] + [rows[-1][:-10]]
 
     def testRepaintsOnASlowLine(self):
-        rate = 960
+        rate, readersSide = 960, 4096
         run, main, screenBytes = self.StartOnASlowLine(rate, argv=[self.Program, "-t", "900"])
         # Each Ctrl-L replaces the whole screen: the repaints not yet taken are thrown away,
-        # so the menu asked for after them is not queued behind them.
+        # so the menu asked for after them is not queued behind them. What the kernel has
+        # moved on to the reader's side of the pseudo-terminal is out of reach.
         for _ in range(4):
             run.PumpAtRate(rate, lambda: False, 0.3)
             self.Type(run, CTRL_L)
@@ -193,7 +194,7 @@ class TOutputTest(reliability_case.TReliabilityCase):
         taken, shown = run.PumpAtRate(rate, lambda: run.Screen.Find("Screensaver") is not None,
                                       120)
         self.assertTrue(shown, "no menu")
-        self.assertLessEqual(taken, 1.5 * screenBytes,
+        self.assertLessEqual(taken, 1.5 * screenBytes + readersSide,
                              f"{taken} bytes before the menu, a whole screen is {screenBytes}")
 
     def testKeyAfterTheSaverOnASlowLine(self):
