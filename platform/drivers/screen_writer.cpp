@@ -257,6 +257,7 @@ void TScreenWriter::ClearFirst(const TScreen& screen, std::string& out) {
     StartDrawing(out);
     SetStyle(styles_[attr], out);
     out += clear_;
+    cellsSent_ += cells;
     cursorX_ = cursorY_ = 0;
     for (std::size_t i = 0; i < cells; ++i) {
         front_[i] = blank_[row[i].Char] && row[i].Attr == attr ? row[i] : TScreenCell{' ', attr};
@@ -304,6 +305,7 @@ int TScreenWriter::EraseRun(const TScreenCell* row, TScreenCell* front, int x, i
     MoveTo(x, y, row, out);
     if (!LooksTheSame(styles_[cell.Attr])) SetStyle(styles_[cell.Attr], out);
     out += erase;
+    cellsSent_ += static_cast<std::size_t>(erased);
     std::copy(row + x, row + x + erased, front + x);
     return erased;
 }
@@ -323,6 +325,7 @@ void TScreenWriter::DrawSpan(const TScreen& screen, int y, int from, int to, boo
         }
         front[x] = row[x];
         if (!lastCellSafe_ && x == width_ - 1 && y == height_ - 1) continue;
+        ++cellsSent_;
         StartDrawing(out);
         MoveTo(x, y, row, out);
         if (!blank_[row[x].Char] || !LooksTheSame(styles_[row[x].Attr])) {
@@ -339,6 +342,7 @@ void TScreenWriter::Frame(TScreen& screen, std::string& out) {
         Resize(screen.Width(), screen.Height());
     }
     compared_ = 0;
+    cellsSent_ = 0;
     const std::vector<int>& touched = screen.TouchedRows();
     const bool everything =
         !frontValid_ || (static_cast<int>(touched.size()) == height_ &&

@@ -29,6 +29,9 @@ class TScreenWriter {
     // The cells the last Frame or Shows compared with what the terminal shows: what a frame
     // costs beyond its bytes.
     std::size_t Compared() const { return compared_; }
+    // How many cells the last frame wrote: the driver tells from it a frame that replaces
+    // most of the screen, which makes whatever the terminal has not taken yet obsolete.
+    std::size_t CellsSent() const { return cellsSent_; }
     // The next frame redraws every cell and sets the attributes and cursor afresh.
     void Invalidate();
     void Resize(int width, int height);
@@ -103,6 +106,7 @@ class TScreenWriter {
     bool frontValid_ = false;
     std::vector<int> rows_;  // the rows of a frame, in order
     mutable std::size_t compared_ = 0;
+    std::size_t cellsSent_ = 0;
     // What the terminal is in now; unknown after Invalidate.
     int cursorX_ = -1, cursorY_ = -1;
     bool styleKnown_ = false;

@@ -53,6 +53,11 @@ std::string GiveBackSequence(const TTerminalInfo& info, const TTakenModes& modes
     return restore;
 }
 
+std::string CutSequence(const TTerminalInfo& info) {
+    // In the terminal's own words where it is of another kind.
+    return (info.Ansi ? std::string(reset) : "\x18" + info.AttributesOff) + info.ExitAcs;
+}
+
 namespace {
 
 // ESC [ n <final>, with the 1 left out.
