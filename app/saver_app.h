@@ -6,6 +6,7 @@
 
 #include "platform/app/application.h"
 
+class TAuthenticator;
 class TClockDisplay;
 class THeapDisplay;
 class THeapLabel;
@@ -37,6 +38,11 @@ class TSaverApp : public TApplication {
     // no message box; returns after its first key or mouse event. False, having shown
     // nothing, when memory is too low for it.
     bool RunScreenSaver();
+    // The program as a lock: the saver at once, as RunScreenSaver shows it, and at a key or
+    // mouse event the box that asks for the password, until the authenticator accepts one
+    // (true). The box goes after a while without input and the dots come back; nothing else
+    // ends it, Ctrl-Z included. False only when the input has ended.
+    bool RunLock(TAuthenticator& authenticator);
     // Runs the pop-up time dialog; Ok with a valid entry changes PopUpAfter.
     void SetPopUpTime();
 

@@ -299,8 +299,23 @@ bool TTerminalDriver::Pump(int64_t timeoutMs) {
 }
 
 void TTerminalDriver::ReadInput(int64_t nowMs) {
+    // A stop that comes between the poll and the read (a signal is taken as the poll returns)
+    // gives the terminal back in the shell's mode: the read would then wait for a whole line,
+    // and echo it, a password too. Stops are held off for the read, and after one the terminal
+    // is read only once it has been taken again.
+    sigset_t stop, before;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_BLOCK, &stop, &before);
+    if (TTerminalState::Stops() != stopsTaken_) {
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        return;
+    }
     char bytes[4096];
     const ssize_t n = read(inFd_, bytes, sizeof bytes);
+    const int readErrno = errno;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    errno = readErrno;
     if (n > 0) {
         decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), nowMs);
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {

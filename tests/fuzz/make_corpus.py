@@ -250,6 +250,60 @@ def Sessions():
     }
 
 
+# The lock's target: a header (width and height, video mode, mouse, the user's name, the first
+# answer), then operations, each an opcode and its values (a number above 256 takes two bytes).
+def LockWord(value):
+    return bytes([value & 0xFF, value >> 8])
+
+
+def LockAnswer(kind, messages, delay_ms):
+    data = bytes([kind, len(messages)])
+    for text in messages:
+        data += LockWord(len(text)) + text
+    return data + LockWord(delay_ms)
+
+
+def LockSession(*ops):
+    user = b"alice".ljust(32, b"\0")
+    return (LockWord(79) + bytes([24, 0, 1]) + user + LockAnswer(0, [b"Wrong"], 1000) +
+            b"".join(ops))
+
+
+def LockKey(index):
+    return bytes([4, index])
+
+
+def LockText(text, pasted=False):
+    # One byte of text with no key code, pasted or typed.
+    return b"".join(bytes([0, 0, ch, 2, 1 if pasted else 0]) for ch in text.encode())
+
+
+def LockAdvance(ms):
+    return bytes([9]) + LockWord(ms - 1)
+
+
+LOCK_ESC, LOCK_ENTER = LockKey(4), bytes([3, 0])
+
+
+def LockSessions():
+    return {
+        "wake_type_enter": LockSession(LOCK_ESC, LockText("guess"), LOCK_ENTER,
+                                       LockAdvance(2000), LockText("again"), LOCK_ENTER),
+        "keys_that_end_others": LockSession(LOCK_ESC, *[LockKey(i) for i in range(18)],
+                                            LockText("x"), LOCK_ENTER),
+        "paste_past_the_bound": LockSession(LOCK_ESC, bytes([6, 0, ord("k"), 2, 1]),
+                                            LockWord(1999), LOCK_ENTER, LockAdvance(1500)),
+        "commands_in_the_box": LockSession(LOCK_ESC, bytes([12, 1, 7, 1, 12, 1, 10, 1]),
+                                           LockText("k"), LOCK_ENTER),
+        "resize_stop_timeout": LockSession(LOCK_ESC, bytes([8]), LockWord(0), bytes([0, 8]),
+                                           LockWord(299), bytes([99, 11, 10]), LOCK_ESC,
+                                           LockText("k"), LOCK_ENTER),
+        "errors_with_messages": LockSession(
+            LOCK_ESC, bytes([13]), LockAnswer(1, [b"a\x1b[2J\x07", "\u00e9t\u00e9 \u2603".encode()],
+                                              2500), LockText("k"), LOCK_ENTER, LockAdvance(3000)),
+    }
+
+
 def Write(folder, files):
     path = os.path.join(HERE, "corpus", folder)
     os.makedirs(path, exist_ok=True)
@@ -264,6 +318,7 @@ def main():
     Write("input_decoder", Decoder())
     Write("number_text", Numbers())
     Write("app", Sessions())
+    Write("lock", LockSessions())
     return 0
 
 
