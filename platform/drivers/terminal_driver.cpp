@@ -299,7 +299,7 @@ void TTerminalDriver::ServeWait(uint32_t us) {
     }
     pacer_.Woke(clock_.MonotonicMs() * 1000, early);
     // Events waiting end the loop or come first; a new size is drawn before it is shown.
-    if (!stream_.Waiting() && !resized_) Flush();
+    if (!stream_.Waiting() && !ResizePending()) Flush();
 }
 
 int64_t TTerminalDriver::Within(int64_t timeoutMs, int64_t nowMs) const {
@@ -313,19 +313,6 @@ int64_t TTerminalDriver::Within(int64_t timeoutMs, int64_t nowMs) const {
     until(stream_.Deadline());
     if (behind_) until(nowMs + behindRetryMs);
     return wait;
-}
-
-bool TTerminalDriver::TakeResumed() {
-    const bool resumed = resumed_;
-    resumed_ = false;
-    return resumed;
-}
-
-bool TTerminalDriver::TakeResize(TPoint& newSize) {
-    if (!resized_) return false;
-    resized_ = false;
-    newSize = screen_.Size();
-    return true;
 }
 
 bool TTerminalDriver::Pump(int64_t timeoutMs) {
@@ -417,7 +404,7 @@ bool TTerminalDriver::TakeSignals(bool held) {
         stopsTaken_ = TTerminalState::Stops();
         SendSetup(givenBack ? setup_ : retake_);
         writer_.Invalidate();
-        resumed_ = true;
+        NoteResumed();
         resize = true;
     }
     if (resize) CheckSize();
@@ -429,7 +416,7 @@ void TTerminalDriver::CheckSize() {
     if (size == screen_.Size()) return;
     screen_.Resize(size.X, size.Y);
     writer_.Resize(size.X, size.Y);
-    resized_ = true;
+    NoteResize();
 }
 
 void TTerminalDriver::Collect(int64_t nowMs) {

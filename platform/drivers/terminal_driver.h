@@ -70,8 +70,6 @@ class TTerminalDriver : public TDriver, public TWaitServer {
     void Suspend() override;
     bool GetEvent(TEvent& event, uint16_t mask) override;
     void Wait(int64_t timeoutMs) override;
-    bool TakeResize(TPoint& newSize) override;
-    bool TakeResumed() override;
     void HideMouse() override { ++mouseHidden_; }
     void ShowMouse() override { --mouseHidden_; }
 
@@ -126,9 +124,7 @@ class TTerminalDriver : public TDriver, public TWaitServer {
     TInputDecoder decoder_;
     std::string frame_;
     TEventStream stream_;
-    TPoint sizeByName_;  // LINES and COLUMNS, 0 where not given
-    bool resized_ = false;
-    bool resumed_ = false;
+    TPoint sizeByName_;   // LINES and COLUMNS, 0 where not given
     int stopsTaken_ = 0;  // the stops after which the terminal was taken again
     int wakesTaken_ = 0;  // the self-pipe's news already read
     int mouseHidden_ = 0;
