@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr char esc = '\x1b';
 constexpr std::string_view pasteStart = "\x1b[200~";
 constexpr std::string_view pasteEnd = "\x1b[201~";
 // An unfinished sequence longer than this is noise, not a key.

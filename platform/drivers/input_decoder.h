@@ -51,6 +51,7 @@ class TInputDecoder {
     bool HasEvents() const { return !events_.empty(); }
 
   private:
+    static constexpr char esc = '\x1b';
     enum class TStep { Done, NeedMore };
     // What the bytes to come belong to, beyond one unfinished key.
     enum class TOpen { None, Paste, String, LongSequence };
