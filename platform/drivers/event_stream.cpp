@@ -5,7 +5,7 @@ void TEventStream::Push(const TEvent& event, int64_t nowMs) {
     events_.push_back(event);
 }
 
-bool TEventStream::Settle(int64_t nowMs) {
+bool TEventStream::AddDueRepeat(int64_t nowMs) {
     TEvent repeat;
     if (ended_ || !repeat_.Take(nowMs, repeat)) return false;
     events_.push_back(repeat);

@@ -136,7 +136,7 @@ void TInputDecoder::Expire(int64_t nowMs) {
         pendingSince_ = -1;
         return;
     }
-    Settle();
+    ExpirePending();
     Decode(nowMs);
 }
 
@@ -183,7 +183,7 @@ void TInputDecoder::ClearPending() {
 
 // Time is up for the unfinished bytes, which are one unit: ESC alone is the Esc key, ESC and a
 // character is Alt with it (ESC [ and ESC O included), anything longer is dropped.
-void TInputDecoder::Settle() {
+void TInputDecoder::ExpirePending() {
     if (Pending().size() == 1 && Pending()[0] == esc) {
         PushKey(kbEsc);
     } else if (Pending().size() >= 2 && Pending()[0] == esc) {

@@ -70,7 +70,7 @@ class TInputDecoder {
     std::string_view Pending() const { return std::string_view(pending_).substr(start_); }
     void Consume(std::size_t count);
     void ClearPending();
-    void Settle();
+    void ExpirePending();
 
     void PushKey(TKeyCode code, uint16_t shift = 0, bool pasted = false);
     // A mouse report: its button code, 0-based position; sgr tells the form.

@@ -146,7 +146,7 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
     modes.PasteAndWrap = options.PasteAndWrap;
     modes.MetaEscape = options.MetaEscape && MetaTerminal(info);
     // The cursor's shape is put back once the run has set it, not before.
-    if (!TTerminalState::Take(inFd, outFd, GiveBackSequence(info, modes), error)) return nullptr;
+    if (!TTerminalState::Acquire(inFd, outFd, GiveBackSequence(info, modes), error)) return nullptr;
     if (!TTerminalState::EnterRaw()) {
         error = "cannot put the terminal in raw mode";
         TTerminalState::Release();
@@ -168,8 +168,8 @@ TTerminalDriver::TTerminalDriver(int inFd, int outFd, TRuntimeServices& clock, T
       videoMode_(videoMode),
       mouse_(modes.Mouse),
       modes_(modes),
-      setup_(TakeSequence(info_, modes)),
-      retake_(TakeSequence(info_, modes, false)),
+      setup_(SetupSequence(info_, modes)),
+      retake_(SetupSequence(info_, modes, false)),
       screen_(size.X, size.Y),
       writer_(info_, utf8, videoMode, size.X, size.Y),
       decoder_(utf8),
@@ -338,7 +338,7 @@ bool TTerminalDriver::Pump(int64_t timeoutMs) {
         // Taking the terminal back after a stop happens between the poll and the read, and a
         // poll cut short has not looked at the input: it is looked at again, as a read must
         // never block.
-        if (TakeSignals(held) || interrupted) {
+        if (ConsumeSignals(held) || interrupted) {
             fds[0].revents = 0;
             if (poll(fds, 1, 0) < 0) fds[0].revents = 0;
         }
@@ -379,7 +379,7 @@ void TTerminalDriver::ReadInput(int64_t nowMs) {
     }
 }
 
-bool TTerminalDriver::TakeSignals(bool held) {
+bool TTerminalDriver::ConsumeSignals(bool held) {
     // Counted before the pipe is read: a signal in between is read now and counted again,
     // which costs one more look and loses nothing.
     wakesTaken_ = TTerminalState::Wakes();
@@ -429,5 +429,5 @@ void TTerminalDriver::Collect(int64_t nowMs) {
         }
         stream_.Push(event, nowMs);
     }
-    stream_.Settle(nowMs);
+    stream_.AddDueRepeat(nowMs);
 }

@@ -94,11 +94,12 @@ class TTerminalDriver : public TDriver, public TWaitServer {
     void ReadInput(int64_t nowMs);
     // True when the terminal was taken back after a stop. held: the driver got control back
     // later than it could have, by more than a pause of the system's.
-    bool TakeSignals(bool held);
+    bool ConsumeSignals(bool held);
     // A signal came that the self-pipe still holds.
     bool SignalsWaiting() const;
     void CheckSize();
-    // Settles what is due at nowMs and moves the decoded events to the stream.
+    // Expires what is due at nowMs, adds a due repeat and moves the decoded events to the
+    // stream.
     void Collect(int64_t nowMs);
     void Send(const std::string& bytes);
     // What takes the terminal, sent at the start and again after a stop.

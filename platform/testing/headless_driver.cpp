@@ -138,7 +138,7 @@ int64_t THeadlessDriver::Play(int64_t budgetUs) {
                     stop = true;
                     break;
                 }
-                if (stream_.Settle(NowMs())) {
+                if (stream_.AddDueRepeat(NowMs())) {
                     stop = true;
                     break;
                 }
