@@ -184,6 +184,7 @@ void TScreenWriter::Frame(const TScreen& screen, std::string& out) {
         Resize(screen.Width(), screen.Height());
     }
     std::string body;
+    cellsSent_ = 0;
     for (int y = 0; y < height_; ++y) {
         const TScreenCell* row = screen.Row(y);
         TScreenCell* front =
@@ -196,6 +197,7 @@ void TScreenWriter::Frame(const TScreen& screen, std::string& out) {
             if (frontValid_ && row[x] == front[x]) continue;
             front[x] = row[x];
             if (!lastCellSafe_ && x == width_ - 1 && y == height_ - 1) continue;
+            ++cellsSent_;
             MoveTo(x, y, row, body);
             SetStyle(StyleOf(row[x].Attr), body);
             PutGlyph(GlyphOf(row[x].Char), body);

@@ -23,6 +23,9 @@ class TScreenWriter {
     void Frame(const TScreen& screen, std::string& out);
     // True when the terminal shows screen already, so that a frame would send nothing.
     bool Shows(const TScreen& screen) const;
+    // How many cells the last frame wrote: the driver tells from it a frame that replaces
+    // most of the screen, which makes whatever the terminal has not taken yet obsolete.
+    std::size_t CellsSent() const { return cellsSent_; }
     // The next frame redraws every cell and sets the attributes and cursor afresh.
     void Invalidate();
     void Resize(int width, int height);
@@ -68,6 +71,7 @@ class TScreenWriter {
     int width_ = 0, height_ = 0;
     std::vector<TScreenCell> front_;
     bool frontValid_ = false;
+    std::size_t cellsSent_ = 0;
     // What the terminal is in now; unknown after Invalidate.
     int cursorX_ = -1, cursorY_ = -1;
     bool styleKnown_ = false;

@@ -4,7 +4,9 @@
 
 #include "platform/drivers/terminal_output.h"
 
-// term.h defines a macro for every capability name; keep it to this file, after our headers.
+// term.h defines a macro for every capability name, and curses.h (for use_env) many more;
+// keep them to this file, after our headers.
+#include <curses.h>
 #include <term.h>
 
 namespace {
@@ -84,6 +86,10 @@ TTerminalInfo TTerminalInfo::BuiltIn(const std::string& term) {
 
 TTerminalInfo TTerminalInfo::Load(const std::string& term, int fd) {
     int status = 0;
+    // Left to itself the library takes LINES and COLUMNS as the entry's size, read its own
+    // way (" 30" and 0x20 as numbers, 2000000000 as a size); the driver reads them, and the
+    // entry's own size is what is asked of it here.
+    use_env(FALSE);
     if (setupterm(term.c_str(), fd, &status) != 0) return BuiltIn(term);
     TTerminalInfo info;
     info.Name = term;

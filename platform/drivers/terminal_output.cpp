@@ -48,6 +48,10 @@ std::string GiveBackSequence(const TTerminalInfo& info, const TTakenModes& modes
     return restore;
 }
 
+std::string CutSequence(const TTerminalInfo& info) {
+    return std::string(reset) + info.ExitAcs;
+}
+
 // ESC [ n <direction>, with the 1 left out.
 std::string CursorBy(int n, char direction) {
     std::string s = "\x1b[";

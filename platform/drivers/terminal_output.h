@@ -29,6 +29,10 @@ std::string TakeSequence(const TTerminalInfo& info, const TTakenModes& modes,
 // frame's own sequence, as a signal may cut one.
 std::string GiveBackSequence(const TTerminalInfo& info, const TTakenModes& modes);
 
+// What ends whatever a frame cut short by a discard of the terminal's output was in the middle
+// of (a sequence, a character's bytes, the line-drawing set), before the screen is drawn anew.
+std::string CutSequence(const TTerminalInfo& info);
+
 // The cursor n cells in direction ('A' up, 'B' down, 'C' right, 'D' left).
 std::string CursorBy(int n, char direction);
 // The cursor to column x, row y (0-based).
