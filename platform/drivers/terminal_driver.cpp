@@ -119,6 +119,11 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
         return nullptr;
     }
     TTerminalInfo info = TTerminalInfo::Load(term, outFd);
+    if (info.CursorAddress.empty()) {
+        // Every frame places the cursor; without that there is no screen to draw.
+        error = "the terminal \"" + term + "\" cannot place its cursor";
+        return nullptr;
+    }
     // Half an alternate screen would leave the terminal in it at the end, or leave it
     // where it never was: neither half is sent.
     if (info.EnterCa.empty() || info.ExitCa.empty()) {
