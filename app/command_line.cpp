@@ -17,12 +17,14 @@ namespace {
 constexpr int noMouseOption = 256;
 
 // A leading ':' makes a missing value ':' rather than '?'.
-constexpr char shortOptions[] = ":hVt:s";
+constexpr char shortOptions[] = ":hVt:swl";
 const option longOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"idle", required_argument, nullptr, 't'},
     {"screensaver", no_argument, nullptr, 's'},
+    {"whole-screen", no_argument, nullptr, 'w'},
+    {"lock", no_argument, nullptr, 'l'},
     {"no-mouse", no_argument, nullptr, noMouseOption},
     {nullptr, 0, nullptr, 0},
 };
@@ -185,6 +187,12 @@ TCommandLine TCommandLine::Parse(int argc, char* argv[]) {
             case 's':
                 line.ScreenSaverOnly = true;
                 break;
+            case 'w':
+                line.WholeScreen = true;
+                break;
+            case 'l':
+                line.Lock = true;
+                break;
             case noMouseOption:
                 line.Mouse = false;
                 break;
@@ -221,11 +229,16 @@ std::string TCommandLine::Output() const {
                    ")\n"
                    "  -s, --screensaver    only the screensaver; the first key or mouse event "
                    "exits\n"
+                   "  -w, --whole-screen   the screensaver on the whole screen, not the top-left\n"
+                   "                       80 x 25 only (--screensaver always is)\n"
+                   "  -l, --lock           the screensaver, then the user's password to end it\n"
                    "      --no-mouse       never ask the terminal for mouse reports\n"
                    "  -h, --help           show this help and exit\n"
                    "  -V, --version        show the version and exit\n"
                    "\n"
-                   "Alt-X or Ctrl-C ends the program (with --screensaver, any key does).\n";
+                   "Alt-X or Ctrl-C ends the program (with --screensaver, any key does; with\n"
+                   "--lock, only the password of the user who started it, checked by PAM's\n"
+                   "service 'saver').\n";
         case TAction::Version:
             return "saver " SAVER_VERSION "\n";
         case TAction::Refuse:

@@ -1,6 +1,6 @@
 // Runs an application on the terminal as the command line asks: takes the memory reserve and
-// the terminal, runs the main loop or the screensaver alone, and gives the program's exit
-// code.
+// the terminal, runs the main loop, the screensaver alone or the lock, and gives the
+// program's exit code.
 #pragma once
 
 #include <langinfo.h>
@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/command_line.h"
+#include "lock/authenticator.h"
 #include "platform/drivers/terminal_driver.h"
 #include "platform/runtime/memory.h"
 #include "platform/runtime/services.h"
@@ -44,28 +45,33 @@ inline TTerminalEnvironment ProcessEnvironment() {
 // The status of a run whose terminal went away, as a shell shows death by SIGHUP.
 inline constexpr int hangUpExitCode = 128 + SIGHUP;
 
+// With an authenticator, the program is the lock: it ends with 0 once the authenticator has
+// accepted a password, and with hangUpExitCode when the terminal went away before that.
 template <class TApp>
-int RunOnTerminal(const TCommandLine& line = {}) {
+int RunOnTerminal(const TCommandLine& line = {}, TAuthenticator* lock = nullptr) {
     InitMemory();
     std::string error;
     TTerminalOptions options;
     options.Mouse = line.Mouse;
     // The saver alone ends at the first byte, so a paste is no concern of its; and as GNU
     // screen's blanker it is ended with its terminal already gone.
-    options.PasteAndWrap = !line.ScreenSaverOnly;
+    options.PasteAndWrap = !line.ScreenSaverOnly || lock != nullptr;
     // Any byte ends it, an Alt key's as well, so it needs no Meta setting to leave behind.
-    options.MetaEscape = !line.ScreenSaverOnly;
+    options.MetaEscape = !line.ScreenSaverOnly || lock != nullptr;
     std::unique_ptr<TTerminalDriver> driver =
         TTerminalDriver::Open(ProcessEnvironment(), Runtime(), error, options);
     if (!driver) {
         std::fprintf(stderr, "saver: %s\n", error.c_str());
         return 1;
     }
-    bool saverShown = true;
+    bool saverShown = true, unlocked = true;
     {
         TApp app(*driver);
         if (line.PopUpAfter) app.PopUpAfter = *line.PopUpAfter;
-        if (line.ScreenSaverOnly) {
+        app.WholeScreenSaver = line.WholeScreen;
+        if (lock != nullptr) {
+            unlocked = app.RunLock(*lock);
+        } else if (line.ScreenSaverOnly) {
             saverShown = app.RunScreenSaver();
         } else {
             app.Run();
@@ -79,6 +85,10 @@ int RunOnTerminal(const TCommandLine& line = {}) {
     if (!saverShown) {
         std::fputs("saver: not enough memory to show the screensaver\n", stderr);
         return 1;
+    }
+    if (!unlocked) {
+        std::fputs("saver: the terminal went away before the password was given\n", stderr);
+        return hangUpExitCode;
     }
     return hungUp ? hangUpExitCode : 0;
 }

@@ -11,6 +11,7 @@
 #include "platform/menus/menu_bar.h"
 #include "platform/menus/status_line.h"
 #include "platform/runtime/services.h"
+#include "saver/lock_dialog.h"
 #include "saver/pop_up_time_dialog.h"
 #include "saver/screen_saver.h"
 
@@ -182,7 +183,9 @@ int64_t TSaverApp::ChangesUntil(int64_t nowMs) {
 }
 
 bool TSaverApp::PopUpScreenSaver() {
-    auto* validated = static_cast<TScreenSaver*>(ValidView(new TScreenSaver));
+    // A screensaver alone stands in for a locker's blank screen, which covers all of it.
+    auto* validated =
+        static_cast<TScreenSaver*>(ValidView(new TScreenSaver(WholeScreenSaver || saverOnly_)));
     if (validated == nullptr) return false;
     std::unique_ptr<TScreenSaver> saver(validated);
     ::HideMouse();
@@ -200,6 +203,38 @@ bool TSaverApp::RunScreenSaver() {
     const bool shown = PopUpScreenSaver();
     saverOnly_ = false;
     return shown;
+}
+
+bool TSaverApp::RunLock(TAuthenticator& authenticator) {
+    saverOnly_ = true;
+    // The idle count would bring a second saver over the box; the box times out by itself.
+    const bool wasBusy = Busy;
+    Busy = true;
+    CanSuspend = false;
+    // Not through ValidView: low memory must not leave the terminal unlocked. The saver stays
+    // behind the box, so that nothing of the desktop is ever drawn. On the whole screen, as
+    // the saver alone.
+    auto saver = std::make_unique<TScreenSaver>(true);
+    Insert(saver.get());
+    bool unlocked = false;
+    for (;;) {
+        ::HideMouse();
+        saver->Animate();
+        ::ShowMouse();
+        auto box = std::make_unique<TLockDialog>(authenticator);
+        const uint16_t end = ExecView(box.get());
+        if (end == cmUnlocked) {
+            unlocked = true;
+            break;
+        }
+        // Anything but the box's own timeout is the end of the input.
+        if (end != cmLockBoxTimeout) break;
+    }
+    Remove(saver.get());
+    CanSuspend = true;
+    Busy = wasBusy;
+    saverOnly_ = false;
+    return unlocked;
 }
 
 void TSaverApp::SetPopUpTime() {

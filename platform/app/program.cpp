@@ -213,6 +213,9 @@ void TProgram::ScreenResized(TPoint size) {
 void TProgram::Resumed() {}
 
 void TProgram::RequestWakeUp(int64_t monotonicMs) {
+    // One that is already due is served by the next idle pass anyway, which comes before any
+    // wait; kept, it would hide this later one and be cleared at that pass.
+    if (wakeUp_ <= Runtime().MonotonicMs()) wakeUp_ = noWakeUp;
     wakeUp_ = std::min(wakeUp_, monotonicMs);
 }
 
@@ -230,7 +233,7 @@ bool TProgram::TerminalKey(const TEvent& event) {
     switch (event.KeyDown.KeyCode) {
         case kbCtrlZ:
             // Raw mode took the stop key from job control; it stops the program here instead.
-            driver_.Suspend();
+            if (CanSuspend) driver_.Suspend();
             return true;
         case kbCtrlL:
             driver_.Repaint();

@@ -59,6 +59,9 @@ class TProgram : public TGroup {
     // program and is used up; Ctrl-L repaints the whole terminal and goes on as any key.
     // True when the key is used up.
     bool TerminalKey(const TEvent& event);
+    // False while stopping would hand the terminal to someone else (a lock): Ctrl-Z is then
+    // used up and does nothing.
+    bool CanSuspend = true;
 
     TDriver& Driver() { return driver_; }
 

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,12 +41,23 @@ bool MetaTerminal(const TTerminalInfo& info) {
 // pause of a busy system, so the process was stopped (by SIGSTOP, which it cannot see).
 constexpr int64_t heldMs = 500;
 
-// A positive number of a variable's text, or 0.
+// The largest side taken from LINES, COLUMNS or the terminal's description. The window's own
+// size is the kernel's (at most 65535 a side) and what the user made it; a variable or an
+// entry is only a word, and 100000000 columns would take gigabytes. The largest display in
+// the smallest font makes about 1920 x 720 cells, and at 2000 x 2000 the screen, what the
+// terminal shows and a whole frame take some tens of megabytes: a word beyond it is no size.
+constexpr int maxNamedSide = 2000;
+
+// A size a variable gives: decimal digits only (no sign, no spaces, no 0x), 1 to
+// maxNamedSide; 0 for anything else.
 int Number(const std::string& text) {
-    if (text.empty()) return 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    return *end == '\0' && value > 0 && value <= USHRT_MAX ? static_cast<int>(value) : 0;
+    if (text.empty() || text.size() > 4) return 0;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + (c - '0');
+    }
+    return value <= maxNamedSide ? value : 0;
 }
 
 // The window's size; where the terminal reports none (a serial line, some containers), the
@@ -59,10 +71,21 @@ TPoint SizeOf(int fd, const TTerminalInfo& info, TPoint byName) {
           std::tuple{&result.Y, byName.Y, info.Lines, 24}}) {
         if (*length > 0) continue;
         *length = named;
-        if (*length == 0) *length = described > 0 ? described : standard;
+        if (*length == 0) {
+            *length = described > 0 && described <= maxNamedSide ? described : standard;
+        }
     }
     return result;
 }
+
+// A terminal that has not taken what was sent is retried this often, so that the cells of
+// the frames left out follow as soon as it takes more.
+constexpr int64_t behindRetryMs = 50;
+// Bytes queued that are never "behind": less than any frame worth leaving out.
+constexpr std::size_t smallQueue = 256;
+// The slowest line the setup is waited for before output may be discarded: 1200 baud, slower
+// than anyone runs a full-screen program at.
+constexpr int64_t slowestBytesPerSecond = 120;
 
 int PollTimeout(int64_t ms) {
     if (ms < 0) return -1;
@@ -96,6 +119,11 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
         return nullptr;
     }
     TTerminalInfo info = TTerminalInfo::Load(term, outFd);
+    if (info.CursorAddress.empty()) {
+        // Every frame places the cursor; without that there is no screen to draw.
+        error = "the terminal \"" + term + "\" cannot place its cursor";
+        return nullptr;
+    }
     // Half an alternate screen would leave the terminal in it at the end, or leave it
     // where it never was: neither half is sent.
     if (info.EnterCa.empty() || info.ExitCa.empty()) {
@@ -149,7 +177,7 @@ TTerminalDriver::TTerminalDriver(int inFd, int outFd, TRuntimeServices& clock, T
     decoder_.AddKeys(info_.Keys);
     stopsTaken_ = TTerminalState::Stops();
     wakesTaken_ = TTerminalState::Wakes();
-    Send(setup_);
+    SendSetup(setup_);
     outerWaitServer_ = SetWaitServer(this);
 }
 
@@ -166,6 +194,28 @@ void TTerminalDriver::Send(const std::string& bytes) {
              [this] { return TTerminalState::Stops() != stopsTaken_; });
 }
 
+void TTerminalDriver::SendSetup(const std::string& bytes) {
+    Send(bytes);
+    mayDiscardFromMs_ =
+        clock_.MonotonicMs() + static_cast<int64_t>(bytes.size()) * 1000 / slowestBytesPerSecond;
+}
+
+bool TTerminalDriver::Behind() const {
+    int queued = 0;
+    if (ioctl(outFd_, TIOCOUTQ, &queued) == 0 && queued > 0 &&
+        static_cast<std::size_t>(queued) >= std::max(lastFrameBytes_, smallQueue)) {
+        return true;
+    }
+    pollfd room{outFd_, POLLOUT, 0};
+    return poll(&room, 1, 0) == 0;
+}
+
+bool TTerminalDriver::MayDiscard() const {
+    // A line reports nothing of what it has taken, so the setup is given the time it takes
+    // at the slowest rate a terminal runs at.
+    return clock_.MonotonicMs() >= mayDiscardFromMs_;
+}
+
 bool TTerminalDriver::SignalsWaiting() const {
     return TTerminalState::Wakes() != wakesTaken_;
 }
@@ -174,6 +224,11 @@ void TTerminalDriver::Flush() {
     // A signal not taken yet may be a new size: this frame would be for the old one. The next
     // look at the input takes it, and the program draws the new size.
     if (SignalsWaiting()) return;
+    // On a slow line the frames come faster than the terminal takes them, and each one
+    // waiting is out of date when the next comes: while it is behind, the changes wait and go
+    // in one frame against what was sent.
+    behind_ = !writer_.Shows(screen_) && Behind();
+    if (behind_) return;
     frame_.clear();
     writer_.Frame(screen_, frame_);
     if (frame_.empty()) return;
@@ -187,11 +242,24 @@ void TTerminalDriver::Flush() {
         modes_.CursorShape = true;
         TTerminalState::SetRestore(GiveBackSequence(info_, modes_));
     }
+    const std::size_t cells =
+        static_cast<std::size_t>(screen_.Width()) * static_cast<std::size_t>(screen_.Height());
+    if ((replaceAll_ || 2 * writer_.CellsSent() >= cells) && MayDiscard()) {
+        // The whole screen is replaced: what the terminal has not taken yet only delays it.
+        // What was discarded is unknown, so every cell is drawn again.
+        tcflush(outFd_, TCOFLUSH);
+        writer_.Invalidate();
+        frame_ = CutSequence(info_);
+        writer_.Frame(screen_, frame_);
+    }
+    replaceAll_ = false;
+    lastFrameBytes_ = frame_.size();
     Send(frame_);
 }
 
 void TTerminalDriver::Repaint() {
     writer_.Invalidate();
+    replaceAll_ = true;
 }
 
 void TTerminalDriver::Suspend() {
@@ -243,6 +311,7 @@ int64_t TTerminalDriver::Within(int64_t timeoutMs, int64_t nowMs) const {
     };
     until(decoder_.Deadline());
     until(stream_.Deadline());
+    if (behind_) until(nowMs + behindRetryMs);
     return wait;
 }
 
@@ -299,8 +368,23 @@ bool TTerminalDriver::Pump(int64_t timeoutMs) {
 }
 
 void TTerminalDriver::ReadInput(int64_t nowMs) {
+    // A stop that comes between the poll and the read (a signal is taken as the poll returns)
+    // gives the terminal back in the shell's mode: the read would then wait for a whole line,
+    // and echo it, a password too. Stops are held off for the read, and after one the terminal
+    // is read only once it has been taken again.
+    sigset_t stop, before;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_BLOCK, &stop, &before);
+    if (TTerminalState::Stops() != stopsTaken_) {
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        return;
+    }
     char bytes[4096];
     const ssize_t n = read(inFd_, bytes, sizeof bytes);
+    const int readErrno = errno;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    errno = readErrno;
     if (n > 0) {
         decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), nowMs);
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -331,7 +415,7 @@ bool TTerminalDriver::TakeSignals(bool held) {
         // drawn on it. What was typed meanwhile is kept for the program.
         TTerminalState::EnterRaw(TTerminalState::keepInput);
         stopsTaken_ = TTerminalState::Stops();
-        Send(givenBack ? setup_ : retake_);
+        SendSetup(givenBack ? setup_ : retake_);
         writer_.Invalidate();
         resumed_ = true;
         resize = true;

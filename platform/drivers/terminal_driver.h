@@ -103,6 +103,15 @@ class TTerminalDriver : public TDriver, public TWaitServer {
     // Settles what is due at nowMs and moves the decoded events to the stream.
     void Collect(int64_t nowMs);
     void Send(const std::string& bytes);
+    // What takes the terminal, sent at the start and again after a stop.
+    void SendSetup(const std::string& bytes);
+    // The terminal has not yet taken what was sent before: more than about a frame queued
+    // where the line reports its queue, no room at all where it does not (a pseudo-terminal
+    // reports none).
+    bool Behind() const;
+    // Whether what the terminal has not taken yet may be thrown away: never the setup, which
+    // is not sent again.
+    bool MayDiscard() const;
 
     int inFd_, outFd_;
     TRuntimeServices& clock_;
@@ -124,6 +133,12 @@ class TTerminalDriver : public TDriver, public TWaitServer {
     int wakesTaken_ = 0;  // the self-pipe's news already read
     int mouseHidden_ = 0;
     int64_t lookedMs_ = -1;  // when the terminal was last looked at
+    // Frames left out while the terminal is behind: their cells go with a later one, since
+    // the writer still holds what was sent, and the waits are cut short to send it.
+    bool behind_ = false;
+    std::size_t lastFrameBytes_ = 0;
+    bool replaceAll_ = false;       // a repaint was asked for
+    int64_t mayDiscardFromMs_ = 0;  // when even a slow line has taken the setup
     TFramePacer pacer_;
     TWaitServer* outerWaitServer_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "platform/drivers/terminal_state.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,6 +19,9 @@ namespace {
 
 // Everything the handlers touch lives here, prepared before they are installed.
 constexpr std::size_t maxRestoreBytes = 512;
+// How long the restore waits for a terminal that takes nothing: after the discard the bytes
+// fit at once wherever output moves at all.
+constexpr int restoreWaitMs = 250;
 // Two, so that new restore bytes are written beside the ones a signal may be reading, then
 // made the ones in use by one store.
 struct TRestore {
@@ -30,6 +34,9 @@ int inputFd = -1;
 int outputFd = -1;
 termios saved{};
 termios raw{};  // as the system keeps what EnterRaw set
+// Output on a terminal of its own (`saver > /dev/pts/3`): its modes are set and given back too.
+bool outputApart = false;
+termios savedOutput{};
 volatile sig_atomic_t active = 0;
 volatile sig_atomic_t stops = 0;
 volatile sig_atomic_t wakes = 0;
@@ -183,6 +190,19 @@ bool TTerminalState::Take(int inFd, int outFd, const std::string& bytes, std::st
         error = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
         return false;
     }
+    // Input and output on different terminals: the output terminal's processing of output
+    // (line feeds made CR LF) would move the cursor where the writer does not expect it, so
+    // its modes are taken too; where they cannot be, the program refuses rather than draw
+    // wrong.
+    struct stat inTerminal {};
+    struct stat outTerminal {};
+    const bool apart = fstat(inFd, &inTerminal) == 0 && fstat(outFd, &outTerminal) == 0 &&
+                       inTerminal.st_rdev != outTerminal.st_rdev;
+    termios currentOutput{};
+    if (apart && tcgetattr(outFd, &currentOutput) != 0) {
+        error = std::string("cannot read the output terminal's settings: ") + std::strerror(errno);
+        return false;
+    }
     int fds[2];
     if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
         error = std::string("cannot make a pipe for signals: ") + std::strerror(errno);
@@ -193,6 +213,8 @@ bool TTerminalState::Take(int inFd, int outFd, const std::string& bytes, std::st
     inputFd = inFd;
     outputFd = outFd;
     saved = current;
+    outputApart = apart;
+    savedOutput = currentOutput;
     pipeFds[0] = fds[0];
     pipeFds[1] = fds[1];
     active = 1;
@@ -247,7 +269,13 @@ bool TTerminalState::EnterRaw(bool keep) {
     if (tcsetattr(inputFd, keep ? TCSANOW : TCSAFLUSH, &wanted) != 0) return false;
     // What the system made of it is what a later look finds unchanged.
     if (tcgetattr(inputFd, &raw) != 0) raw = wanted;
-    return true;
+    if (!outputApart) return true;
+    // Only the output's processing: the output terminal's input belongs to whatever reads
+    // it. Read anew, as the two may still be one terminal by two names (/dev/tty).
+    termios output{};
+    if (tcgetattr(outputFd, &output) != 0) return false;
+    output.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    return tcsetattr(outputFd, TCSANOW, &output) == 0;
 }
 
 bool TTerminalState::RawModesKept() {
@@ -259,9 +287,17 @@ bool TTerminalState::RawModesKept() {
 
 void TTerminalState::Restore() noexcept {
     if (active == 0) return;
+    // Frames the terminal has not taken yet are of no use now; on a terminal that takes no
+    // output they would keep the restore out, and an ending signal from ending the process.
+    // What follows ends whatever sequence the discard cut.
+    tcflush(outputFd, TCOFLUSH);
     const TRestore& restore = restores[restoreInUse];
-    WriteAll(outputFd, restore.Bytes, restore.Length);
-    tcsetattr(inputFd, TCSAFLUSH, &saved);
+    WriteSoon(outputFd, restore.Bytes, restore.Length, restoreWaitMs);
+    // The input is flushed apart rather than with TCSAFLUSH, which waits until the output
+    // has gone, for ever on a line held by flow control.
+    tcflush(inputFd, TCIFLUSH);
+    if (outputApart) tcsetattr(outputFd, TCSANOW, &savedOutput);
+    tcsetattr(inputFd, TCSANOW, &saved);
 }
 
 void TTerminalState::Release() {

@@ -10,7 +10,8 @@ class TTerminalState {
     // What the self-pipe carries.
     static constexpr char resized = 'W', continued = 'C';
 
-    // Saves inFd's termios, keeps restoreBytes ready for outFd, installs the signal handlers
+    // Saves inFd's termios (and outFd's, where it is another terminal), keeps restoreBytes
+    // ready for outFd, installs the signal handlers
     // and the fatal-exit cleanup and opens the self-pipe. False (touching nothing) when the
     // termios cannot be read or the bytes do not fit.
     // A signal the caller ignored stays ignored; a fault's signal (SIGSEGV and its kind, and
@@ -21,7 +22,8 @@ class TTerminalState {
     // back); a signal meanwhile finds the old bytes or the new, whole. False when they do
     // not fit.
     static bool SetRestore(const std::string& restoreBytes);
-    // Raw mode: no echo, no line editing, no signals from keys, no output processing. At the
+    // Raw mode: no echo, no line editing, no signals from keys, no output processing (on the
+    // output terminal too, where it is another one). At the
     // start, input typed before is dropped; keepInput keeps it (after a stop, where it was
     // typed for the program).
     static constexpr bool keepInput = true;
@@ -29,8 +31,9 @@ class TTerminalState {
     // False once the terminal's modes are no longer those EnterRaw set: someone else (a
     // shell, after a stop the program could not catch) changed them behind its back.
     static bool RawModesKept();
-    // Writes the restore bytes and puts the saved termios back; only write() and tcsetattr().
-    // Does nothing once released.
+    // Discards the output the terminal has not taken, writes the restore bytes, waiting a
+    // moment at most, and puts the saved termios back; async-signal-safe. Does nothing once
+    // released.
     static void Restore() noexcept;
     // Restores, removes the handlers and closes the self-pipe.
     static void Release();

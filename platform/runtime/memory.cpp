@@ -18,6 +18,8 @@ void* reserve = nullptr;
 bool reserveInRuntimeHeap = false;
 void (*fatalCleanup)() = nullptr;
 std::atomic<bool> cleanupDone{false};
+// How long the message waits for a standard error that takes nothing.
+constexpr int fatalWriteMs = 250;
 
 void TakeReserve() {
     if (reserve != nullptr) return;
@@ -60,7 +62,8 @@ void SetFatalCleanup(void (*cleanup)()) {
 void FatalExit(const char* message, int code) {
     // Once only: the cleanup itself may fail and come back here.
     if (!cleanupDone.exchange(true) && fatalCleanup != nullptr) fatalCleanup();
-    WriteAll(STDERR_FILENO, message, std::strlen(message));
-    WriteAll(STDERR_FILENO, "\n", 1);
+    // Standard error is often the terminal, which may take nothing: the process ends anyway.
+    WriteSoon(STDERR_FILENO, message, std::strlen(message), fatalWriteMs);
+    WriteSoon(STDERR_FILENO, "\n", 1, fatalWriteMs);
     _exit(code);
 }

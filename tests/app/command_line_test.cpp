@@ -33,6 +33,8 @@ struct TCase {
     bool Mouse = true;
     // The refusal's line after "saver: ".
     std::string Problem{};
+    bool Lock = false;
+    bool WholeScreen = false;
 };
 
 constexpr char badIdle[] = ": give a whole number of seconds from 1 to 900";
@@ -47,6 +49,35 @@ const TCase cases[] = {
     {"ScreensaverLong", {"--screensaver"}, TAction::Run, std::nullopt, true},
     {"ScreensaverShort", {"-s"}, TAction::Run, std::nullopt, true},
     {"NoMouse", {"--no-mouse"}, TAction::Run, std::nullopt, false, false},
+    {"LockLong", {"--lock"}, TAction::Run, std::nullopt, false, true, "", true},
+    {"LockShort", {"-l"}, TAction::Run, std::nullopt, false, true, "", true},
+    {"LockWithoutMouse", {"-l", "--no-mouse"}, TAction::Run, std::nullopt, false, false, "", true},
+    {"LockWithTheScreensaver", {"-sl"}, TAction::Run, std::nullopt, true, true, "", true},
+    {"LockTakesNoValue",
+     {"--lock=now"},
+     TAction::Refuse,
+     std::nullopt,
+     false,
+     true,
+     "option '--lock' takes no value"},
+    {"WholeScreenLong",
+     {"--whole-screen"},
+     TAction::Run,
+     std::nullopt,
+     false,
+     true,
+     "",
+     false,
+     true},
+    {"WholeScreenShort", {"-w"}, TAction::Run, std::nullopt, false, true, "", false, true},
+    {"WholeScreenClustered", {"-wst9"}, TAction::Run, 9, true, true, "", false, true},
+    {"WholeScreenTakesNoValue",
+     {"--whole-screen=yes"},
+     TAction::Refuse,
+     std::nullopt,
+     false,
+     true,
+     "option '--whole-screen' takes no value"},
     {"IdleLowest", {"-t", "1"}, TAction::Run, 1},
     {"IdleHighest", {"--idle", "900"}, TAction::Run, 900},
     {"IdleJoinedShort", {"-t900"}, TAction::Run, 900},
@@ -359,6 +390,8 @@ TEST_P(CommandLineTest, ReadsWhatItAsks) {
     EXPECT_EQ(line.PopUpAfter, c.PopUpAfter);
     EXPECT_EQ(line.ScreenSaverOnly, c.ScreenSaverOnly);
     EXPECT_EQ(line.Mouse, c.Mouse);
+    EXPECT_EQ(line.WholeScreen, c.WholeScreen);
+    EXPECT_EQ(line.Lock, c.Lock);
     if (c.Action != TAction::Refuse) {
         EXPECT_EQ(line.Problem, "");
         EXPECT_EQ(line.ExitCode(), 0);
@@ -465,6 +498,8 @@ TEST(CommandLineTextTest, HelpNamesEachOptionOnALineOfItsOwnAndTheKeysThatEnd) {
     }
     const char* options[][2] = {{"-t, --idle SECONDS", "1 to 900 (default 5)"},
                                 {"-s, --screensaver", "screensaver"},
+                                {"-w, --whole-screen", "whole screen"},
+                                {"-l, --lock", "password"},
                                 {"    --no-mouse", "mouse"},
                                 {"-h, --help", "help"},
                                 {"-V, --version", "version"}};
@@ -475,7 +510,7 @@ TEST(CommandLineTextTest, HelpNamesEachOptionOnALineOfItsOwnAndTheKeysThatEnd) {
             << optionLines[i];
         EXPECT_NE(optionLines[i].find(options[i][1]), std::string::npos) << optionLines[i];
     }
-    for (const char* key : {"Alt-X", "Ctrl-C"}) EXPECT_NE(help.find(key), std::string::npos);
+    for (const char* key : {"Alt-X", "Ctrl-C", "PAM"}) EXPECT_NE(help.find(key), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A paste is text: outside a text field it is never a command, whatever letters or line
-// breaks it holds.
+// breaks it holds. So is a typed character with the eighth bit set, which is never read as Alt
+// with the low seven bits (eight-bit Meta): a Norwegian's o slash is no Alt-X.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -24,6 +25,7 @@ struct TPasteCase {
     // What the dialog's focused view and seconds field hold after it.
     const char* Focused;
     const char* Field;
+    bool Typed = false;  // the text is typed rather than pasted
 };
 
 const TPasteCase pasteCases[] = {
@@ -50,6 +52,15 @@ const TPasteCase pasteCases[] = {
      "3\xe2\x82\xac"
      "0",
      "", "30"},
+    // What eight-bit Meta sends for Alt-X, Alt-F, Alt-S, Alt-O and Alt-C, typed: o slash, ae,
+    // o acute, i diaeresis, a tilde.
+    {"desktop typed o slash", TFront::Desktop, 0, "\xc3\xb8", "", "", true},
+    {"desktop typed ae", TFront::Desktop, 0, "\xc3\xa6", "", "", true},
+    {"menu typed o slash", TFront::MenuBox, 0, "\xc3\xb8", "", "", true},
+    {"menu typed o acute", TFront::MenuBox, 0, "\xc3\xb3", "", "", true},
+    {"bar typed ae", TFront::Bar, 0, "\xc3\xa6", "", "", true},
+    {"ok button typed i diaeresis", TFront::Dialog, 2, "\xc3\xaf", "~O~k", "5", true},
+    {"ok button typed a tilde", TFront::Dialog, 2, "\xc3\xa3", "~O~k", "5", true},
 };
 
 class SaverAppPasteTest : public TSaverAppTest, public testing::WithParamInterface<TPasteCase> {
@@ -81,7 +92,7 @@ TEST_P(SaverAppPasteTest, IsNoCommand) {
     h.Driver.Advance(100);
     bool frontBefore = false;
     At([&] { frontBefore = Front() == c.Before; });
-    h.Driver.Bytes("\x1b[200~" + c.Text + "\x1b[201~");
+    h.Driver.Bytes(c.Typed ? c.Text : "\x1b[200~" + c.Text + "\x1b[201~");
     // Longer than a button shows its press, whose wait plays the script on.
     h.Driver.Advance(1000);
     h.Driver.Advance(1000);

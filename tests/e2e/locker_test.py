@@ -13,6 +13,7 @@ from tmux_pane import TTmuxPane
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "reliability"))
 import reliability_case  # noqa: E402
+from pam_matrix import TPamMatrix  # noqa: E402
 from pty_run import RunEnv  # noqa: E402
 
 PROMPT = TTmuxPane.PROMPT
@@ -71,16 +72,56 @@ class TLockerTest(reliability_case.TReliabilityCase):
         self.assertEqual(pane.Grab().Row(0).rstrip(), PROMPT.rstrip(),
                          "the key that ended the saver reached the shell")
 
-    def StartScreenSession(self, blanker):
-        """A GNU screen session in a client of its own, blankerprg set to blanker; returns
-        the client's run and a function that runs a screen command in the session."""
+    def testTmuxLockClientWithTheLock(self):
+        # tmux runs its lock command in the client's terminal and gives the client back when
+        # the command ends: only the password may end it, and nothing typed before reaches
+        # the shell.
+        pam = TPamMatrix("open sesame")
+        self.addCleanup(pam.Remove)
+        pane = TTmuxPane(80, 25)
+        self.addCleanup(pane.Kill)
+        variables = " ".join(f"{k}={shlex.quote(v)}" for k, v in pam.Env().items())
+        pane.Tmux("set", "-g", "lock-command",
+                  f"env {variables} {shlex.quote(self.Program)} --lock")
+        run = self.Start([shutil.which("tmux"), "-u", "-L", pane.Socket, "attach-session"],
+                         env=RunEnv(TMUX_TMPDIR=pane.Dir))
+        run.WaitFor(lambda: run.Screen.Row(0).startswith(PROMPT), 10, "the attached client")
+        pane.Tmux("lock-client", "-t", os.ttyname(run.Slave))
+        run.WaitFor(lambda: run.SaverShows() and run.Screen.Find("·") is not None, 15,
+                    "the saver's dots on the client's screen")
+        pids = self.SaverPids([run.Child])
+        self.assertEqual(len(pids), 1, f"not one saver process: {pids}")
+        # Typed at the saver and into the box: a command, Ctrl-C, Ctrl-D, Ctrl-Z, Esc.
+        run.Send(b"echo LEAKED\r")
+        run.WaitFor(lambda: run.Screen.Find("Wrong password.") is not None, 10, "the refusal")
+        run.Send(b"\x03\x04\x1a\x1b echo LEAKED2\x15")
+        run.Settle()
+        self.assertTrue(os.path.exists(f"/proc/{pids[0]}"), "the lock ended before the password")
+        self.assertIsNone(run.Screen.Find(PROMPT), "the shell showed through the lock")
+        run.Send(b"open sesame\r")
+        run.WaitFor(lambda: run.Screen.Row(0).startswith(PROMPT), 10,
+                    "the shell's prompt back on the client's screen")
+        run.WaitFor(lambda: not os.path.exists(f"/proc/{pids[0]}"), 10, "the lock to end")
+        self.assertEqual(pane.Grab().Row(0).rstrip(), PROMPT.rstrip(),
+                         "what was typed at the lock reached the shell")
+        self.assertNotIn(b"open sesame", bytes(run.Output))
+        # The shell is the user's again.
+        pane.Literal("echo back")
+        pane.Keys("Enter")
+        run.WaitFor(lambda: run.Screen.Find("back") is not None and
+                    run.Screen.Row(1).startswith("back"), 10, "the shell answering")
+
+    def StartScreenSession(self, blanker, **more_env):
+        """A GNU screen session in a client of its own, blankerprg set to blanker and more_env
+        in its environment; returns the client's run and a function that runs a screen
+        command in the session."""
         screen = shutil.which("screen")
         self.assertIsNotNone(screen, "GNU screen is not installed: this case needs it")
         folder = tempfile.mkdtemp(prefix="saver-e2e-screen-")
         sockets = os.path.join(folder, "sockets")
         os.mkdir(sockets, 0o700)
         session = f"saver-e2e-{os.getpid()}"
-        env = RunEnv(SCREENDIR=sockets, PS1=PROMPT, SHELL="/bin/sh")
+        env = RunEnv(SCREENDIR=sockets, PS1=PROMPT, SHELL="/bin/sh", **more_env)
         # Ends the session when this process ends, however it ends: the watchdog waits for
         # the end of a pipe only this process holds.
         watchdog = subprocess.Popen(
@@ -126,6 +167,33 @@ class TLockerTest(reliability_case.TReliabilityCase):
         self.AssertSaverTakesTheScreenAndAKeyGivesTheShellBack(run, [run.Child, run.Pid])
         run.Settle()
         self.assertEqual(self.DisplayModes(run), before)
+
+    def testGnuScreenLockscreenWithTheLock(self):
+        # GNU screen starts $LOCKPRG without arguments, so a two-line script starts the lock.
+        pam = TPamMatrix("open sesame")
+        self.addCleanup(pam.Remove)
+        script = os.path.join(pam.Dir, "lock")
+        with open(script, "w") as f:
+            f.write(f"#!/bin/sh\nexec {shlex.quote(self.Program)} --lock\n")
+        os.chmod(script, 0o755)
+        run, Command = self.StartScreenSession("true", LOCKPRG=script, **pam.Env())
+        Command("lockscreen")
+        run.WaitFor(lambda: run.SaverShows() and run.Screen.Find("·") is not None, 15,
+                    "the saver's dots on the client's screen")
+        pids = self.SaverPids([run.Child, run.Pid])
+        self.assertEqual(len(pids), 1, f"not one saver process: {pids}")
+        run.Send(b"echo LEAKED\r")
+        run.WaitFor(lambda: run.Screen.Find("Wrong password.") is not None, 10, "the refusal")
+        run.Send(b"\x03\x1a\x01d")
+        run.Settle()
+        self.assertTrue(os.path.exists(f"/proc/{pids[0]}"), "the lock ended before the password")
+        run.Send(b"\x15open sesame\r")
+        run.WaitFor(lambda: run.Screen.Row(0).startswith(PROMPT), 10,
+                    "the shell's prompt back on the client's screen")
+        run.WaitFor(lambda: not os.path.exists(f"/proc/{pids[0]}"), 10, "the lock to end")
+        self.assertEqual(run.Screen.Row(0).rstrip(), PROMPT.rstrip(),
+                         "what was typed at the lock reached the shell")
+
 
 if __name__ == "__main__":
     reliability_case.Main()

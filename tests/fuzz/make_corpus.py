@@ -185,6 +185,18 @@ def Burst(x, y, wheel, count):
     return bytes([243, x + 3, y + 3, 1 if wheel else 0, count - 1])
 
 
+# The pieces of app_fuzz.cpp's terminal bytes, by their place in its table.
+PIECES = ["x", "X", "s", "S", "f", "F", "o", "O", "c", "C", "h", "H", "p", "P", " ", "\r",
+          "\n", "\r\n", "\t", "3", "0", "9", "-", "~", "\x1b", "\x1a", "\x0c", "\x03", "я", "€",
+          "ø", "\u0301", "\U0001F600", "中", "\x1b[201~", "\x1b[200~"]
+
+
+def Paste(*texts, bracketed=True):
+    # Kind 0: a whole bracketed paste; 3: the bytes unbracketed. No raw bytes, UTF-8.
+    kind = 0 if bracketed else 3
+    return bytes([244, kind, len(texts) - 1] + [PIECES.index(t) for t in texts] + [0, 1])
+
+
 def Session(*ops, width=80, height=25):
     # Up to 300 columns as they are; wider screens as 1025 + 16 k, at most 8 rows.
     raw = width - 1 if width <= 300 else 0xF000 | (width - 1025) // 16
@@ -224,6 +236,71 @@ def Sessions():
         "press_burst_on_status": Session(Burst(3, 24, False, 256), Key("AltX")),
         "wheel_burst_on_close_icon": Session(DIALOG, Burst(25, 8, True, 256), Key("Esc")),
         "held_on_the_empty_bar": Session(Mouse(0, 40, 0), Advance(1000), Mouse(1, 40, 0)),
+        "paste_in_menu": Session(Key("AltF"), Paste("x", "\r", "s", "X"), Key("Esc"),
+                                 Key("Esc")),
+        "paste_on_bar": Session(Key("F10"), Paste("f", "\r\n", "F"), Key("Esc")),
+        "paste_on_buttons": Session(DIALOG, Key("Tab"), Key("Tab"), Paste("o", " ", "\r"),
+                                    Key("Tab"), Paste("c", "C", "\n"), Key("Esc")),
+        "paste_in_field": Session(DIALOG, Key("Tab"), Paste("3", "0", "\r", "€", "9"),
+                                  Key("AltO")),
+        "paste_in_saver": Session(SAVER, Paste("я", "x", "\r"), Advance(1000)),
+        "other_scripts_typed": Session(Paste("я", "ø", "中", "\U0001F600", "\u0301",
+                                             bracketed=False), SAVER,
+                                       Paste("\x1a", bracketed=False), Advance(1000)),
+    }
+
+
+# The lock's target: a header (width and height, video mode, mouse, the user's name, the first
+# answer), then operations, each an opcode and its values (a number above 256 takes two bytes).
+def LockWord(value):
+    return bytes([value & 0xFF, value >> 8])
+
+
+def LockAnswer(kind, messages, delay_ms):
+    data = bytes([kind, len(messages)])
+    for text in messages:
+        data += LockWord(len(text)) + text
+    return data + LockWord(delay_ms)
+
+
+def LockSession(*ops):
+    user = b"alice".ljust(32, b"\0")
+    return (LockWord(79) + bytes([24, 0, 1]) + user + LockAnswer(0, [b"Wrong"], 1000) +
+            b"".join(ops))
+
+
+def LockKey(index):
+    return bytes([4, index])
+
+
+def LockText(text, pasted=False):
+    # One byte of text with no key code, pasted or typed.
+    return b"".join(bytes([0, 0, ch, 2, 1 if pasted else 0]) for ch in text.encode())
+
+
+def LockAdvance(ms):
+    return bytes([9]) + LockWord(ms - 1)
+
+
+LOCK_ESC, LOCK_ENTER = LockKey(4), bytes([3, 0])
+
+
+def LockSessions():
+    return {
+        "wake_type_enter": LockSession(LOCK_ESC, LockText("guess"), LOCK_ENTER,
+                                       LockAdvance(2000), LockText("again"), LOCK_ENTER),
+        "keys_that_end_others": LockSession(LOCK_ESC, *[LockKey(i) for i in range(18)],
+                                            LockText("x"), LOCK_ENTER),
+        "paste_past_the_bound": LockSession(LOCK_ESC, bytes([6, 0, ord("k"), 2, 1]),
+                                            LockWord(1999), LOCK_ENTER, LockAdvance(1500)),
+        "commands_in_the_box": LockSession(LOCK_ESC, bytes([12, 1, 7, 1, 12, 1, 10, 1]),
+                                           LockText("k"), LOCK_ENTER),
+        "resize_stop_timeout": LockSession(LOCK_ESC, bytes([8]), LockWord(0), bytes([0, 8]),
+                                           LockWord(299), bytes([99, 11, 10]), LOCK_ESC,
+                                           LockText("k"), LOCK_ENTER),
+        "errors_with_messages": LockSession(
+            LOCK_ESC, bytes([13]), LockAnswer(1, [b"a\x1b[2J\x07", "\u00e9t\u00e9 \u2603".encode()],
+                                              2500), LockText("k"), LOCK_ENTER, LockAdvance(3000)),
     }
 
 
@@ -241,6 +318,7 @@ def main():
     Write("input_decoder", Decoder())
     Write("number_text", Numbers())
     Write("app", Sessions())
+    Write("lock", LockSessions())
     return 0
 
 

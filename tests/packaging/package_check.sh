@@ -58,7 +58,8 @@ case "$step" in
 
   contents)
     files="$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)"
-    expected="./usr/bin/saver
+    expected="./etc/pam.d/saver
+./usr/bin/saver
 ./usr/share/doc/saver/changelog.gz
 ./usr/share/doc/saver/copyright
 ./usr/share/man/man1/saver.1.gz"
@@ -69,8 +70,8 @@ $expected"
     field() { dpkg-deb --field "$deb" "$1"; }
     [ "$(field Package)" = saver ] || fail "Package: $(field Package)"
     [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), not $version"
-    # Computed from the binary: the terminfo library and the C++ runtime at least.
-    for lib in libc6 libstdc++6 libtinfo6; do
+    # Computed from the binary: the terminfo and PAM libraries and the C++ runtime at least.
+    for lib in libc6 libstdc++6 libtinfo6 libpam0g; do
       field Depends | tr ',' '\n' | awk '{print $1}' | grep -qxF "$lib" ||
         fail "Depends lacks $lib: $(field Depends)"
     done
@@ -83,6 +84,11 @@ $expected"
       grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
       fail "the copyright file is not in the machine-readable format"
     grep -q '^License: Expat$' "$root/usr/share/doc/saver/copyright" || fail "no Expat licence"
+    grep -qx '@include common-auth' "$root/etc/pam.d/saver" &&
+      grep -qx '@include common-account' "$root/etc/pam.d/saver" ||
+      fail "the PAM service does not check the login's password and account"
+    dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -qx /etc/pam.d/saver ||
+      fail "/etc/pam.d/saver is no conffile"
     zcat "$root/usr/share/man/man1/saver.1.gz" | grep -q '^\.TH SAVER 1' ||
       fail "the manual page is not saver(1)"
     zcat "$root/usr/share/doc/saver/changelog.gz" | head -1 | grep -q "^saver ($version) " ||
@@ -97,12 +103,18 @@ $expected"
     file "$program" | grep -q ', stripped' || fail "not stripped: $(file "$program")"
     readelf --dynamic "$program" | grep -q 'NEEDED.*\[libtinfo\.so\.6\]' ||
       fail "not linked to libtinfo.so.6"
+    readelf --dynamic "$program" | grep -q 'NEEDED.*\[libpam\.so\.0\]' ||
+      fail "not linked to libpam.so.0"
     # Without a terminal it must load, say why in one line and end with 1.
     status=0
     message="$("$program" </dev/null 2>&1 >/dev/null)" || status=$?
     [ "$status" -eq 1 ] || fail "ended with $status without a terminal, not 1 ($message)"
     [ "$(echo "$message" | wc -l)" -eq 1 ] && [[ "$message" == saver:* ]] ||
       fail "said: $message"
+    status=0
+    message="$("$program" --lock </dev/null 2>&1 >/dev/null)" || status=$?
+    [ "$status" -eq 1 ] && [ "$(echo "$message" | wc -l)" -eq 1 ] ||
+      fail "--lock without a terminal ended with $status and said: $message"
     # The installed program names the version it was packaged as.
     said="$("$program" --version)" || fail "--version ended with $?"
     [ "$said" = "saver $version" ] || fail "--version said '$said', not 'saver $version'"

@@ -81,9 +81,22 @@ while IFS= read -r line; do
   [ "$line" = "#--end" ] && n=$((n + 1))
   [ -n "$line" ] && [ "${line:0:1}" != "#" ] || continue
   echo "+ $line" >>"$log"
-  (cd "$src" && HOME="$home" PATH="$shims:$PATH" SAVER_README_ROOT="$root" \
-    bash -euo pipefail -c "$line") >>"$log" 2>&1 ||
-    { tail -30 "$log" >&2; fail "block $((n + 1)) of the README's Install section failed: $line"; }
+  run() {
+    (cd "$src" && HOME="$home" PATH="$shims:$PATH" SAVER_README_ROOT="$root" "$@" \
+      bash -euo pipefail -c "$line") >>"$log" 2>&1 ||
+      { tail -30 "$log" >&2; fail "block $((n + 1)) of the README's Install section failed: $line"; }
+  }
+  if [[ "$line" == "cmake --install "* ]]; then
+    # An install without sudo runs for real, so it is tried under a scratch DESTDIR first:
+    # it may write nothing outside the home folder, which would be the system's.
+    probe="$scratch/probe"
+    rm -rf "$probe"
+    run env DESTDIR="$probe"
+    outside="$(find "$probe" -mindepth 1 \( -type f -o -type l \) ! -path "$probe$home/*")"
+    [ -z "$outside" ] || fail "the install without sudo writes outside $home: ${outside//$probe/}"
+    rm -rf "$probe"
+  fi
+  run
 done <"$blocks"
 
 grep -q "^-- Installing: $home/.local/bin/saver\$" "$log" ||

@@ -4,6 +4,9 @@
 # of 1 x 1 or 10 x 3, a locale that is not UTF-8, the terminals it knows), it runs, shows its
 # screen and its saver, never writes or moves outside the screen, and Alt-X ends it with 0.
 import os
+import shutil
+import subprocess
+import tempfile
 
 import reliability_case
 from pty_run import RunEnv
@@ -38,6 +41,15 @@ class TEnvironmentTest(reliability_case.TReliabilityCase):
 
     def testTermDumb(self):
         self.AssertRefused(self.Start(env=RunEnv(TERM="dumb")), "dumb")
+
+    def testTerminalThatCannotPlaceItsCursor(self):
+        with tempfile.TemporaryDirectory() as folder:
+            source = os.path.join(folder, "nocup.src")
+            with open(source, "w") as entry:
+                entry.write("nocup|a terminal that cannot address its cursor,\n"
+                            "\tam, cols#80, lines#24,\n\tbel=^G, clear=^L, cr=\\r, cud1=\\n,\n")
+            subprocess.run(["tic", "-o", folder, source], check=True, capture_output=True)
+            self.AssertRefused(self.Start(env=RunEnv(TERM="nocup", TERMINFO=folder)), "cursor")
 
     # Environments it runs in.
     def RunsThrough(self, cols=80, rows=25, env=None, main_text="Available Heap block:",
@@ -97,6 +109,40 @@ class TEnvironmentTest(reliability_case.TReliabilityCase):
         self.assertEqual(run.WaitStatus("exited").Number, 0)
         self.AssertRestored(run)
 
+    def testZeroByZeroWindowTakesNoHostileSize(self):
+        # Sizes by name are decimal digits, and no more than any real terminal has: anything
+        # else is no size, and the next source is taken (terminfo's 80 x 24 for
+        # xterm-256color). The terminfo library must not read the variables its own way.
+        terminfo = tempfile.mkdtemp(prefix="saver-terminfo-")
+        self.addCleanup(shutil.rmtree, terminfo)
+        source = os.path.join(terminfo, "huge.src")
+        with open(source, "w") as entry:
+            entry.write("saver-huge|xterm-256color said to be 5000 x 5000,\n"
+                        "\tcols#5000, lines#5000, use=xterm-256color,\n")
+        subprocess.run(["tic", "-o", terminfo, source], check=True)
+        cases = [
+            ("a height of two thousand million", dict(LINES="2000000000"), 80, 24),
+            ("a width of a hundred million", dict(COLUMNS="100000000"), 80, 24),
+            ("a height beyond any terminal's", dict(LINES="99999", COLUMNS="100"), 100, 24),
+            ("spaces before the digits", dict(LINES=" 30", COLUMNS="100 "), 80, 24),
+            ("a hexadecimal number", dict(LINES="0x20", COLUMNS="0x40"), 80, 24),
+            ("a sign", dict(LINES="+30", COLUMNS="-100"), 80, 24),
+            ("a sane size beside a hostile one", dict(LINES="30", COLUMNS="1e3"), 80, 30),
+            ("an entry of 5000 x 5000", dict(TERM="saver-huge", TERMINFO=terminfo), 80, 24),
+        ]
+        for name, env, cols, rows in cases:
+            with self.subTest(name):
+                run = self.Start(cols=cols, rows=rows, window=(0, 0), env=RunEnv(**env))
+                run.WaitMainScreen()
+                run.Settle()
+                self.AssertStatusLineOnTheLastRow(run)
+                self.assertRegex(run.Screen.Row(0), r"\d\d:\d\d:\d\d $")
+                self.AssertInside(run)
+                self.assertLess(run.PeakKb(), 64 * 1024, "a screen far larger than shown")
+                run.Send(b"\x1bx")
+                self.assertEqual(run.WaitStatus("exited").Number, 0)
+                self.AssertRestored(run)
+
     def testNonUtf8Locale(self):
         run = self.RunsThrough(env=RunEnv(LANG="C", LC_ALL="C"))
         self.assertEqual(run.Screen.HighBytes, 0, "it sent bytes a non-UTF-8 terminal cannot show")
@@ -116,6 +162,20 @@ class TEnvironmentTest(reliability_case.TReliabilityCase):
                 self.assertEqual([row for row in run.Screen.Text() if row.strip()], [],
                                  "the program's screen is left on the terminal")
                 self.assertEqual((run.Screen.X, run.Screen.Y), (0, 0))
+
+    def testTerminalsOfAnotherKindGetTheirOwnStrings(self):
+        # A VT52, an ADM-3A, a Wyse 50 and an HP 2621 take no ESC [ sequence: what the program
+        # sends them comes from their entries, from the start to the restore.
+        for term in ("vt52", "adm3a", "wy50", "hp2621"):
+            with self.subTest(term=term):
+                run = self.Start(env=RunEnv(TERM=term))
+                run.WaitFor(lambda: len(run.Output) > 1000, 30, "the main screen")
+                run.Settle()
+                run.Send(b"\x1bx")
+                self.assertEqual(run.WaitStatus("exited").Number, 0)
+                self.assertEqual(run.Stderr, b"")
+                self.assertNotIn(b"\x1b[", bytes(run.Output))
+                self.assertEqual(run.TermiosProblems(), [])
 
     def testKnownTerminals(self):
         for term in ("xterm", "xterm-256color", "screen-256color", "rxvt", "linux", "vt220"):

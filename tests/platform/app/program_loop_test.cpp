@@ -96,6 +96,19 @@ TEST(ProgramLoopTest, AWakeUpBringsAnIdlePassForward) {
     EXPECT_EQ(app.IdleTimes[3], 2000);
 }
 
+TEST(ProgramLoopTest, AWakeUpAskedForAfterAWaitIsNotLostToTheOneThatEndedIt) {
+    SCOPED_TRACE("a view that asks when the empty event comes, after the wait of the second");
+    THarness h;
+    TTestApp app(h.Driver);
+    app.OnEvent = [&](TEvent& event) {
+        if (event.What == evNothing && Runtime().MonotonicMs() == 1000)
+            TProgram::RequestWakeUp(1250);
+    };
+    h.Driver.Advance(2000);
+    app.Run();
+    EXPECT_EQ(app.IdleTimes, (std::vector<int64_t>{0, 1000, 1250, 2000}));
+}
+
 TEST(ProgramLoopTest, EndsOnQuitBeforeTheScriptEnds) {
     struct TCase {
         const char* Name;

@@ -94,6 +94,27 @@ TEST(ProgramTest, TheDirectKeyPollKeepsTheSameKeysForTheTerminal) {
     EXPECT_EQ(h.Driver.Repaints(), 1);
 }
 
+TEST(ProgramTest, CtrlZDoesNothingWhileTheProgramMayNotStop) {
+    SCOPED_TRACE("in the event fetch and in the direct key poll, Ctrl-Z is used up unheeded");
+    THarness h;
+    TTestApp app(h.Driver);
+    app.CanSuspend = false;
+    std::vector<TKeyCode> keys;
+    app.OnEvent = [&keys](TEvent& event) {
+        if (event.What == evKeyDown) keys.push_back(event.KeyDown.KeyCode);
+    };
+    h.Driver.Key(kbCtrlZ, kbCtrlShift);
+    TEvent e;
+    PlayToNextInput(h);
+    GetKeyEvent(e);
+    EXPECT_EQ(e.What, evNothing);
+    h.Driver.Key(kbCtrlZ, kbCtrlShift);
+    h.Driver.Key(kbEnter);
+    app.Run();
+    EXPECT_EQ(keys, (std::vector<TKeyCode>{kbEnter}));
+    EXPECT_EQ(h.Driver.Suspends(), 0);
+}
+
 // A view that reports its destruction and answers Valid as told.
 class TProbeView : public TView {
   public:

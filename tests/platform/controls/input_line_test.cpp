@@ -9,11 +9,12 @@
 
 namespace {
 
-// One scripted step: a key, a typed text, or a pasted text.
+// One scripted step: a key, a typed text (code page 437), a pasted text, or a terminal's bytes.
 struct TStep {
     TKeyCode Key = kbNoKey;
     const char* Text = nullptr;
     bool Pasted = false;
+    bool Bytes = false;
 };
 TStep K(TKeyCode key) {
     return {key, nullptr, false};
@@ -23,6 +24,9 @@ TStep T(const char* text) {
 }
 TStep P(const char* text) {
     return {kbNoKey, text, true};
+}
+TStep B(const char* bytes) {
+    return {kbNoKey, bytes, false, true};
 }
 
 struct TEditCase {
@@ -53,6 +57,9 @@ const TEditCase editCases[] = {
     {"coming back selects the text again", "5", {T("4"), K(kbTab), K(kbShiftTab), T("8")}, "8"},
     {"a paste longer than the line keeps what fits", "5", {P("123456789012345")}, "1234567890"},
     {"a pasted line break presses no button", "5", {P("4\r2")}, "42"},
+    {"UTF-8 letters of code page 437 are typed", "5", {B("\xc3\xa9\xce\xb1")}, "\x82\xe0"},
+    {"letters code page 437 cannot show are not typed", "5",
+     {B("\xd1\x8f" "7" "\xe2\x82\xac" "\xf0\x9f\x98\x80" "\x1b[200~\xe4\xb8\xad\x1b[201~")}, "7", " 7   "},
 };
 // clang-format on
 
@@ -67,6 +74,8 @@ TEST_P(InputLineEditTest, EditsTheText) {
     for (const TStep& step : c.Steps) {
         if (step.Key != kbNoKey)
             d.Key(step.Key);
+        else if (step.Bytes)
+            d.Bytes(step.Text);
         else if (step.Pasted)
             Paste(d, step.Text);
         else

@@ -138,4 +138,39 @@ TEST(Cp437Test, EncodeUtf8GivesTheBytesOfEachLength) {
     }
 }
 
+TEST(Cp437Test, DecodeUtf8ReadsWhatEncodeWritesAndRefusesTheIllFormed) {
+    for (const char32_t cp : {char32_t{0}, char32_t{0x41}, char32_t{0x7FF}, char32_t{0x800},
+                              char32_t{0xFFFD}, char32_t{0x10000}, char32_t{0x10FFFF}}) {
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<uint32_t>(cp));
+        char bytes[5] = {};
+        const std::size_t length = EncodeUtf8(cp, bytes);
+        bytes[length] = 'x';
+        char32_t read = 0xDEAD;
+        EXPECT_EQ(DecodeUtf8(std::string_view(bytes, length + 1), read), length);
+        EXPECT_EQ(read, cp);
+    }
+    const struct {
+        const char* Name;
+        std::string_view Bytes;
+    } refused[] = {
+        {"nothing", ""},
+        {"a continuation byte", "\x80"},
+        {"a lead byte cut short", "\xe2\x96"},
+        {"a lead byte before ASCII",
+         "\xc3"
+         "A"},
+        {"an overlong slash", "\xc0\xaf"},
+        {"an overlong three bytes", "\xe0\x80\xaf"},
+        {"a surrogate", "\xed\xa0\x80"},
+        {"past the end of Unicode", "\xf4\x90\x80\x80"},
+        {"no lead byte at all", "\xff"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.Name);
+        char32_t read = 0xDEAD;
+        EXPECT_EQ(DecodeUtf8(c.Bytes, read), 0u);
+        EXPECT_EQ(read, char32_t{0xDEAD});
+    }
+}
+
 }  // namespace

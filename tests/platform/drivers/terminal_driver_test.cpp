@@ -1,6 +1,9 @@
 #include "platform/drivers/terminal_driver.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
+
+#include <algorithm>
 
 #include <csignal>
 
@@ -284,6 +287,7 @@ TEST_F(TerminalDriverTest, AResizeResizesTheScreenAndIsReportedOnce) {
 TEST_F(TerminalDriverTest, RepaintRedrawsTheWholeTerminalAtTheNextFlush) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
+    Letters(driver->Screen());
     driver->Flush();
     EXPECT_GE(Output().size(), 80u * 25u);
     driver->Flush();
@@ -291,6 +295,129 @@ TEST_F(TerminalDriverTest, RepaintRedrawsTheWholeTerminalAtTheNextFlush) {
     driver->Repaint();
     driver->Flush();
     EXPECT_GE(Output().size(), 80u * 25u);
+}
+
+// A slow or stalled terminal: what it has not taken yet.
+class TerminalBacklogTest : public TerminalDriverTest {
+  protected:
+    // Fills the terminal's output buffer to the last byte from a description of its own, as
+    // another writer to the terminal could, with a sequence that shows nothing. The kernel
+    // moves bytes on to the reader's side a moment after, which makes room again: it is
+    // filled until a round finds none.
+    void FillOutputBuffer() {
+        const int filler = open(ptsname(master_), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+        ASSERT_GE(filler, 0);
+        const std::string bytes(4096, 'x');
+        for (int quiet = 0; quiet < 3;) {
+            std::size_t written = 0;
+            for (const std::size_t size : {std::size_t{4096}, std::size_t{64}, std::size_t{1}}) {
+                ssize_t n = 0;
+                while ((n = write(filler, bytes.data(), size)) > 0) {
+                    written += static_cast<std::size_t>(n);
+                }
+            }
+            quiet = written == 0 ? quiet + 1 : 0;
+            usleep(20000);
+        }
+        close(filler);
+    }
+
+    // Everything the terminal holds, read until nothing more comes for a while.
+    std::string OutputUntilQuiet() {
+        std::string out = Output();
+        char bytes[4096];
+        pollfd fd{master_, POLLIN, 0};
+        while (poll(&fd, 1, 200) > 0) {
+            const ssize_t n = read(master_, bytes, sizeof bytes);
+            if (n <= 0) break;
+            out.append(bytes, static_cast<std::size_t>(n));
+        }
+        return out;
+    }
+
+    // Every cell of the screen set to ch.
+    static void FillScreen(TTerminalDriver& driver, char ch) {
+        TScreen& screen = driver.Screen();
+        for (int y = 0; y < screen.Height(); ++y) {
+            for (int x = 0; x < screen.Width(); ++x)
+                screen.At(x, y) = {static_cast<uint8_t>(ch), 0x1E};
+        }
+    }
+};
+
+// While the terminal takes nothing more, a frame is left out rather than block the loop, and
+// the wait is cut short so that its cells follow once the terminal takes output again.
+TEST_F(TerminalBacklogTest, AFrameWaitsWhileTheTerminalIsFull) {
+    auto driver = Open();
+    ASSERT_NE(driver, nullptr);
+    driver->Flush();
+    Output();
+    FillOutputBuffer();
+    driver->Screen().At(3, 2) = {'Q', 0x1E};
+    alarm(20);  // a write that blocks, or a wait that is not cut short, ends the test here
+    driver->Flush();
+    driver->Wait(-1);
+    alarm(0);
+    const std::string before = Output();
+    EXPECT_EQ(before.find('Q'), std::string::npos) << "a frame was written into a full buffer";
+    driver->Wait(0);
+    const std::string after = OutputUntil("Q");
+    EXPECT_NE(after.find('Q'), std::string::npos) << "the cell left out never came";
+}
+
+// A frame that replaces most of the screen throws away what the terminal has not taken, and
+// draws every cell, beginning with what ends a sequence the discard cut; never while the
+// setup may still be on its way, since it is not sent again. What the kernel has moved on to
+// the reader's side of a pseudo-terminal already (its line discipline's 4096 bytes) is out of
+// reach: the screen is large enough for a frame to be more.
+TEST_F(TerminalBacklogTest, AFrameReplacingTheScreenDiscardsTheBacklog) {
+    struct TCase {
+        const char* Name;
+        int64_t AfterSetupMs;
+        void (*Replace)(TTerminalDriver&);
+        bool Discards;
+    } cases[] = {
+        {"a repaint", 10000, [](TTerminalDriver& driver) { driver.Repaint(); }, true},
+        {"every cell changed", 10000, [](TTerminalDriver& driver) { FillScreen(driver, 'Z'); },
+         true},
+        {"a repaint just after the setup", 0, [](TTerminalDriver& driver) { driver.Repaint(); },
+         false},
+        {"one cell changed", 10000,
+         [](TTerminalDriver& driver) {
+             driver.Screen().At(1, 1) = {'Z', 0x1E};
+         },
+         false},
+    };
+    winsize size{};
+    size.ws_col = 120;
+    size.ws_row = 40;
+    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &size), 0);
+    const std::size_t cells = std::size_t{120} * 40;
+    constexpr std::size_t readersSide = 4096;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto driver = Open();
+        ASSERT_NE(driver, nullptr);
+        Output();
+        Clock.Advance(c.AfterSetupMs);
+        FillScreen(*driver, 'Q');
+        driver->Flush();  // left unread: the terminal's backlog
+        c.Replace(*driver);
+        driver->Flush();
+        const std::size_t second =
+            driver->Screen().At(1, 1).Char == 'Z' && driver->Screen().At(0, 0).Char == 'Q' ? 1
+                                                                                           : cells;
+        const std::string output = OutputUntilQuiet();
+        const auto drawn = static_cast<std::size_t>(std::count(output.begin(), output.end(), 'Q') +
+                                                    std::count(output.begin(), output.end(), 'Z'));
+        if (c.Discards) {
+            EXPECT_LT(drawn, cells + readersSide) << "the backlog came whole";
+            EXPECT_NE(output.find("\x18\x1b[0m"), std::string::npos)
+                << "nothing ends a cut sequence";
+        } else {
+            EXPECT_EQ(drawn, cells + second) << "the backlog was thrown away";
+        }
+    }
 }
 
 // Which keys repaint or suspend is the program's choice: the driver hands them on as keys.

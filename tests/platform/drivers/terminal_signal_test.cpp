@@ -13,7 +13,8 @@ namespace {
 class TerminalSignalsTest : public TPtyTest {
   protected:
     // Starts a child that takes the terminal, shows a first frame and then runs then (by
-    // default: waits for input for ever). Returns once that frame is out.
+    // default: waits for input for ever). Returns once that frame is out; then runs only once
+    // the parent has read it, as a way out discards what the terminal has not taken.
     pid_t StartChild(void (*then)() = nullptr) {
         const pid_t pid = fork();
         if (pid == 0) {
@@ -28,13 +29,18 @@ class TerminalSignalsTest : public TPtyTest {
             // The frame's last cell tells the parent that the first frame is out.
             driver->Screen().At(79, 24).Char = '#';
             driver->Flush();
-            if (then != nullptr) then();
+            if (then != nullptr) {
+                TEvent key;
+                while (!driver->GetKeyEvent(key) && !driver->InputClosed()) driver->Wait(-1);
+                then();
+            }
             while (!driver->InputClosed()) driver->Wait(-1);
             _exit(91);
         }
         const std::string taken = OutputUntil("#");
         EXPECT_NE(taken.find(mouseOnLast), std::string::npos) << "the child took no terminal";
         EXPECT_NE(taken.find('#'), std::string::npos) << "no first frame";
+        if (then != nullptr) Type("g");
         return pid;
     }
 

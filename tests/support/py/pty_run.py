@@ -3,6 +3,7 @@
 # group of its own, in the foreground, and reports when the job stops, continues or ends. The
 # output is read into a TVtScreen; input, signals and window changes come from the test. All
 # waiting is for something to happen, each with a deadline; nothing sleeps for a set time.
+import contextlib
 import errno
 import fcntl
 import os
@@ -48,10 +49,13 @@ def _SetSize(fd, cols, rows):
 
 class TPtyRun:
     def __init__(self, argv, cols=80, rows=25, env=None, stdin="tty", stdout="tty",
-                 job_control=True, window=None):
-        """stdin: "tty", "null" or "pipe"; stdout: "tty" or "pipe". Without job_control the
-        program is the session leader itself, so its process group has no shell above it.
-        window: the (cols, rows) the terminal reports, where it differs from its screen."""
+                 job_control=True, window=None, nonblocking=False):
+        """stdin: "tty", "null" or "pipe"; stdout: "tty", "pipe" or "other-tty" (a second
+        pseudo-terminal, whose output the Screen follows; the first one's output goes to
+        InputTtyOutput). Without job_control the program is the session leader itself, so its
+        process group has no shell above it. window: the (cols, rows) the terminal reports,
+        where it differs from its screen. nonblocking: the terminal's file description is left
+        O_NONBLOCK, as a crashed program can leave it."""
         self.Argv = list(argv)
         self.Env = env if env is not None else RunEnv()
         self.JobControl = job_control
@@ -63,10 +67,20 @@ class TPtyRun:
         self.Status = TStatus("running")
         self.Pid = None
 
+        self.InputTtyOutput = b""
         self.Master, self.Slave = os.openpty()
         os.set_blocking(self.Master, False)
         _SetSize(self.Master, *(window or (cols, rows)))
         self.StartTermios = termios.tcgetattr(self.Slave)
+        self.OutMaster = self.OutSlave = None
+        if stdout == "other-tty":
+            self.OutMaster, self.OutSlave = os.openpty()
+            os.set_blocking(self.OutMaster, False)
+            _SetSize(self.OutMaster, *(window or (cols, rows)))
+            self.OutStartTermios = termios.tcgetattr(self.OutSlave)
+        if nonblocking:
+            os.set_blocking(self.Slave, False)
+        self.StartFlags = fcntl.fcntl(self.Slave, fcntl.F_GETFL)
         err_r, err_w = os.pipe()
         out_r, out_w = os.pipe() if stdout == "pipe" else (None, None)
         in_r, in_w = os.pipe() if stdin == "pipe" else (None, None)
@@ -84,6 +98,8 @@ class TPtyRun:
         if child == 0:
             try:
                 os.close(self.Master)
+                if self.OutMaster is not None:
+                    os.close(self.OutMaster)
                 for fd in (err_r, out_r, in_w, status_r, cmd_w):
                     if fd is not None:
                         os.close(fd)
@@ -92,7 +108,8 @@ class TPtyRun:
                 standard_in = {"pipe": in_r, "tty": self.Slave}.get(stdin)
                 if standard_in is None:
                     standard_in = os.open("/dev/null", os.O_RDONLY)
-                stdio = (standard_in, out_w if stdout == "pipe" else self.Slave, err_w)
+                standard_out = {"pipe": out_w, "other-tty": self.OutSlave}.get(stdout, self.Slave)
+                stdio = (standard_in, standard_out, err_w)
                 if job_control:
                     self._Session(stdio, status_w, cmd_r)
                 else:
@@ -107,6 +124,9 @@ class TPtyRun:
         self.InPipe = in_w
         self.CmdPipe = cmd_w
         self.Readers = {self.Master: "tty", err_r: "stderr", status_r: "status"}
+        if self.OutMaster is not None:
+            self.Readers[self.Master] = "input-tty"
+            self.Readers[self.OutMaster] = "tty"
         if out_r is not None:
             self.Readers[out_r] = "stdout"
         self._statusText = b""
@@ -201,10 +221,12 @@ class TPtyRun:
                 raise
             data = b""
         if not data:
-            if kind != "tty":
+            if kind not in ("tty", "input-tty"):
                 del self.Readers[fd]
             return
-        if kind == "tty":
+        if kind == "input-tty":
+            self.InputTtyOutput += data
+        elif kind == "tty":
             self.Output += data
             self.Screen.Feed(data)
         elif kind == "stderr":
@@ -307,6 +329,48 @@ class TPtyRun:
             if readable:
                 self.Pump(0)
 
+    def TtyFd(self):
+        """The master side the program's output comes out of."""
+        return self.OutMaster if self.OutMaster is not None else self.Master
+
+    @contextlib.contextmanager
+    def Stalled(self):
+        """Meanwhile the terminal takes no output, as a frozen terminal, a stopped `script` or
+        a stuck connection: what the program writes stays in the kernel's buffer until it is
+        full."""
+        fd = self.TtyFd()
+        kind = self.Readers.pop(fd)
+        try:
+            yield
+        finally:
+            self.Readers[fd] = kind
+
+    def PumpAtRate(self, rate, until, timeout):
+        """Takes the output at most rate bytes a second, a slow line's reader, until until()
+        holds or timeout seconds pass; returns the bytes taken and whether until() held."""
+        tick = 0.02
+        chunk = max(1, int(rate * tick))
+        fd = self.TtyFd()
+        taken = 0
+        deadline = time.monotonic() + timeout
+        with self.Stalled():
+            next_read = time.monotonic()
+            while time.monotonic() < deadline:
+                if until():
+                    return taken, True
+                self.Pump(max(0.0, next_read - time.monotonic()))
+                if time.monotonic() < next_read:
+                    continue
+                next_read += tick
+                try:
+                    data = os.read(fd, chunk)
+                except (BlockingIOError, OSError):
+                    data = b""
+                taken += len(data)
+                self.Output += data
+                self.Screen.Feed(data)
+        return taken, until()
+
     def Unread(self):
         """Bytes sent to the program that it has not read yet."""
         return struct.unpack("i", fcntl.ioctl(self.Slave, termios.FIONREAD, b"\0\0\0\0"))[0]
@@ -345,6 +409,9 @@ class TPtyRun:
 
     def Termios(self):
         return termios.tcgetattr(self.Slave)
+
+    def OutputTermios(self):
+        return termios.tcgetattr(self.OutSlave)
 
     def TermiosProblems(self):
         now = self.Termios()
@@ -387,7 +454,8 @@ class TPtyRun:
             signal.set_wakeup_fd(-1)
             signal.signal(signal.SIGCHLD, signal.SIG_DFL)
             os.close(self._wake_w)
-        for fd in list(self.Readers) + [self.Master, self.Slave]:
+        ttys = {self.Master, self.Slave, self.OutMaster, self.OutSlave} - {None}
+        for fd in set(self.Readers) | ttys:
             try:
                 os.close(fd)
             except OSError:

@@ -1,0 +1,221 @@
+// The PAM authenticator against a fake PAM: the conversation answers the one hidden prompt
+// with the password and keeps the messages, refuses every other kind of prompt, and the
+// results of pam_authenticate and pam_acct_mgmt become the lock's accepted, refused or error,
+// with PAM's fail delay passed on rather than slept.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lock/pam_authenticator.h"
+#include "tests/lock/fake_pam.h"
+#include "tests/support/test_name.h"
+
+namespace {
+
+using TKind = TAuthResult::TKind;
+
+class PamAuthenticatorTest : public testing::Test {
+  protected:
+    void SetUp() override { FakePam = TFakePam{}; }
+    std::unique_ptr<TPamAuthenticator> Open(const char* tty = "/dev/pts/7") {
+        std::string error;
+        auto authenticator = TPamAuthenticator::Open("saver", tty, error);
+        EXPECT_EQ(error, "");
+        return authenticator;
+    }
+};
+
+TEST_F(PamAuthenticatorTest, StartsTheServiceForTheRealUser) {
+    auto authenticator = Open();
+    ASSERT_NE(authenticator, nullptr);
+    const passwd* entry = getpwuid(getuid());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(FakePam.Service, "saver");
+    EXPECT_EQ(FakePam.User, entry->pw_name);
+    EXPECT_EQ(authenticator->User(), entry->pw_name);
+    EXPECT_EQ(FakePam.Tty, "/dev/pts/7");
+    EXPECT_TRUE(FakePam.DelayFunctionSet);
+    authenticator.reset();
+    EXPECT_EQ(FakePam.Ends, 1);
+}
+
+TEST_F(PamAuthenticatorTest, APamThatCannotStartIsReportedBeforeAnyCheck) {
+    FakePam.StartStatus = PAM_BUF_ERR;
+    std::string error;
+    EXPECT_EQ(TPamAuthenticator::Open("saver", nullptr, error), nullptr);
+    EXPECT_EQ(error, "PAM cannot start: Memory buffer error");
+    EXPECT_EQ(FakePam.Authentications, 0);
+}
+
+struct TCheckCase {
+    const char* Name;
+    std::string Password;
+    int AuthenticateStatus = PAM_SUCCESS;
+    int AccountStatus = PAM_SUCCESS;
+    TKind Kind;
+    std::vector<std::string> Messages;
+    int AccountChecks;
+};
+
+// clang-format off
+const TCheckCase checkCases[] = {
+    {"the right password is accepted", "right", PAM_SUCCESS, PAM_SUCCESS, TKind::Accepted, {}, 1},
+    {"a wrong password is refused", "wrong", PAM_SUCCESS, PAM_SUCCESS, TKind::Refused, {}, 0},
+    {"an empty password is refused", "", PAM_SUCCESS, PAM_SUCCESS, TKind::Refused, {}, 0},
+    {"one letter more is refused", "rights", PAM_SUCCESS, PAM_SUCCESS, TKind::Refused, {}, 0},
+    {"a NUL byte after the password is refused, not cut", std::string("right\0x", 7),
+     PAM_SUCCESS, PAM_SUCCESS, TKind::Refused, {}, 0},
+    {"an account that may not be used is refused", "right", PAM_SUCCESS, PAM_ACCT_EXPIRED,
+     TKind::Refused, {}, 1},
+    {"an expired password still opens the lock", "right", PAM_SUCCESS, PAM_NEW_AUTHTOK_REQD,
+     TKind::Accepted, {}, 1},
+    {"an unreachable service is an error with its reason", "right", PAM_AUTHINFO_UNAVAIL,
+     PAM_SUCCESS, TKind::Error, {"Authentication service cannot retrieve authentication info"}, 0},
+    {"too many tries is a refusal", "right", PAM_MAXTRIES, PAM_SUCCESS, TKind::Refused, {}, 0},
+};
+// clang-format on
+
+class PamCheckTest : public PamAuthenticatorTest, public testing::WithParamInterface<TCheckCase> {};
+
+TEST_P(PamCheckTest, GivesTheResult) {
+    const TCheckCase& c = GetParam();
+    SCOPED_TRACE(c.Name);
+    FakePam.AuthenticateStatus = c.AuthenticateStatus;
+    FakePam.AccountStatus = c.AccountStatus;
+    auto authenticator = Open();
+    ASSERT_NE(authenticator, nullptr);
+    const TAuthResult result = authenticator->Check(c.Password);
+    EXPECT_EQ(result.Kind, c.Kind);
+    EXPECT_EQ(result.Messages, c.Messages);
+    EXPECT_EQ(FakePam.AccountChecks, c.AccountChecks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PamCheckTest, testing::ValuesIn(checkCases),
+                         [](const testing::TestParamInfo<TCheckCase>& param) {
+                             return TestName(param.param.Name);
+                         });
+
+TEST_F(PamAuthenticatorTest, ThePromptIsAnsweredWithThePasswordAndTheMessagesKept) {
+    FakePam.Batches = {{{PAM_TEXT_INFO, "Welcome back"},
+                        {PAM_PROMPT_ECHO_OFF, "Password: "},
+                        {PAM_ERROR_MSG, "Caps Lock is on"}}};
+    auto authenticator = Open();
+    ASSERT_NE(authenticator, nullptr);
+    const TAuthResult result = authenticator->Check("p\xC3\xA4ss w\xC3\xB6rd");
+    EXPECT_EQ(FakePam.Answers, (std::vector<std::string>{"", "p\xC3\xA4ss w\xC3\xB6rd", ""}));
+    EXPECT_EQ(result.Messages, (std::vector<std::string>{"Welcome back", "Caps Lock is on"}));
+    EXPECT_EQ(result.Kind, TKind::Refused);
+}
+
+TEST_F(PamAuthenticatorTest, TheFailDelayIsPassedOnNotSlept) {
+    FakePam.DelayUs = 2'000'000;
+    auto authenticator = Open();
+    ASSERT_NE(authenticator, nullptr);
+    EXPECT_EQ(authenticator->Check("wrong").DelayUs, 2'000'000u);
+    EXPECT_EQ(authenticator->Check("right").DelayUs, 0u);
+}
+
+TEST_F(PamAuthenticatorTest, AnAbortEndsTheHandleAndTheNextTryStartsAnother) {
+    FakePam.AuthenticateStatus = PAM_ABORT;
+    auto authenticator = Open();
+    ASSERT_NE(authenticator, nullptr);
+    const TAuthResult aborted = authenticator->Check("right");
+    EXPECT_EQ(aborted.Kind, TKind::Error);
+    EXPECT_EQ(aborted.Messages, (std::vector<std::string>{"Critical error - immediate abort"}));
+    EXPECT_EQ(FakePam.Ends, 1);
+    FakePam.AuthenticateStatus = PAM_SUCCESS;
+    EXPECT_EQ(authenticator->Check("right").Kind, TKind::Accepted);
+    EXPECT_EQ(FakePam.Starts, 2);
+}
+
+TEST_F(PamAuthenticatorTest, APamThatCannotStartAgainIsAnErrorNotAnAcceptance) {
+    FakePam.AuthenticateStatus = PAM_ABORT;
+    auto authenticator = Open();
+    ASSERT_NE(authenticator, nullptr);
+    authenticator->Check("right");
+    FakePam.StartStatus = PAM_BUF_ERR;
+    const TAuthResult result = authenticator->Check("right");
+    EXPECT_EQ(result.Kind, TKind::Error);
+    EXPECT_EQ(result.Messages, (std::vector<std::string>{"Memory buffer error"}));
+}
+
+// The conversation on its own, as PAM calls it.
+struct TConversationCase {
+    const char* Name;
+    std::vector<std::vector<TFakePamMessage>> Batches;
+    int Status;  // of the last call
+    std::vector<std::string> Answers;
+};
+
+// clang-format off
+const TConversationCase conversationCases[] = {
+    {"a second hidden prompt is not answered with the password",
+     {{{PAM_PROMPT_ECHO_OFF, "Password: "}}, {{PAM_PROMPT_ECHO_OFF, "New password: "}}},
+     PAM_CONV_ERR, {""}},
+    {"two hidden prompts in one call fail it whole",
+     {{{PAM_PROMPT_ECHO_OFF, "Password: "}, {PAM_PROMPT_ECHO_OFF, "Code: "}}},
+     PAM_CONV_ERR, {"", ""}},
+    {"a prompt to echo is not answered", {{{PAM_PROMPT_ECHO_ON, "Login: "}}}, PAM_CONV_ERR, {""}},
+    {"an unknown kind of message fails the call", {{{PAM_TEXT_INFO, "hi"}, {77, "?"}}},
+     PAM_CONV_ERR, {"", ""}},
+    {"messages alone need no answer", {{{PAM_TEXT_INFO, "a"}, {PAM_ERROR_MSG, "b"}}},
+     PAM_SUCCESS, {"", ""}},
+};
+// clang-format on
+
+class PamConversationTest : public PamAuthenticatorTest,
+                            public testing::WithParamInterface<TConversationCase> {};
+
+TEST_P(PamConversationTest, Answers) {
+    const TConversationCase& c = GetParam();
+    SCOPED_TRACE(c.Name);
+    FakePam.Batches = c.Batches;
+    auto authenticator = Open();
+    ASSERT_NE(authenticator, nullptr);
+    const TAuthResult result = authenticator->Check("right");
+    EXPECT_EQ(FakePam.LastConversationStatus, c.Status);
+    EXPECT_EQ(FakePam.Answers, c.Answers);
+    EXPECT_NE(result.Kind, TKind::Accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PamConversationTest, testing::ValuesIn(conversationCases),
+                         [](const testing::TestParamInfo<TConversationCase>& param) {
+                             return TestName(param.param.Name);
+                         });
+
+TEST(PamConverseTest, RefusesCallsOutOfBounds) {
+    TPamConversation conversation;
+    conversation.Password = "right";
+    const pam_message prompt{PAM_PROMPT_ECHO_OFF, "Password: "};
+    std::vector<const pam_message*> many(PAM_MAX_NUM_MSG + 1, &prompt);
+    pam_response* responses = reinterpret_cast<pam_response*>(&conversation);
+    EXPECT_EQ(SaverPamConverse(0, many.data(), &responses, &conversation), PAM_CONV_ERR);
+    EXPECT_EQ(responses, nullptr);
+    EXPECT_EQ(SaverPamConverse(-1, many.data(), &responses, &conversation), PAM_CONV_ERR);
+    EXPECT_EQ(SaverPamConverse(PAM_MAX_NUM_MSG + 1, many.data(), &responses, &conversation),
+              PAM_CONV_ERR);
+    EXPECT_EQ(SaverPamConverse(1, nullptr, &responses, &conversation), PAM_CONV_ERR);
+    EXPECT_EQ(SaverPamConverse(1, many.data(), &responses, nullptr), PAM_CONV_ERR);
+    EXPECT_EQ(responses, nullptr);
+    EXPECT_FALSE(conversation.PasswordGiven);
+}
+
+TEST(PamConverseTest, KeepsFewAndShortMessages) {
+    TPamConversation conversation;
+    const std::string longText(1000, 'm');
+    const pam_message message{PAM_TEXT_INFO, longText.c_str()};
+    std::vector<const pam_message*> messages(20, &message);
+    pam_response* responses = nullptr;
+    ASSERT_EQ(SaverPamConverse(20, messages.data(), &responses, &conversation), PAM_SUCCESS);
+    ASSERT_NE(responses, nullptr);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(responses[i].resp, nullptr);
+    std::free(responses);
+    ASSERT_EQ(conversation.Messages.size(), 8u);
+    EXPECT_EQ(conversation.Messages.front(), std::string(200, 'm'));
+}
+
+}  // namespace

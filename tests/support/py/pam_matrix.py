@@ -1,0 +1,46 @@
+# TPamMatrix: PAM for a test that needs no real account. pam_wrapper (preloaded) reads the
+# service files of a folder of its own instead of /etc/pam.d, and pam_matrix checks the
+# password against a file of user:password:service lines, here the one user who runs the
+# test. Debian's libpam-wrapper has both.
+import os
+import pwd
+import shutil
+import tempfile
+
+MODULES = "/usr/lib/x86_64-linux-gnu/pam_wrapper"
+WRAPPER = "/usr/lib/x86_64-linux-gnu/libpam_wrapper.so"
+DENY = "/lib/x86_64-linux-gnu/security/pam_deny.so"
+
+
+class TPamMatrix:
+    def __init__(self, password, service="saver"):
+        for path in (WRAPPER, os.path.join(MODULES, "pam_matrix.so"), DENY):
+            if not os.path.exists(path):
+                raise AssertionError(f"{path} is missing: install libpam-wrapper")
+        self.User = pwd.getpwuid(os.getuid()).pw_name
+        self.Password = password
+        self.Dir = tempfile.mkdtemp(prefix="saver-pam-")
+        passdb = os.path.join(self.Dir, "passdb")
+        with open(passdb, "w", encoding="utf-8") as f:
+            f.write(f"{self.User}:{password}:{service}\n")
+        services = os.path.join(self.Dir, "services")
+        os.mkdir(services)
+        matrix = f"{MODULES}/pam_matrix.so passdb={passdb}"
+        with open(os.path.join(services, service), "w") as f:
+            f.write(f"auth required {matrix}\naccount required {matrix}\n")
+        # Without a service "other" pam_wrapper complains on standard error.
+        with open(os.path.join(services, "other"), "w") as f:
+            f.write(f"auth required {DENY}\naccount required {DENY}\n")
+        self.Services = services
+
+    def Env(self):
+        """The variables that put pam_wrapper in front of the real PAM."""
+        # Under AddressSanitizer its runtime must come first, and pam_wrapper's deep binding
+        # would hide its interceptors; without it both settings change nothing.
+        options = os.environ.get("ASAN_OPTIONS", "")
+        return {"LD_PRELOAD": WRAPPER, "PAM_WRAPPER": "1",
+                "PAM_WRAPPER_SERVICE_DIR": self.Services, "PAM_WRAPPER_DISABLE_DEEPBIND": "1",
+                "ASAN_OPTIONS": (options + ":" if options else "") + "verify_asan_link_order=0"}
+
+    def Remove(self):
+        shutil.rmtree(self.Dir, ignore_errors=True)
