@@ -17,12 +17,13 @@ namespace {
 constexpr int noMouseOption = 256;
 
 // A leading ':' makes a missing value ':' rather than '?'.
-constexpr char shortOptions[] = ":hVt:sl";
+constexpr char shortOptions[] = ":hVt:swl";
 const option longOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"idle", required_argument, nullptr, 't'},
     {"screensaver", no_argument, nullptr, 's'},
+    {"whole-screen", no_argument, nullptr, 'w'},
     {"lock", no_argument, nullptr, 'l'},
     {"no-mouse", no_argument, nullptr, noMouseOption},
     {nullptr, 0, nullptr, 0},
@@ -186,6 +187,9 @@ TCommandLine TCommandLine::Parse(int argc, char* argv[]) {
             case 's':
                 line.ScreenSaverOnly = true;
                 break;
+            case 'w':
+                line.WholeScreen = true;
+                break;
             case 'l':
                 line.Lock = true;
                 break;
@@ -225,6 +229,8 @@ std::string TCommandLine::Output() const {
                    ")\n"
                    "  -s, --screensaver    only the screensaver; the first key or mouse event "
                    "exits\n"
+                   "  -w, --whole-screen   the screensaver on the whole screen, not the top-left\n"
+                   "                       80 x 25 only (--screensaver always is)\n"
                    "  -l, --lock           the screensaver, then the user's password to end it\n"
                    "      --no-mouse       never ask the terminal for mouse reports\n"
                    "  -h, --help           show this help and exit\n"

@@ -30,6 +30,8 @@ class TCommandLine {
     std::optional<uint16_t> PopUpAfter;
     // Only the screensaver, and the program ends with it.
     bool ScreenSaverOnly = false;
+    // The desktop's screensaver on the whole screen.
+    bool WholeScreen = false;
     // The screensaver, and the user's password to end it; --screensaver adds nothing to it.
     bool Lock = false;
     bool Mouse = true;

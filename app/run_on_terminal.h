@@ -68,6 +68,7 @@ int RunOnTerminal(const TCommandLine& line = {}, TAuthenticator* lock = nullptr)
     {
         TApp app(*driver);
         if (line.PopUpAfter) app.PopUpAfter = *line.PopUpAfter;
+        app.WholeScreenSaver = line.WholeScreen;
         if (lock != nullptr) {
             unlocked = app.RunLock(*lock);
         } else if (line.ScreenSaverOnly) {

@@ -183,7 +183,9 @@ int64_t TSaverApp::ChangesUntil(int64_t nowMs) {
 }
 
 bool TSaverApp::PopUpScreenSaver() {
-    auto* validated = static_cast<TScreenSaver*>(ValidView(new TScreenSaver));
+    // A screensaver alone stands in for a locker's blank screen, which covers all of it.
+    auto* validated =
+        static_cast<TScreenSaver*>(ValidView(new TScreenSaver(WholeScreenSaver || saverOnly_)));
     if (validated == nullptr) return false;
     std::unique_ptr<TScreenSaver> saver(validated);
     ::HideMouse();
@@ -210,8 +212,9 @@ bool TSaverApp::RunLock(TAuthenticator& authenticator) {
     Busy = true;
     CanSuspend = false;
     // Not through ValidView: low memory must not leave the terminal unlocked. The saver stays
-    // behind the box, so that nothing of the desktop is ever drawn.
-    auto saver = std::make_unique<TScreenSaver>();
+    // behind the box, so that nothing of the desktop is ever drawn. On the whole screen, as
+    // the saver alone.
+    auto saver = std::make_unique<TScreenSaver>(true);
     Insert(saver.get());
     bool unlocked = false;
     for (;;) {

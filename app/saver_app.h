@@ -35,8 +35,8 @@ class TSaverApp : public TApplication {
     // from showing.
     bool PopUpScreenSaver();
     // The program as a screensaver alone: the saver at once, with nothing drawn before it, and
-    // no message box; returns after its first key or mouse event. False, having shown
-    // nothing, when memory is too low for it.
+    // no message box, on the whole screen; returns after its first key or mouse event. False,
+    // having shown nothing, when memory is too low for it.
     bool RunScreenSaver();
     // The program as a lock: the saver at once, as RunScreenSaver shows it, and at a key or
     // mouse event the box that asks for the password, until the authenticator accepts one
@@ -54,6 +54,8 @@ class TSaverApp : public TApplication {
     uint16_t LastMinute = 0;
     uint16_t LastSecond = 0;
     bool Busy = false;
+    // The desktop's saver puts its dots on the whole screen rather than the top-left 80 x 25.
+    bool WholeScreenSaver = false;
 
     // Back from a stop: the user has returned, so the idle count starts again.
     void Resumed() override;

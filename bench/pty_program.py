@@ -20,6 +20,7 @@ class TPtyProgram:
         self.Measuring = False
         self.Ended = None
         self.LastRead = None
+        self.Record = None  # a list: every chunk followed, with its read time
         argv = [shutil.which(argv[0]) or argv[0], *argv[1:]]
         self.StartTime = time.monotonic()
         # The program leads its own session, as a terminal emulator starts its shell.
@@ -51,6 +52,8 @@ class TPtyProgram:
             for when, data in self._ReadWaiting():
                 self.Bytes += len(data)
                 self.LastRead = when
+                if self.Record is not None:
+                    self.Record.append((when, data))
                 if self.Measuring:
                     self.Screen.BeginChunk()
                     self.Screen.Feed(data)
@@ -115,6 +118,8 @@ class TPtyProgram:
         for when, data in chunks:
             self.Bytes += len(data)
             self.LastRead = when
+            if self.Record is not None:
+                self.Record.append((when, data))
             self.Screen.Feed(data)
             if hit is None and until():
                 hit = when
@@ -150,6 +155,12 @@ class TPtyProgram:
 
     def PeakRssKb(self):
         return self.Run.PeakKb()
+
+    def PrivateKb(self):
+        """The memory that is the process's alone now (clean and dirty private pages)."""
+        with open(f"/proc/{self.Pid}/smaps_rollup") as f:
+            fields = dict(line.split(":", 1) for line in f if ":" in line)
+        return sum(int(fields[k].split()[0]) for k in ("Private_Clean", "Private_Dirty"))
 
     def Sample(self):
         return (time.monotonic(), self.CpuSeconds(), self.Bytes, self.ContextSwitches())

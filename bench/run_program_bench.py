@@ -5,6 +5,11 @@
 # the start-up time and peak memory; beside tty-clock (an idle clock) and cmatrix (a terminal
 # screensaver) run the same way. Prints one figure a line, the median of several runs.
 #
+# The floor is bench/floor.c: the frames the saver wrote in a run of the same size (its first
+# screen, its saver frames at the times they came, the screen a key brought back), written
+# with nothing else. Measured the same way in the same run, it is the least any program could
+# cost for those frames, and the saver's figures are given as ratios to it.
+#
 # Wake-ups are the voluntary context switches of /proc/<pid>/status: each is the process going
 # to sleep (in poll, a sleep, a read or write that blocks) and so one wake-up. Involuntary
 # switches, the scheduler taking the processor from a process that would have run on (often
@@ -15,8 +20,10 @@ import os
 import re
 import shutil
 import statistics
+import struct
 import subprocess
 import sys
+import tempfile
 from concurrent.futures import ProcessPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -59,6 +66,8 @@ def Shows(screen, text):
 
 
 def Step(p, data, until, what, seconds=5):
+    # Following a large screen takes this script a while.
+    seconds += p.Screen.Cols * p.Screen.Rows / 20000
     sent = p.Write(data)
     if p.Pump(seconds, until) is None:
         raise RuntimeError(f"no {what} within {seconds} s:\n" +
@@ -73,64 +82,134 @@ def WaitTimed(p, until, seconds):
     return hit if hit is not None else p.Pump(seconds, until)
 
 
-def KeyToRestored(p, main):
+def KeyToRestored(p, main, record=None):
     """Waits for the saver and its first dots, presses a key; seconds until the main screen
-    is whole again."""
+    is whole again. With record, a list, the chunks the key brought are added to it."""
     if not IsSaver(p.Screen):
         if p.Pump(20, lambda: IsSaver(p.Screen)) is None:
             raise RuntimeError("the screensaver did not come")
         p.Pump(1.0)
+    p.Record = []
     sent = p.Write(b" ")
-    restored = WaitTimed(p, lambda: RestoredParts(p.Screen) == main, 5)
+    restored = WaitTimed(p, lambda: RestoredParts(p.Screen) == main,
+                         5 + p.Screen.Cols * p.Screen.Rows / 20000)
     if restored is None:
         raise RuntimeError("the main screen did not come back after a key")
+    if record is not None:
+        record += [(when, data) for when, data in p.Record if when <= restored]
+    p.Record = None
     return restored - sent
 
 
-def SaverRun(binary, width, height, seconds, latencies):
-    p = TPtyProgram([binary], width, height)
+def Joined(chunks):
+    return b"".join(data for _, data in chunks)
+
+
+def WriteFrames(path, start, frames, key, pause=2.0):
+    """The floor's file: the first screen, the saver's frames with the time since the one
+    before (the first pause seconds after the first screen or a key), the screen a key brings
+    back."""
+    with open(path, "wb") as f:
+        f.write(struct.pack("<cII", b"S", 0, len(start)) + start)
+        last = frames[0][0] - pause
+        for when, data in frames:
+            f.write(struct.pack("<cII", b"F", int((when - last) * 1e6), len(data)) + data)
+            last = when
+        f.write(struct.pack("<cII", b"K", 0, len(key)) + key)
+
+
+def SaverTransition(p):
+    """Waits for the saver to come; the chunks that brought it (read within 30 ms of the one
+    that made the screen the saver's)."""
+    p.Record = []
+    came = p.Pump(20, lambda: IsSaver(p.Screen))
+    if came is None:
+        raise RuntimeError("the screensaver did not come")
+    chunks = [(when, data) for when, data in p.Record if when >= came - 0.03]
+    p.Record = None
+    return chunks
+
+
+def SaverRun(binary, width, height, seconds, latencies, options=(), idle=True, frames=None):
+    """The saver's figures; with frames, a path, its frames are kept there for the floor."""
+    p = TPtyProgram([binary, *options], width, height)
     try:
+        p.Record = []
         first = WaitTimed(p, lambda: MainScreenWhole(p.Screen), 10)
         if first is None:
             raise RuntimeError("no whole main screen within 10 s")
+        start = Joined(p.Record)
+        p.Record = None
         figures = {"start": first - p.StartTime}
         main = RestoredParts(p.Screen)
 
         # The saver running; its bytes against the least bytes for the same changes.
-        if p.Pump(20, lambda: IsSaver(p.Screen)) is None:
-            raise RuntimeError("the screensaver did not come")
+        transition = SaverTransition(p)
+        figures["saver_first"] = len(Joined(transition))
+        p.Record = list(transition)
         p.Pump(1.0)
         p.Measuring, p.RefBytes, p.NewChars, bytesBefore = True, 0, {}, p.Bytes
         before = p.Sample()
         p.Pump(seconds)
         after = p.Sample()
         p.Measuring = False
+        saverFrames, p.Record = p.Record, None
         saver = Rates(before, after)
         figures.update({f"saver_{k}": v for k, v in saver.items()})
         figures["saver_ratio"] = (p.Bytes - bytesBefore) / max(p.RefBytes, 1)
         figures["saver_dots"] = p.NewChars.get(DOT_CHAR, 0) / (after[0] - before[0])
 
-        keyLatencies = [KeyToRestored(p, main)]
+        keyChunks = []
+        keyLatencies = [KeyToRestored(p, main, keyChunks)]
         for _ in range(latencies - 1):
             keyLatencies.append(KeyToRestored(p, main))
         figures["key"] = statistics.median(keyLatencies)
+        p.Pump(0.5)
+        figures["private"] = p.PrivateKb() / 1024
+        if frames is not None:
+            WriteFrames(frames, start, saverFrames, Joined(keyChunks))
 
-        # Keep the saver away for the idle measurement: pop-up time 900 s.
-        Step(p, ALT_F, lambda: Shows(p.Screen, "Screensaver"), "File menu")
-        Step(p, DOWN + ENTER, lambda: Shows(p.Screen, "Screensaver Pop up time"), "dialog")
-        for key in (TAB, END, BACKSPACE, BACKSPACE, BACKSPACE):
-            p.Write(key)
-            p.Pump(0.05)
-        Step(p, b"900", lambda: Shows(p.Screen, " 900 "), "900 typed")
-        Step(p, TAB + ENTER, lambda: RestoredParts(p.Screen) == main, "main screen after Ok")
-        p.Pump(1.5)
-        before = p.Sample()
-        p.Pump(seconds)
-        after = p.Sample()
-        figures.update({f"idle_{k}": v for k, v in Rates(before, after).items()})
+        if idle:
+            # Keep the saver away for the idle measurement: pop-up time 900 s.
+            Step(p, ALT_F, lambda: Shows(p.Screen, "Screensaver"), "File menu")
+            Step(p, DOWN + ENTER, lambda: Shows(p.Screen, "Screensaver Pop up time"), "dialog")
+            for key in (TAB, END, BACKSPACE, BACKSPACE, BACKSPACE):
+                p.Write(key)
+                p.Pump(0.05)
+            Step(p, b"900", lambda: Shows(p.Screen, " 900 "), "900 typed")
+            Step(p, TAB + ENTER, lambda: RestoredParts(p.Screen) == main,
+                 "main screen after Ok")
+            p.Pump(1.5)
+            before = p.Sample()
+            p.Pump(seconds)
+            after = p.Sample()
+            figures.update({f"idle_{k}": v for k, v in Rates(before, after).items()})
         figures["rss"] = p.PeakRssKb() / 1024
         Step(p, ALT_X, lambda: p.Ended is not None, "end after Alt-X")
         figures["exit"] = p.ExitCode()
+        return figures
+    finally:
+        p.Stop()
+
+
+def FloorRun(floor, frames, width, height, seconds, latencies):
+    """The floor's figures, measured as the saver's."""
+    p = TPtyProgram([floor, frames], width, height)
+    try:
+        first = WaitTimed(p, lambda: MainScreenWhole(p.Screen), 10)
+        if first is None:
+            raise RuntimeError("no whole main screen from the floor within 10 s")
+        figures = {"start": first - p.StartTime}
+        main = RestoredParts(p.Screen)
+        SaverTransition(p)
+        p.Pump(1.0)
+        before = p.Sample()
+        p.Pump(seconds)
+        figures.update({f"saver_{k}": v for k, v in Rates(before, p.Sample()).items()})
+        figures["key"] = statistics.median(KeyToRestored(p, main) for _ in range(latencies))
+        figures["rss"] = p.PeakRssKb() / 1024
+        p.Write(b"\x03")
+        p.Pump(5, lambda: p.Ended is not None)
         return figures
     finally:
         p.Stop()
@@ -169,8 +248,9 @@ def SpawnBaseline(runs=5):
 
 def Run(task):
     kind, args = task
+    run = {"saver": SaverRun, "whole": SaverRun, "floor": FloorRun}.get(kind, OtherRun)
     try:
-        return task, (SaverRun(*args) if kind == "saver" else OtherRun(*args))
+        return task, run(*args)
     except Exception as e:  # a failed run is reported, the others still count
         return task, {"error": f"{type(e).__name__}: {e}"}
 
@@ -201,28 +281,49 @@ def Ratio(a, b):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("binary", help="the saver program")
+    parser.add_argument("--floor", help="the floor program (bench/floor.c, built as bench_floor)")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--seconds", type=float, default=20.0)
     parser.add_argument("--latencies", type=int, default=2, help="key presses a run")
-    parser.add_argument("--sizes", default="80x25,200x60")
+    parser.add_argument("--sizes", default="80x25,200x60,400x120,1000x300")
+    parser.add_argument("--others", default="80x25,200x60",
+                        help="the sizes tty-clock and cmatrix are measured at ('' for none)")
     parser.add_argument("--jobs", type=int, default=1,
                         help="runs at once (more finish sooner, but share the machine)")
     args = parser.parse_args()
 
-    sizes = [tuple(int(n) for n in s.split("x")) for s in args.sizes.split(",")]
-    others = EnsureInstalled(["tty-clock", "cmatrix"])
-    tasks = []
+    def Sizes(text):
+        return [tuple(int(n) for n in s.split("x")) for s in text.split(",") if s]
+
+    sizes, otherSizes = Sizes(args.sizes), Sizes(args.others)
+    others = EnsureInstalled(["tty-clock", "cmatrix"]) if otherSizes else []
+    folder = tempfile.mkdtemp(prefix="saver-bench-")
+    binary = os.path.abspath(args.binary)
+    framesOf = {(w, h): os.path.join(folder, f"frames-{w}x{h}") for w, h in sizes}
+    # The saver first, so that the floor has its frames; the floor, the saver with
+    # --whole-screen (its saver alone; the idle figures are the same), the others after.
+    first = []
+    for w, h in sizes:
+        for i in range(args.runs):
+            first.append(("saver", (binary, w, h, args.seconds, args.latencies, (), True,
+                                    framesOf[(w, h)] if i == 0 else None)))
+    then = []
     for w, h in sizes:
         for _ in range(args.runs):
-            tasks.append(("saver", (os.path.abspath(args.binary), w, h, args.seconds,
-                                    args.latencies)))
-            for name in others:
-                argv = [name, "-s"]
-                tasks.append((name, (argv, w, h, args.seconds)))
+            if args.floor:
+                then.append(("floor", (os.path.abspath(args.floor), framesOf[(w, h)], w, h,
+                                       args.seconds, args.latencies)))
+            then.append(("whole", (binary, w, h, args.seconds, args.latencies, ("-w",), False)))
+            if (w, h) in otherSizes:
+                for name in others:
+                    then.append((name, ([name, "-s"], w, h, args.seconds)))
     results = {}
     with ProcessPoolExecutor(max_workers=args.jobs) as pool:
-        for (kind, targs), figures in pool.map(Run, tasks):
-            results.setdefault((kind, targs[1], targs[2]), []).append(figures)
+        for tasks in (first, then):
+            for (kind, targs), figures in pool.map(Run, tasks):
+                w, h = (targs[1], targs[2]) if kind != "floor" else (targs[2], targs[3])
+                results.setdefault((kind, w, h), []).append(figures)
+    shutil.rmtree(folder, ignore_errors=True)
 
     def Median(kind, w, h, key):
         values = [r[key] for r in results.get((kind, w, h), []) if r.get(key) is not None]
@@ -234,8 +335,11 @@ def main():
             if "error" in r:
                 print(f"# {kind} {w}x{h}: a run failed: {r['error']}")
     Figure("start of any program (printf) to its first byte", SpawnBaseline(), "ms", scale=1000)
+    small = sizes[0]
     for w, h in sizes:
         s = lambda key: Median("saver", w, h, key)  # noqa: E731
+        f = lambda key: Median("floor", w, h, key)  # noqa: E731
+        ws = lambda key: Median("whole", w, h, key)  # noqa: E731
         size = f"saver {w}x{h}"
         Figure(f"{size} idle CPU", s("idle_cpu"), "% of a core", "< 0.2", lambda v: v < 0.2)
         Figure(f"{size} idle written", s("idle_bytes"), "bytes/s", "< 60", lambda v: v < 60)
@@ -249,15 +353,50 @@ def main():
         Figure(f"{size} screensaver preemptions", s("saver_preempted"), "/s")
         Figure(f"{size} screensaver new dots", s("saver_dots"), "/s", "12 to 18",
                lambda v: 12 <= v <= 18)
-        Figure(f"{size} screensaver overhead ratio", s("saver_ratio"), "x", "<= 1.15",
-               lambda v: v <= 1.15)
-        Figure(f"{size} key to restored screen", s("key"), "ms", "< 5", lambda v: v < 0.005,
-               1000)
+        Figure(f"{size} screensaver overhead ratio", s("saver_ratio"), "x", "<= 1.05",
+               lambda v: v <= 1.05)
+        Figure(f"{size} first saver frame", s("saver_first"), "bytes",
+               "<= 2048" if (w, h) == (1000, 300) else None, lambda v: v <= 2048)
+        Figure(f"{size} key to restored screen", s("key"), "ms",
+               "< 5" if w * h <= 400 * 120 else None, lambda v: v < 0.005, 1000)
         Figure(f"{size} start to first screen", s("start"), "ms", "< 20", lambda v: v < 0.020,
                1000)
         Figure(f"{size} peak RSS", s("rss"), "MB", "< 8", lambda v: v < 8)
+        Figure(f"{size} private memory", s("private"), "MB")
+        if (w, h) != small:
+            extra = Ratio(None if s("private") is None or Median("saver", *small, "private") is None
+                          else (s("private") - Median("saver", *small, "private")) * 1024 * 1024,
+                          w * h - small[0] * small[1])
+            Figure(f"{size} private memory beyond {small[0]}x{small[1]}", extra, "bytes/cell",
+                   "<= 3", lambda v: v <= 3)
         Figure(f"{size} exit code after Alt-X", s("exit"), "")
+        Figure(f"saver -w {w}x{h} screensaver CPU", ws("saver_cpu"), "% of a core")
+        Figure(f"saver -w {w}x{h} screensaver new dots", ws("saver_dots"), "/s")
+        if (w, h) != small:
+            Figure(f"ratio {w}x{h} screensaver CPU saver/saver at {small[0]}x{small[1]}",
+                   Ratio(s("saver_cpu"), Median("saver", *small, "saver_cpu")), "x", "<= 1.3",
+                   lambda v: v <= 1.3)
+            Figure(f"ratio {w}x{h} screensaver CPU saver -w/saver at {small[0]}x{small[1]}",
+                   Ratio(ws("saver_cpu"), Median("saver", *small, "saver_cpu")), "x", "<= 1.5",
+                   lambda v: v <= 1.5)
+        if args.floor:
+            Figure(f"floor {w}x{h} screensaver CPU", f("saver_cpu"), "% of a core")
+            Figure(f"floor {w}x{h} screensaver written", f("saver_bytes"), "bytes/s")
+            Figure(f"floor {w}x{h} screensaver wake-ups", f("saver_wakeups"), "/s")
+            Figure(f"floor {w}x{h} key to restored screen", f("key"), "ms", scale=1000)
+            Figure(f"floor {w}x{h} start to first screen", f("start"), "ms", scale=1000)
+            Figure(f"floor {w}x{h} peak RSS", f("rss"), "MB")
+            Figure(f"ratio {w}x{h} screensaver CPU saver/floor",
+                   Ratio(s("saver_cpu"), f("saver_cpu")), "x", "<= 1.5", lambda v: v <= 1.5)
+            Figure(f"ratio {w}x{h} screensaver wake-ups saver/floor",
+                   Ratio(s("saver_wakeups"), f("saver_wakeups")), "x")
+            Figure(f"ratio {w}x{h} key to restored screen saver/floor",
+                   Ratio(s("key"), f("key")), "x", "<= 1.3", lambda v: v <= 1.3)
+            Figure(f"ratio {w}x{h} start to first screen saver/floor",
+                   Ratio(s("start"), f("start")), "x", "<= 1.3", lambda v: v <= 1.3)
         size = f"{w}x{h}"
+        if (w, h) not in otherSizes:
+            continue
         if "tty-clock" in others:
             t = lambda key: Median("tty-clock", w, h, key)  # noqa: E731
             Figure(f"tty-clock {size} idle CPU", t("cpu"), "% of a core")
@@ -279,7 +418,7 @@ def main():
             Figure(f"ratio {size} screensaver written cmatrix/saver",
                    Ratio(c("bytes"), s("saver_bytes")), "x", ">= 20", lambda v: v >= 20)
     for name in ("tty-clock", "cmatrix"):
-        if name not in others:
+        if otherSizes and name not in others:
             print(f"# {name} is not installed (apt-get install {name}): not compared")
 
 

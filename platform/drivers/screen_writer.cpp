@@ -1,6 +1,6 @@
 #include "platform/drivers/screen_writer.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "platform/core/attributes.h"
 #include "platform/core/cp437.h"
@@ -20,14 +20,18 @@ int Lightness(int colour) {
 
 TScreenWriter::TScreenWriter(const TTerminalInfo& info, bool utf8, int videoMode, int width,
                              int height)
-    : utf8_(utf8),
+    : info_(info),
+      utf8_(utf8),
       videoMode_(videoMode),
       colors_(info.Colors),
       lastCellSafe_(!info.AutoMargin || info.LateWrap || !info.ExitAm.empty()),
+      backColorErase_(info.BackColorErase),
       enterAcs_(info.EnterAcs),
       exitAcs_(info.ExitAcs),
       hideCursor_(info.HideCursor),
       showCursor_(info.ShowCursor),
+      eraseLine_(info.EraseLine),
+      clear_(info.Clear),
       cursorShape_(info.CursorShape) {
     if (!enterAcs_.empty()) {
         const std::string& pairs = info.AcsChars;
@@ -35,6 +39,12 @@ TScreenWriter::TScreenWriter(const TTerminalInfo& info, bool utf8, int videoMode
             const auto vt = static_cast<uint8_t>(pairs[i]);
             if (vt < acsMap_.size()) acsMap_[vt] = pairs[i + 1];
         }
+    }
+    for (int i = 0; i < 256; ++i) {
+        const auto ch = static_cast<uint8_t>(i);
+        glyphs_[ch] = GlyphOf(ch);
+        styles_[ch] = StyleOf(ch);
+        blank_[ch] = !glyphs_[ch].Acs && glyphs_[ch].Length == 1 && glyphs_[ch].Bytes[0] == ' ';
     }
     Resize(width, height);
 }
@@ -81,21 +91,38 @@ TScreenWriter::TStyle TScreenWriter::StyleOf(uint8_t attr) const {
 
 void TScreenWriter::SetStyle(const TStyle& style, std::string& out) {
     if (styleKnown_ && style == style_) return;
-    std::string params;
-    auto add = [&params](int n) {
-        if (!params.empty()) params += ';';
-        params += std::to_string(n);
-    };
     const bool dropsFlag = (style_.Bold && !style.Bold) || (style_.Underline && !style.Underline) ||
                            (style_.Reverse && !style.Reverse);
     const bool fresh = !styleKnown_ || dropsFlag;
-    if (fresh) add(0);
-    if (style.Bold && (fresh || !style_.Bold)) add(1);
-    if (style.Underline && (fresh || !style_.Underline)) add(4);
-    if (style.Reverse && (fresh || !style_.Reverse)) add(7);
-    if (style.Fore >= 0 && (fresh || style.Fore != style_.Fore)) add(style.Fore);
-    if (style.Back >= 0 && (fresh || style.Back != style_.Back)) add(style.Back);
-    AppendAttributes(out, params);
+    const bool bold = style.Bold && (fresh || !style_.Bold);
+    const bool underline = style.Underline && (fresh || !style_.Underline);
+    const bool reverse = style.Reverse && (fresh || !style_.Reverse);
+    const bool fore = style.Fore >= 0 && (fresh || style.Fore != style_.Fore);
+    const bool back = style.Back >= 0 && (fresh || style.Back != style_.Back);
+    if (info_.Ansi) {
+        std::string params;
+        auto add = [&params](int n) {
+            if (!params.empty()) params += ';';
+            params += std::to_string(n);
+        };
+        if (fresh) add(0);
+        if (bold) add(1);
+        if (underline) add(4);
+        if (reverse) add(7);
+        if (fore) add(style.Fore);
+        if (back) add(style.Back);
+        AppendAttributes(out, params);
+    } else {
+        // Each in the terminal's own words; the colours by their number, which the SGR
+        // parameter gives: 30 to 37 and 90 to 97, 40 to 47 and 100 to 107.
+        if (fresh) out += info_.AttributesOff;
+        if (bold) out += info_.Bold;
+        if (underline) out += info_.Underline;
+        if (reverse) out += info_.Reverse;
+        auto number = [](int sgr) { return sgr >= 90 ? sgr % 10 + 8 : sgr % 10; };
+        if (fore) out += WithParameters(info_.Foreground, number(style.Fore));
+        if (back) out += WithParameters(info_.Background, number(style.Back));
+    }
     style_ = style;
     styleKnown_ = true;
 }
@@ -135,92 +162,217 @@ void TScreenWriter::PutGlyph(const TGlyph& glyph, std::string& out) {
 
 void TScreenWriter::MoveTo(int x, int y, const TScreenCell* row, std::string& out) {
     if (x == cursorX_ && y == cursorY_) return;
-    std::string best = CursorTo(x, y);
+    std::string best = CursorTo(info_, x, y);
     if (cursorX_ >= 0 && cursorY_ >= 0) {
         std::string vertical;
         const int dy = y - cursorY_;
-        if (dy == 1) {
-            vertical = "\n";  // output processing is off: a plain line feed
-        } else if (dy > 1) {
-            vertical = CursorBy(dy, 'B');
+        if (dy > 0) {
+            vertical = CursorBy(info_, dy, 'B');
         } else if (dy < 0) {
-            vertical = CursorBy(-dy, 'A');
+            vertical = CursorBy(info_, -dy, 'A');
         }
         std::string horizontal;
         const int dx = x - cursorX_;
         if (x == 0 && dx != 0) {
-            horizontal = "\r";
+            horizontal = info_.CarriageReturn;
         } else if (dx > 0) {
-            horizontal = CursorBy(dx, 'C');
+            horizontal = CursorBy(info_, dx, 'C');
             // Writing the cells in between again may be shorter, where they need no other
             // attribute or character set.
             if (dy == 0 && row != nullptr && styleKnown_) {
                 std::string again;
                 bool usable = true;
                 for (int i = cursorX_; i < x && usable; ++i) {
-                    const TGlyph glyph = GlyphOf(row[i].Char);
-                    usable = glyph.Acs == inAcs_ && StyleOf(row[i].Attr) == style_;
+                    const TGlyph& glyph = glyphs_[row[i].Char];
+                    usable = glyph.Acs == inAcs_ &&
+                             (styles_[row[i].Attr] == style_ ||
+                              (blank_[row[i].Char] && LooksTheSame(styles_[row[i].Attr])));
                     again.append(glyph.Bytes.data(), glyph.Length);
                 }
-                if (usable && again.size() < horizontal.size()) horizontal = again;
+                if (usable && (horizontal.empty() || again.size() < horizontal.size())) {
+                    horizontal = again;
+                }
             }
         } else if (dx < 0) {
-            horizontal = CursorBy(-dx, 'D');
-            if (static_cast<std::size_t>(-dx) < horizontal.size()) {
-                horizontal.assign(static_cast<std::size_t>(-dx), '\b');
-            }
-            std::string fromStart = "\r" + CursorBy(x, 'C');
-            if (fromStart.size() < horizontal.size()) horizontal = fromStart;
+            horizontal = CursorBy(info_, -dx, 'D');
+            std::string fromStart = info_.CarriageReturn + CursorBy(info_, x, 'C');
+            if (horizontal.empty() || fromStart.size() < horizontal.size()) horizontal = fromStart;
         }
-        if (vertical.size() + horizontal.size() < best.size()) best = vertical + horizontal;
+        // A move the terminal has no short form for is left to the absolute one.
+        const bool possible = (dy == 0 || !vertical.empty()) && (dx == 0 || !horizontal.empty());
+        if (possible && (best.empty() || vertical.size() + horizontal.size() < best.size())) {
+            best = vertical + horizontal;
+        }
     }
     out += best;
     cursorX_ = x;
     cursorY_ = y;
 }
 
-void TScreenWriter::Frame(const TScreen& screen, std::string& out) {
+void TScreenWriter::StartDrawing(std::string& out) {
+    if (cursorShown_) {
+        out += hideCursor_;
+        cursorShown_ = false;
+    }
+}
+
+bool TScreenWriter::LooksTheSame(const TStyle& blank) const {
+    if (!styleKnown_ || blank.Underline != style_.Underline || blank.Reverse != style_.Reverse) {
+        return false;
+    }
+    // Reversed, the foreground is what shows.
+    return blank.Reverse ? blank == style_ : blank.Back == style_.Back;
+}
+
+bool TScreenWriter::Erasable(uint8_t attr) const {
+    const TStyle& style = styles_[attr];
+    return !style.Underline && !style.Reverse && (backColorErase_ || style.Back < 0);
+}
+
+void TScreenWriter::ClearFirst(const TScreen& screen, std::string& out) {
+    if (clear_.empty() || width_ == 0 || height_ == 0) return;
+    // One pass tells both what a frame without the clear would draw and what would be left
+    // to draw after it.
+    std::array<std::size_t, 256> blanks{};
+    std::size_t differing = 0;
+    const std::size_t cells = front_.size();
+    const TScreenCell* row = screen.Row(0);
+    for (std::size_t i = 0; i < cells; ++i) {
+        if (!frontValid_ || row[i] != front_[i]) ++differing;
+        if (blank_[row[i].Char]) ++blanks[row[i].Attr];
+    }
+    compared_ += frontValid_ ? cells : 0;
+    int best = -1;
+    for (int attr = 0; attr < 256; ++attr) {
+        if (Erasable(static_cast<uint8_t>(attr)) &&
+            (best < 0 ||
+             blanks[static_cast<std::size_t>(attr)] > blanks[static_cast<std::size_t>(best)])) {
+            best = attr;
+        }
+    }
+    if (best < 0) return;
+    const std::size_t left = cells - blanks[static_cast<std::size_t>(best)];
+    if (left + clear_.size() >= differing) return;
+    const auto attr = static_cast<uint8_t>(best);
+    StartDrawing(out);
+    SetStyle(styles_[attr], out);
+    out += clear_;
+    cellsSent_ += cells;
+    cursorX_ = cursorY_ = 0;
+    for (std::size_t i = 0; i < cells; ++i) {
+        front_[i] = blank_[row[i].Char] && row[i].Attr == attr ? row[i] : TScreenCell{' ', attr};
+    }
+    frontValid_ = true;
+}
+
+int TScreenWriter::EraseRun(const TScreenCell* row, TScreenCell* front, int x, int to, int y,
+                            std::string& out) {
+    const TScreenCell cell = row[x];
+    if (!blank_[cell.Char] || !Erasable(cell.Attr)) return 0;
+    if (eraseLine_.empty() && info_.EraseChars.empty()) return 0;
+    auto sameBlank = [&](int i) { return row[i].Attr == cell.Attr && blank_[row[i].Char]; };
+    // Within what was written: the run, and its last cell the terminal does not show yet.
+    int end = x + 1;
+    int last = x;
+    for (; end < to && sameBlank(end); ++end) {
+        ++compared_;
+        if (!frontValid_ || row[end] != front[end]) last = end;
+    }
+    const int count = last - x + 1;
+    const auto written = static_cast<std::size_t>(count);
+    std::string erase;
+    int erased = 0;
+    if (!eraseLine_.empty() && end == to && eraseLine_.size() < written) {
+        // Beyond what was written the terminal shows the screen already; the line can be
+        // erased if all of it is this blank.
+        int rest = end;
+        while (rest < width_ && sameBlank(rest)) ++rest;
+        if (rest == width_) {
+            erase = eraseLine_;
+            erased = width_ - x;
+        }
+    }
+    if (erase.empty() && !info_.EraseChars.empty()) {
+        std::string chars = EraseChars(info_, count);
+        // The cursor stays where the erase began; the next cell is further on.
+        if (chars.size() + CursorBy(info_, count, 'C').size() < written) {
+            erase = std::move(chars);
+            erased = count;
+        }
+    }
+    if (erase.empty()) return 0;
+    StartDrawing(out);
+    MoveTo(x, y, row, out);
+    if (!LooksTheSame(styles_[cell.Attr])) SetStyle(styles_[cell.Attr], out);
+    out += erase;
+    cellsSent_ += static_cast<std::size_t>(erased);
+    std::copy(row + x, row + x + erased, front + x);
+    return erased;
+}
+
+void TScreenWriter::DrawSpan(const TScreen& screen, int y, int from, int to, bool compare,
+                             std::string& out) {
+    const TScreenCell* row = screen.Row(y);
+    TScreenCell* front = &front_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
+    for (int x = from; x < to; ++x) {
+        if (compare) {
+            ++compared_;
+            if (row[x] == front[x]) continue;
+        }
+        if (const int erased = EraseRun(row, front, x, to, y, out); erased > 0) {
+            x += erased - 1;
+            continue;
+        }
+        front[x] = row[x];
+        if (!lastCellSafe_ && x == width_ - 1 && y == height_ - 1) continue;
+        ++cellsSent_;
+        StartDrawing(out);
+        MoveTo(x, y, row, out);
+        if (!blank_[row[x].Char] || !LooksTheSame(styles_[row[x].Attr])) {
+            SetStyle(styles_[row[x].Attr], out);
+        }
+        PutGlyph(glyphs_[row[x].Char], out);
+        // At the right margin the terminal's cursor position is its own business.
+        if (++cursorX_ >= width_) cursorX_ = cursorY_ = -1;
+    }
+}
+
+void TScreenWriter::Frame(TScreen& screen, std::string& out) {
     if (screen.Width() != width_ || screen.Height() != height_) {
         Resize(screen.Width(), screen.Height());
     }
-    std::string body;
+    compared_ = 0;
     cellsSent_ = 0;
-    for (int y = 0; y < height_; ++y) {
-        const TScreenCell* row = screen.Row(y);
-        TScreenCell* front =
-            &front_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
-        if (frontValid_ &&
-            std::memcmp(row, front, sizeof(TScreenCell) * static_cast<std::size_t>(width_)) == 0) {
-            continue;
-        }
-        for (int x = 0; x < width_; ++x) {
-            if (frontValid_ && row[x] == front[x]) continue;
-            front[x] = row[x];
-            if (!lastCellSafe_ && x == width_ - 1 && y == height_ - 1) continue;
-            ++cellsSent_;
-            MoveTo(x, y, row, body);
-            SetStyle(StyleOf(row[x].Attr), body);
-            PutGlyph(GlyphOf(row[x].Char), body);
-            // At the right margin the terminal's cursor position is its own business.
-            if (++cursorX_ >= width_) cursorX_ = cursorY_ = -1;
+    const std::vector<int>& touched = screen.TouchedRows();
+    const bool everything =
+        !frontValid_ || (static_cast<int>(touched.size()) == height_ &&
+                         std::all_of(touched.begin(), touched.end(), [&](int y) {
+                             const TScreen::TSpan span = screen.Touched(y);
+                             return span.From == 0 && span.To == width_;
+                         }));
+    if (everything) {
+        ClearFirst(screen, out);
+        // After a clear the terminal shows its blank everywhere, which is compared with.
+        const bool compare = frontValid_;
+        for (int y = 0; y < height_; ++y) DrawSpan(screen, y, 0, width_, compare, out);
+    } else {
+        // In the screen's order, so that the moves between them are short.
+        rows_.assign(touched.begin(), touched.end());
+        std::sort(rows_.begin(), rows_.end());
+        for (const int y : rows_) {
+            const TScreen::TSpan span = screen.Touched(y);
+            DrawSpan(screen, y, span.From, span.To, true, out);
         }
     }
     frontValid_ = true;
+    screen.Untouch();
+    if (inAcs_) {
+        out += exitAcs_;
+        inAcs_ = false;
+    }
 
     const TPoint cursor = screen.CursorPos;
-    const bool showCursor = ShowsCursor(screen);
-    if (!body.empty()) {
-        if (cursorShown_) {
-            out += hideCursor_;
-            cursorShown_ = false;
-        }
-        out += body;
-        if (inAcs_) {
-            out += exitAcs_;
-            inAcs_ = false;
-        }
-    }
-    if (showCursor) {
+    if (ShowsCursor(screen)) {
         MoveTo(cursor.X, cursor.Y, nullptr, out);
         const int shape = CursorShape(screen);
         if (cursorShape_ && shape != cursorShapeShown_) {
@@ -239,10 +391,16 @@ void TScreenWriter::Frame(const TScreen& screen, std::string& out) {
 }
 
 bool TScreenWriter::Shows(const TScreen& screen) const {
+    compared_ = 0;
     if (!frontValid_ || screen.Width() != width_ || screen.Height() != height_) return false;
-    const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
-    if (cells > 0 && std::memcmp(screen.Row(0), front_.data(), sizeof(TScreenCell) * cells) != 0)
-        return false;
+    for (const int y : screen.TouchedRows()) {
+        const TScreen::TSpan span = screen.Touched(y);
+        const TScreenCell* row = screen.Row(y);
+        const TScreenCell* front =
+            &front_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
+        compared_ += static_cast<std::size_t>(span.To - span.From);
+        if (!std::equal(row + span.From, row + span.To, front + span.From)) return false;
+    }
     if (!ShowsCursor(screen)) return !cursorShown_;
     return cursorShown_ && screen.CursorPos.X == cursorX_ && screen.CursorPos.Y == cursorY_ &&
            (!cursorShape_ || CursorShape(screen) == cursorShapeShown_);

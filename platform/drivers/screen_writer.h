@@ -1,6 +1,8 @@
 // Turns the difference between what the terminal shows and what the screen should show into
 // the bytes of one frame: only changed cells, attributes only when they change, the cheapest
-// cursor moves, the cursor hidden while drawing.
+// cursor moves, runs of blanks erased where that is shorter, the cursor hidden while drawing.
+// Only the cells the screen says were written since the last frame are compared, so that a
+// frame costs what changed, not what the screen holds.
 #pragma once
 
 #include <array>
@@ -19,10 +21,14 @@ class TScreenWriter {
     TScreenWriter(const TTerminalInfo& info, bool utf8, int videoMode, int width, int height);
 
     // Appends to out the bytes that make the terminal show screen; nothing when it already
-    // does.
-    void Frame(const TScreen& screen, std::string& out);
+    // does. Takes what the screen says was written (screen.Untouch): a frame that is not
+    // wanted yet is simply not asked for, and what was written meanwhile waits for the next.
+    void Frame(TScreen& screen, std::string& out);
     // True when the terminal shows screen already, so that a frame would send nothing.
     bool Shows(const TScreen& screen) const;
+    // The cells the last Frame or Shows compared with what the terminal shows: what a frame
+    // costs beyond its bytes.
+    std::size_t Compared() const { return compared_; }
     // How many cells the last frame wrote: the driver tells from it a frame that replaces
     // most of the screen, which makes whatever the terminal has not taken yet obsolete.
     std::size_t CellsSent() const { return cellsSent_; }
@@ -51,6 +57,25 @@ class TScreenWriter {
     TGlyph GlyphOf(uint8_t ch) const;
     void PutGlyph(const TGlyph& glyph, std::string& out);
 
+    // The cells from..to of row y that differ from what the terminal shows (all of them with
+    // compare false), drawn.
+    void DrawSpan(const TScreen& screen, int y, int from, int to, bool compare, std::string& out);
+    // Erases the run of blanks that starts at (x, y) of a row written up to to, where an
+    // erase is shorter than writing it; the cells erased, 0 for none.
+    int EraseRun(const TScreenCell* row, TScreenCell* front, int x, int to, int y,
+                 std::string& out);
+    // On a frame that draws everything: clears the screen in the most common blank, where
+    // that saves bytes, and takes the terminal to show that blank everywhere.
+    void ClearFirst(const TScreen& screen, std::string& out);
+    // A blank an erase can make: nothing but the background shows, and the terminal erases in
+    // the current background or the style has the terminal's own.
+    bool Erasable(uint8_t attr) const;
+    // A blank in style blank looks the same as one in the current style: the foreground and
+    // bold show on no blank, so a blank needs no change of them.
+    bool LooksTheSame(const TStyle& blank) const;
+    // Hides the cursor before the first cell of a frame.
+    void StartDrawing(std::string& out);
+
     // Moves the cursor by the shortest of the possible sequences; row is the screen row, for
     // writing over the cells in between.
     void MoveTo(int x, int y, const TScreenCell* row, std::string& out);
@@ -59,18 +84,28 @@ class TScreenWriter {
     bool ShowsCursor(const TScreen& screen) const;
     static int CursorShape(const TScreen& screen) { return screen.CursorBlock ? 1 : 3; }
 
+    TTerminalInfo info_;
     bool utf8_;
     int videoMode_;
     int colors_;
     bool lastCellSafe_;  // the bottom-right cell can be written without scrolling
                          // (no auto margins, late wrap, or auto margins that go off)
+    bool backColorErase_;
     std::string enterAcs_, exitAcs_, hideCursor_, showCursor_;
+    std::string eraseLine_, clear_;
     bool cursorShape_;
     std::array<char, 128> acsMap_{};  // VT100 line-drawing character -> terminal's
+    // What each character and attribute become, worked out once.
+    std::array<TGlyph, 256> glyphs_{};
+    std::array<TStyle, 256> styles_{};
+    std::array<bool, 256> blank_{};  // the character shows as nothing but its background
 
     int width_ = 0, height_ = 0;
+    // What the terminal shows: two bytes a cell, as the screen's own.
     std::vector<TScreenCell> front_;
     bool frontValid_ = false;
+    std::vector<int> rows_;  // the rows of a frame, in order
+    mutable std::size_t compared_ = 0;
     std::size_t cellsSent_ = 0;
     // What the terminal is in now; unknown after Invalidate.
     int cursorX_ = -1, cursorY_ = -1;

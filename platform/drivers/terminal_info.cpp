@@ -75,6 +75,12 @@ std::string StripPadding(const std::string& text) {
     return out;
 }
 
+std::string WithParameters(const std::string& capability, int first, int second) {
+    if (capability.empty()) return {};
+    const char* text = tiparm(capability.c_str(), first, second);
+    return text != nullptr ? std::string(text) : std::string();
+}
+
 TTerminalInfo TTerminalInfo::BuiltIn(const std::string& term) {
     TTerminalInfo info;
     info.Name = term;
@@ -100,9 +106,33 @@ TTerminalInfo TTerminalInfo::Load(const std::string& term, int fd) {
     info.Columns = std::max(tigetnum("cols"), 0);
     info.AutoMargin = tigetflag("am") > 0;
     info.LateWrap = tigetflag("xenl") > 0;
+    info.BackColorErase = tigetflag("bce") > 0;
     info.EnterCa = StringCap("smcup");
     info.ExitCa = StringCap("rmcup");
     info.Clear = StringCap("clear");
+    info.EraseLine = StringCap("el");
+    info.EraseChars = StringCap("ech");
+    info.CursorAddress = StringCap("cup");
+    info.CarriageReturn = StringCap("cr");
+    if (info.CarriageReturn.empty()) info.CarriageReturn = "\r";  // terminfo's default
+    info.CursorUp = StringCap("cuu1");
+    info.CursorDown = StringCap("cud1");
+    info.CursorLeft = StringCap("cub1");
+    info.CursorRight = StringCap("cuf1");
+    info.CursorUpBy = StringCap("cuu");
+    info.CursorDownBy = StringCap("cud");
+    info.CursorLeftBy = StringCap("cub");
+    info.CursorRightBy = StringCap("cuf");
+    info.AttributesOff = StringCap("sgr0");
+    info.Bold = StringCap("bold");
+    info.Underline = StringCap("smul");
+    info.Reverse = StringCap("rev");
+    info.Foreground = StringCap("setaf");
+    info.Background = StringCap("setab");
+    // A terminal that places its cursor as a VT100 does takes the rest of its ESC [ language.
+    info.Ansi = WithParameters(info.CursorAddress, 4, 9) == "\x1b[5;10H";
+    // Colours of a terminal of another kind only through its own strings.
+    if (!info.Ansi && (info.Foreground.empty() || info.Background.empty())) info.Colors = 0;
     info.HideCursor = StringCap("civis");
     info.ShowCursor = StringCap("cnorm");
     info.EnterAm = StringCap("smam");

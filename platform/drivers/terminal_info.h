@@ -1,5 +1,6 @@
 // What differs between terminals, read once from the terminfo database (libtinfo): colours,
-// the alternate screen, cursor visibility, auto margins, line drawing and key strings.
+// the alternate screen, cursor visibility and movement, erasing, attributes, auto margins,
+// line drawing and key strings.
 #pragma once
 
 #include <string>
@@ -16,7 +17,21 @@ struct TTerminalInfo {
     // bottom-right cell can be written without scrolling.
     bool LateWrap = true;
     std::string EnterCa, ExitCa;  // the alternate screen
-    std::string Clear;            // clears the screen and puts the cursor at the top left
+    // ESC [ sequences for the cursor and the attributes, as a VT100 and an xterm take them;
+    // otherwise the entry's own strings (below) are all the terminal is sent.
+    bool Ansi = true;
+    std::string Clear;  // clears the screen and puts the cursor at the top left
+    // Erasing fills with the current background colour rather than the terminal's own.
+    bool BackColorErase = false;
+    std::string EraseLine;   // from the cursor to the end of the line
+    std::string EraseChars;  // the count as its parameter; the cursor stays
+    // The cursor: to a row and column (parameters 1 and 2, 0-based), one cell up, down,
+    // left and right, and as many cells as the parameter says.
+    std::string CursorAddress, CarriageReturn = "\r";
+    std::string CursorUp, CursorDown, CursorLeft, CursorRight;
+    std::string CursorUpBy, CursorDownBy, CursorLeftBy, CursorRightBy;
+    // Attributes: all off, then each on; colours by number (0 to 7, 8 to 15 bright).
+    std::string AttributesOff, Bold, Underline, Reverse, Foreground, Background;
     std::string HideCursor, ShowCursor;
     std::string EnterAm, ExitAm;  // auto margins on and off
     std::string EnterAcs, ExitAcs, InitAcs;
@@ -35,3 +50,5 @@ struct TTerminalInfo {
 
 // Removes terminfo padding ("$<5>", "$<2*/>") from a capability string.
 std::string StripPadding(const std::string& text);
+// A capability string with its parameters filled in (tiparm); empty for an empty one.
+std::string WithParameters(const std::string& capability, int first, int second = 0);

@@ -22,7 +22,8 @@ constexpr std::string_view homeAndClear = "\x1b[H\x1b[J";
 
 std::string TakeSequence(const TTerminalInfo& info, const TTakenModes& modes, bool saveModes) {
     std::string setup = info.EnterCa + info.InitAcs + info.ExitAm + info.HideCursor;
-    if (modes.PasteAndWrap) setup += pasteOn;
+    // Bracketed paste is an ESC [ mode: a terminal of another kind would show it as text.
+    if (modes.PasteAndWrap && info.Ansi) setup += pasteOn;
     if (modes.Mouse) setup += mouseOn;
     if (modes.MetaEscape) {
         if (saveModes) setup += metaSave;
@@ -32,36 +33,79 @@ std::string TakeSequence(const TTerminalInfo& info, const TTakenModes& modes, bo
 }
 
 std::string GiveBackSequence(const TTerminalInfo& info, const TTakenModes& modes) {
-    std::string restore(reset);
+    // The attributes off in the terminal's own words.
+    const std::string plain = info.Ansi ? std::string(plainAttributes) : info.AttributesOff;
+    std::string restore = info.Ansi ? std::string(reset) : "\x18" + plain;
     if (modes.MetaEscape) restore += metaRestore;
     if (modes.Mouse) restore += mouseOff;
-    if (modes.PasteAndWrap) restore += pasteOff;
+    if (modes.PasteAndWrap && info.Ansi) restore += pasteOff;
     restore += info.ExitAcs + info.EnterAm;
     if (modes.CursorShape) restore += defaultCursorShape;
     restore += info.ShowCursor + info.ExitCa;
     // Leaving the alternate screen brings back the attributes saved on entering it, which may
     // be those of a frame cut short by a stop.
-    if (!info.ExitCa.empty()) restore += plainAttributes;
+    if (!info.ExitCa.empty()) restore += plain;
     // Without an alternate screen the program's screen would stay, with the cursor wherever
     // the last cell was drawn: the shell gets a clean screen instead.
-    if (info.ExitCa.empty()) restore += info.Clear.empty() ? std::string(homeAndClear) : info.Clear;
+    if (info.ExitCa.empty()) {
+        restore += !info.Clear.empty() ? info.Clear : info.Ansi ? std::string(homeAndClear) : "";
+    }
     return restore;
 }
 
 std::string CutSequence(const TTerminalInfo& info) {
-    return std::string(reset) + info.ExitAcs;
+    // In the terminal's own words where it is of another kind.
+    return (info.Ansi ? std::string(reset) : "\x18" + info.AttributesOff) + info.ExitAcs;
 }
 
-// ESC [ n <direction>, with the 1 left out.
-std::string CursorBy(int n, char direction) {
+namespace {
+
+// ESC [ n <final>, with the 1 left out.
+std::string ControlSequence(int n, char final) {
     std::string s = "\x1b[";
     if (n != 1) s += std::to_string(n);
-    s += direction;
+    s += final;
     return s;
 }
 
-// ESC [ row ; column H, with what is 1 left out.
-std::string CursorTo(int x, int y) {
+}  // namespace
+
+std::string CursorBy(const TTerminalInfo& info, int n, char direction) {
+    if (info.Ansi) {
+        // One back is a backspace; more of them may still be shorter.
+        std::string by = ControlSequence(n, direction);
+        if (direction == 'D' && static_cast<std::size_t>(n) < by.size()) {
+            by.assign(static_cast<std::size_t>(n), '\b');
+        }
+        if (direction == 'B' && n == 1) by = "\n";  // output processing is off
+        return by;
+    }
+    const std::string* one = &info.CursorRight;
+    const std::string* many = &info.CursorRightBy;
+    switch (direction) {
+        case 'A':
+            one = &info.CursorUp, many = &info.CursorUpBy;
+            break;
+        case 'B':
+            one = &info.CursorDown, many = &info.CursorDownBy;
+            break;
+        case 'D':
+            one = &info.CursorLeft, many = &info.CursorLeftBy;
+            break;
+        default:
+            break;
+    }
+    std::string by = WithParameters(*many, n);
+    if (!one->empty() && (by.empty() || one->size() * static_cast<std::size_t>(n) < by.size())) {
+        by.clear();
+        for (int i = 0; i < n; ++i) by += *one;
+    }
+    return by;
+}
+
+std::string CursorTo(const TTerminalInfo& info, int x, int y) {
+    if (!info.Ansi) return WithParameters(info.CursorAddress, y, x);
+    // ESC [ row ; column H, with what is 1 left out.
     std::string s = "\x1b[";
     if (x != 0 || y != 0) s += std::to_string(y + 1);
     if (x != 0) {
@@ -70,6 +114,11 @@ std::string CursorTo(int x, int y) {
     }
     s += 'H';
     return s;
+}
+
+std::string EraseChars(const TTerminalInfo& info, int n) {
+    if (info.Ansi && info.EraseChars == "\x1b[%p1%dX") return ControlSequence(n, 'X');
+    return WithParameters(info.EraseChars, n);
 }
 
 void AppendAttributes(std::string& out, const std::string& params) {
@@ -85,9 +134,27 @@ void AppendCursorShape(std::string& out, int shape) {
 }
 
 void DescribeXterm(TTerminalInfo& info) {
+    info.Ansi = true;
     info.EnterCa = "\x1b[?1049h";
     info.ExitCa = "\x1b[?1049l";
     info.Clear = "\x1b[H\x1b[2J";
+    info.BackColorErase = true;
+    info.EraseLine = "\x1b[K";
+    info.EraseChars = "\x1b[%p1%dX";
+    info.CursorAddress = "\x1b[%i%p1%d;%p2%dH";
+    info.CarriageReturn = "\r";
+    info.CursorUp = "\x1b[A";
+    info.CursorDown = "\n";
+    info.CursorLeft = "\b";
+    info.CursorRight = "\x1b[C";
+    info.CursorUpBy = "\x1b[%p1%dA";
+    info.CursorDownBy = "\x1b[%p1%dB";
+    info.CursorLeftBy = "\x1b[%p1%dD";
+    info.CursorRightBy = "\x1b[%p1%dC";
+    info.AttributesOff = "\x1b(B\x1b[m";
+    info.Bold = "\x1b[1m";
+    info.Underline = "\x1b[4m";
+    info.Reverse = "\x1b[7m";
     info.HideCursor = "\x1b[?25l";
     info.ShowCursor = "\x1b[?25h";
     info.EnterAm = "\x1b[?7h";

@@ -33,11 +33,15 @@ std::string GiveBackSequence(const TTerminalInfo& info, const TTakenModes& modes
 // of (a sequence, a character's bytes, the line-drawing set), before the screen is drawn anew.
 std::string CutSequence(const TTerminalInfo& info);
 
-// The cursor n cells in direction ('A' up, 'B' down, 'C' right, 'D' left).
-std::string CursorBy(int n, char direction);
+// The cursor n cells in direction ('A' up, 'B' down, 'C' right, 'D' left), the shortest way
+// the terminal has; empty where it has none.
+std::string CursorBy(const TTerminalInfo& info, int n, char direction);
 // The cursor to column x, row y (0-based).
-std::string CursorTo(int x, int y);
-// Sets the character attributes: params are SGR parameters, separated by ';'.
+std::string CursorTo(const TTerminalInfo& info, int x, int y);
+// Erases n cells from the cursor on; empty where the terminal cannot.
+std::string EraseChars(const TTerminalInfo& info, int n);
+// Sets the character attributes of a terminal that takes ESC [ sequences: params are SGR
+// parameters, separated by ';'.
 void AppendAttributes(std::string& out, const std::string& params);
 // The cursor's shape: 1 a blinking block, 3 a blinking underline.
 void AppendCursorShape(std::string& out, int shape);

@@ -34,6 +34,7 @@ struct TCase {
     // The refusal's line after "saver: ".
     std::string Problem{};
     bool Lock = false;
+    bool WholeScreen = false;
 };
 
 constexpr char badIdle[] = ": give a whole number of seconds from 1 to 900";
@@ -59,6 +60,24 @@ const TCase cases[] = {
      false,
      true,
      "option '--lock' takes no value"},
+    {"WholeScreenLong",
+     {"--whole-screen"},
+     TAction::Run,
+     std::nullopt,
+     false,
+     true,
+     "",
+     false,
+     true},
+    {"WholeScreenShort", {"-w"}, TAction::Run, std::nullopt, false, true, "", false, true},
+    {"WholeScreenClustered", {"-wst9"}, TAction::Run, 9, true, true, "", false, true},
+    {"WholeScreenTakesNoValue",
+     {"--whole-screen=yes"},
+     TAction::Refuse,
+     std::nullopt,
+     false,
+     true,
+     "option '--whole-screen' takes no value"},
     {"IdleLowest", {"-t", "1"}, TAction::Run, 1},
     {"IdleHighest", {"--idle", "900"}, TAction::Run, 900},
     {"IdleJoinedShort", {"-t900"}, TAction::Run, 900},
@@ -371,6 +390,7 @@ TEST_P(CommandLineTest, ReadsWhatItAsks) {
     EXPECT_EQ(line.PopUpAfter, c.PopUpAfter);
     EXPECT_EQ(line.ScreenSaverOnly, c.ScreenSaverOnly);
     EXPECT_EQ(line.Mouse, c.Mouse);
+    EXPECT_EQ(line.WholeScreen, c.WholeScreen);
     EXPECT_EQ(line.Lock, c.Lock);
     if (c.Action != TAction::Refuse) {
         EXPECT_EQ(line.Problem, "");
@@ -478,6 +498,7 @@ TEST(CommandLineTextTest, HelpNamesEachOptionOnALineOfItsOwnAndTheKeysThatEnd) {
     }
     const char* options[][2] = {{"-t, --idle SECONDS", "1 to 900 (default 5)"},
                                 {"-s, --screensaver", "screensaver"},
+                                {"-w, --whole-screen", "whole screen"},
                                 {"-l, --lock", "password"},
                                 {"    --no-mouse", "mouse"},
                                 {"-h, --help", "help"},

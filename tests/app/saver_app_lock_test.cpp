@@ -417,3 +417,26 @@ TEST(SaverAppLockTest, ThePasswordNeverReachesTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lock's saver is the saver alone's: its dots fall anywhere on a large screen.
+TEST(SaverAppLockTest, TheSaverUsesTheWholeScreen) {
+    TLockRun run(200, 60);
+    int beyond = 0;
+    run.h.Driver.Advance(40000);
+    run.At([&] {
+        for (int y = 0; y < 60; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const bool dot = run.h.Driver.CharAt(x, y) == TScreenSaver::dotChar;
+                if (dot && (x >= 80 || y >= 25)) ++beyond;
+            }
+        }
+    });
+    run.Wake();
+    run.Send(rightPassword);
+    EXPECT_TRUE(run.app.RunLock(run.lock));
+    EXPECT_GT(beyond, 0);
+}
+
+}  // namespace

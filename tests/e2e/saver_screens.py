@@ -18,8 +18,17 @@ def _Hex(attr):
     return "none" if attr is None else f"{attr:02X}h"
 
 
+def _Shows(grab, x, y, want):
+    """Whether the cell looks as in attribute want: a blank shows its background only, so
+    the program need not change the foreground for one."""
+    attr = grab.AttrAt(x, y)
+    if grab.Cells[y][x].Char == " " and attr is not None:
+        return attr & 0xF0 == want & 0xF0
+    return attr == want
+
+
 def _CheckColours(grab, y, xs, want, what, problems):
-    bad = [x for x in xs if grab.AttrAt(x, y) != want]
+    bad = [x for x in xs if not _Shows(grab, x, y, want)]
     if bad:
         x = bad[0]
         problems.append(f"{what}: row {y} column {x} {grab.Cells[y][x].Char!r} is "

@@ -42,6 +42,15 @@ class TEnvironmentTest(reliability_case.TReliabilityCase):
     def testTermDumb(self):
         self.AssertRefused(self.Start(env=RunEnv(TERM="dumb")), "dumb")
 
+    def testTerminalThatCannotPlaceItsCursor(self):
+        with tempfile.TemporaryDirectory() as folder:
+            source = os.path.join(folder, "nocup.src")
+            with open(source, "w") as entry:
+                entry.write("nocup|a terminal that cannot address its cursor,\n"
+                            "\tam, cols#80, lines#24,\n\tbel=^G, clear=^L, cr=\\r, cud1=\\n,\n")
+            subprocess.run(["tic", "-o", folder, source], check=True, capture_output=True)
+            self.AssertRefused(self.Start(env=RunEnv(TERM="nocup", TERMINFO=folder)), "cursor")
+
     # Environments it runs in.
     def RunsThrough(self, cols=80, rows=25, env=None, main_text="Available Heap block:",
                     window=None):
@@ -153,6 +162,20 @@ class TEnvironmentTest(reliability_case.TReliabilityCase):
                 self.assertEqual([row for row in run.Screen.Text() if row.strip()], [],
                                  "the program's screen is left on the terminal")
                 self.assertEqual((run.Screen.X, run.Screen.Y), (0, 0))
+
+    def testTerminalsOfAnotherKindGetTheirOwnStrings(self):
+        # A VT52, an ADM-3A, a Wyse 50 and an HP 2621 take no ESC [ sequence: what the program
+        # sends them comes from their entries, from the start to the restore.
+        for term in ("vt52", "adm3a", "wy50", "hp2621"):
+            with self.subTest(term=term):
+                run = self.Start(env=RunEnv(TERM=term))
+                run.WaitFor(lambda: len(run.Output) > 1000, 30, "the main screen")
+                run.Settle()
+                run.Send(b"\x1bx")
+                self.assertEqual(run.WaitStatus("exited").Number, 0)
+                self.assertEqual(run.Stderr, b"")
+                self.assertNotIn(b"\x1b[", bytes(run.Output))
+                self.assertEqual(run.TermiosProblems(), [])
 
     def testKnownTerminals(self):
         for term in ("xterm", "xterm-256color", "screen-256color", "rxvt", "linux", "vt220"):

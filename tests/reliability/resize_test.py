@@ -19,13 +19,6 @@ from vt_screen import TVtScreen  # noqa: E402
 LAST = (100, 30)
 
 
-class TSink:
-    """Takes the output of the sizes in between, which no one screen could show."""
-
-    def Feed(self, data):
-        pass
-
-
 class TResizeTest(reliability_case.TReliabilityCase):
     def Look(self, screen):
         """Rows of (character, style), the clock's time and the free-heap figure left out."""
@@ -36,7 +29,10 @@ class TResizeTest(reliability_case.TReliabilityCase):
 
     def Storm(self, run, then=None):
         real = run.Screen
-        run.Screen = TSink()
+        # Takes the output of the sizes in between, which no one screen could show; once the
+        # output has settled at the last size it knows where the terminal's cursor is.
+        sink = TVtScreen(*LAST, utf8=real.Utf8)
+        run.Screen = sink
         sizes = random.Random(7)
         for i in range(1000):
             corner = [(1, 1), (300, 100), (1, 100), (300, 1)][i % 4] if i % 25 == 0 else None
@@ -54,6 +50,8 @@ class TResizeTest(reliability_case.TReliabilityCase):
         run.Screen.AltActive = real.AltActive
         run.Screen.Modes = real.Modes
         run.Screen.SavedModes = real.SavedModes
+        # The program may go on from where its cursor is, as a terminal's would.
+        run.Screen.X, run.Screen.Y = sink.X, sink.Y
 
     def AssertLikeAFreshStart(self, run):
         mark = run.Screen.Mark()

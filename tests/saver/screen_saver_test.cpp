@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "tests/saver/saver_host.h"
 #include "tests/support/harness.h"
@@ -172,18 +175,106 @@ class SmallScreenSaverTest : public ScreenSaverTest {
     SmallScreenSaverTest() : ScreenSaverTest(40, 10) {}
 };
 
-TEST_F(SmallScreenSaverTest, WritesNothingOutsideTheScreen) {
+TEST_F(SmallScreenSaverTest, TheGridIsTheScreen) {
     Show();
     EXPECT_EQ(saver->GetBounds(), TRect(0, 0, 40, 10));
-    const std::string before = h.Screen();
-    h.Services.QueueRandom({79, 24, 0, 50, 20, 3, 39, 24, 0, 39, 9, 1});
+    h.Services.QueueRandom({39, 9, 0, 39, 9, 1, 0, 0, 0, 0, 0, 2});
     h.Driver.Advance(4);
     h.Driver.Key(kbEnter);
     saver->Animate();
-    // Only the dot at (39, 9) fell on the screen.
+    // Every draw fell on the screen: the bottom-right cell and the top-left one.
+    EXPECT_EQ(h.Services.RandomBounds(),
+              (std::deque<uint32_t>{40, 10, 30, 40, 10, 9, 40, 10, 30, 40, 10, 9}));
     EXPECT_EQ(h.Driver.CharAt(39, 9), 0xFA);
-    h.Driver.Screen().At(39, 9).Char = ' ';
-    EXPECT_EQ(h.Screen(), before);
+    EXPECT_EQ(h.Driver.CharAt(0, 0), 0xFA);
+}
+
+// The dots of many passes: every one on the grid, and the grid filled as far as its corner.
+struct TGridCase {
+    const char* Name;
+    int Width, Height;
+    bool WholeScreen;
+    TPoint Grid;
+};
+
+class SaverGridTest : public ::testing::TestWithParam<TGridCase> {};
+
+TEST_P(SaverGridTest, Dots) {
+    const TGridCase& c = GetParam();
+    THarness h(c.Width, c.Height);
+    TSaverHost app(h.Driver);
+    auto* saver = new TScreenSaver(c.WholeScreen);
+    app.Insert(saver);
+    EXPECT_EQ(saver->Grid(), c.Grid);
+    h.Services.RecordRandomBounds(true);
+    // Forty seconds: about 670 dots, enough to reach the far corner of a 200 x 60 grid.
+    h.Driver.Advance(40000);
+    h.Driver.Key(kbEnter);
+    saver->Animate();
+    std::set<uint32_t> bounds(h.Services.RandomBounds().begin(), h.Services.RandomBounds().end());
+    std::set<uint32_t> expected{static_cast<uint32_t>(c.Grid.X), static_cast<uint32_t>(c.Grid.Y),
+                                TScreenSaver::dotChance, TScreenSaver::dotColors};
+    EXPECT_EQ(bounds, expected);
+    int dots = 0, farDots = 0;
+    for (int y = 0; y < c.Height; ++y) {
+        for (int x = 0; x < c.Width; ++x) {
+            if (h.Driver.CharAt(x, y) != TScreenSaver::dotChar) continue;
+            ++dots;
+            EXPECT_TRUE(x < c.Grid.X && y < c.Grid.Y) << x << "," << y;
+            if (2 * x >= c.Grid.X && 2 * y >= c.Grid.Y) ++farDots;
+        }
+    }
+    if (c.Grid.X * c.Grid.Y >= 100) {
+        EXPECT_GT(dots, 0);
+        EXPECT_GT(farDots, 0) << "the bottom-right quarter of the grid stayed dark";
+    }
+    delete saver;
+}
+
+const TGridCase gridCases[] = {
+    {"Usual", 80, 25, false, {80, 25}},
+    {"LargeKeepsTheTopLeft", 200, 60, false, {80, 25}},
+    {"NarrowKeepsItsHeight", 50, 40, false, {50, 25}},
+    {"Small", 12, 4, false, {12, 4}},
+    {"WholeLarge", 200, 60, true, {200, 60}},
+    {"WholeUsual", 80, 25, true, {80, 25}},
+    {"WholeSmall", 12, 4, true, {12, 4}},
+    {"WholeOneCell", 1, 1, true, {1, 1}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SaverGridTest, ::testing::ValuesIn(gridCases),
+                         [](const auto& param) { return std::string(param.param.Name); });
+
+// The whole-screen grid follows a resize, larger and then smaller.
+TEST(SaverResizeTest, GridFollows) {
+    THarness h(80, 25);
+    TSaverHost app(h.Driver);
+    auto* saver = new TScreenSaver(true);
+    app.Insert(saver);
+    h.Services.RecordRandomBounds(true);
+    h.Driver.Advance(10);
+    h.Driver.ResizeTo(200, 60);
+    h.Driver.Advance(40000);
+    h.Driver.ResizeTo(33, 8);
+    h.Driver.Advance(10);
+    h.Driver.Key(kbEnter);
+    saver->Animate();
+    const std::deque<uint32_t>& bounds = h.Services.RandomBounds();
+    ASSERT_GE(bounds.size(), 3u);
+    EXPECT_EQ(bounds[0], 80u);
+    EXPECT_EQ(bounds[1], 25u);
+    EXPECT_NE(std::find(bounds.begin(), bounds.end(), 200u), bounds.end());
+    // The last pass, after the shrink, on the smaller grid (no side of which is a bound of
+    // the other draws).
+    std::vector<uint32_t> xy;
+    for (uint32_t b : bounds) {
+        if (b != TScreenSaver::dotChance && b != TScreenSaver::dotColors) xy.push_back(b);
+    }
+    ASSERT_GE(xy.size(), 2u);
+    EXPECT_EQ(xy[xy.size() - 2], 33u);
+    EXPECT_EQ(xy.back(), 8u);
+    EXPECT_EQ(saver->GetBounds(), TRect(0, 0, 33, 8));
+    delete saver;
 }
 
 class LargeScreenSaverTest : public ScreenSaverTest {

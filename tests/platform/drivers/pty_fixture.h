@@ -32,6 +32,14 @@ class TPtyTest : public testing::Test {
         if (slave_ >= 0) close(slave_);
     }
 
+    // Fills the screen with letters, which a redraw has to write one by one, where blanks
+    // would go out as one clear: a whole redraw can be told by its size.
+    static void Letters(TScreen& screen) {
+        for (int y = 0; y < screen.Height(); ++y) {
+            for (int x = 0; x < screen.Width(); ++x) screen.At(x, y).Char = 'x';
+        }
+    }
+
     // Takes what the driver wrote so far.
     std::string Output() {
         std::string out = std::move(unread_);

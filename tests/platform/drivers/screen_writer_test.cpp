@@ -14,6 +14,16 @@ TTerminalInfo Xterm() {
     return info;
 }
 
+// The xterm without its erase sequences, so that every cell is written and a frame ends with
+// the cursor at the margin, where its place is unknown: the moves from there are the test.
+TTerminalInfo WritesEveryCell() {
+    TTerminalInfo info = Xterm();
+    info.Clear.clear();
+    info.EraseLine.clear();
+    info.EraseChars.clear();
+    return info;
+}
+
 // A VT100: no colours, no cursor visibility, line drawing through SO/SI.
 TTerminalInfo Vt100() {
     TTerminalInfo info;
@@ -55,14 +65,14 @@ TEST(ScreenWriterTest, FirstFrameDrawsEveryCellThenOnlyChanges) {
                  "ab"
                  "\x1b[37;40m"  // light grey on black: both colours change
                  "  "
-                 "\x1b[2H"  // the cursor stopped at the margin: placed anew
-                 "    ");
+                 "\x1b[2H"   // the cursor stopped at the margin: placed anew
+                 "\x1b[K");  // a blank row erased
     EXPECT_BYTES(Frame(writer, screen), "");
 
     Put(screen, {{2, 1, 'X'}});
     EXPECT_BYTES(Frame(writer, screen),
-                 "\x1b[2;3H"  // straight to the cell
-                 "X");        // same attribute: no SGR
+                 "  "   // the erase left the cursor at the row's start: two blanks again
+                 "X");  // same attribute: no SGR
     EXPECT_BYTES(Frame(writer, screen), "");
 }
 
@@ -123,7 +133,7 @@ TEST(ScreenWriterTest, PicksTheCheapestCursorMove) {
         SCOPED_TRACE(c.Name);
         TScreen screen(20, 5);
         Put(screen, c.Before);
-        TScreenWriter writer(Xterm(), true, smCO80, 20, 5);
+        TScreenWriter writer(WritesEveryCell(), true, smCO80, 20, 5);
         Frame(writer, screen);
         Put(screen, c.After);
         EXPECT_BYTES(Frame(writer, screen), c.Expected);
@@ -291,7 +301,7 @@ TEST(ScreenWriterTest, CharactersAsUnicodeOrLineDrawingOrAscii) {
 }
 
 TEST(ScreenWriterTest, PutsTheCursorWhereTheScreenSays) {
-    TTerminalInfo info = Xterm();
+    TTerminalInfo info = WritesEveryCell();
     info.CursorShape = true;
     TScreen screen(10, 3);
     TScreenWriter writer(info, true, smCO80, 10, 3);
@@ -333,7 +343,7 @@ TEST(ScreenWriterTest, PlacesTheCursorTheShortestWay) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TScreen screen(20, 3);
-        TScreenWriter writer(Xterm(), true, smCO80, 20, 3);
+        TScreenWriter writer(WritesEveryCell(), true, smCO80, 20, 3);
         Frame(writer, screen);
         Put(screen, {{8, 1, 'x'}});
         screen.CursorVisible = true;
@@ -397,6 +407,201 @@ TEST(ScreenWriterTest, ShowsTheScreenExactlyWhenAFrameWouldSendNothing) {
         EXPECT_EQ(shows, Frame(writer, screen).empty());
         EXPECT_TRUE(writer.Shows(screen)) << "after the frame";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A screen of letters, shown: every later frame changes what the terminal already shows.
+struct TShownLetters {
+    explicit TShownLetters(const TTerminalInfo& info, int videoMode = smCO80, int width = 20,
+                           int height = 3)
+        : Screen(width, height), Writer(info, true, videoMode, width, height) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) Screen.At(x, y) = {static_cast<uint8_t>('a' + x)};
+        }
+        Frame(Writer, Screen);
+    }
+    void Blank(int y, int from, int to, uint8_t attr = 0x07) {
+        for (int x = from; x < to; ++x) Screen.At(x, y) = {' ', attr};
+    }
+
+    TScreen Screen;
+    TScreenWriter Writer;
+};
+
+TEST(ScreenWriterEraseTest, ErasesRunsOfBlanksWhereThatIsShorter) {
+    TTerminalInfo noBce = Xterm();
+    noBce.BackColorErase = false;
+    struct TCase {
+        const char* Name;
+        TTerminalInfo Info;
+        int VideoMode;
+        int From, To;
+        uint8_t Attr;
+        std::string Expected;
+    } cases[] = {
+        {"to the end of the line", Xterm(), smCO80, 5, 20, 0x07, "\x1b[2;6H\x1b[K"},
+        {"a run in the middle, by count", Xterm(), smCO80, 2, 16, 0x07, "\x1b[2;3H\x1b[14X"},
+        {"a short run is written", Xterm(), smCO80, 2, 5, 0x07, "\x1b[2;3H   "},
+        {"a blank in another background, erased in it", Xterm(), smCO80, 5, 20, 0x17,
+         "\x1b[2;6H\x1b[44m\x1b[K"},
+        {"no erase where it would take the terminal's own background", noBce, smCO80, 12, 20, 0x07,
+         "\x1b[2;13H        "},
+        {"the terminal's own background needs no colour erase", noBce, smMono, 12, 20, 0x07,
+         "\x1b[2;13H\x1b[K"},
+        {"an underlined blank is written, as an erase shows no underline", Xterm(), smMono, 12, 20,
+         0x01, "\x1b[2;13H\x1b[4m        "},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TShownLetters shown(c.Info, c.VideoMode);
+        shown.Blank(1, c.From, c.To, c.Attr);
+        EXPECT_BYTES(Frame(shown.Writer, shown.Screen), c.Expected);
+        EXPECT_BYTES(Frame(shown.Writer, shown.Screen), "");
+        // The terminal now shows the blanks: writing them again sends nothing.
+        shown.Blank(1, c.From, c.To, c.Attr);
+        EXPECT_BYTES(Frame(shown.Writer, shown.Screen), "");
+    }
+}
+
+TEST(ScreenWriterEraseTest, ABlankNeedsNoForegroundColour) {
+    TScreen screen(20, 3);
+    TScreenWriter writer(Xterm(), true, smCO80, 20, 3);
+    Frame(writer, screen);
+    Put(screen, {{4, 1, 0xFA, 0x0C}});  // a light red dot
+    EXPECT_BYTES(Frame(writer, screen), "\n\x1b[4C\x1b[91m\xc2\xb7");
+    Put(screen, {{4, 1, ' ', 0x07}});  // blanked in light grey on black
+    EXPECT_BYTES(Frame(writer, screen), "\b ");
+    // The next dot of the same red needs no colour either.
+    Put(screen, {{9, 1, 0xFA, 0x0C}});
+    EXPECT_BYTES(Frame(writer, screen), "\x1b[4C\xc2\xb7");
+}
+
+TEST(ScreenWriterEraseTest, ClearsAScreenThatIsMostlyOneBlank) {
+    TScreen screen(20, 5);
+    Put(screen, {{3, 2, 0xFA, 0x0E}});
+    TScreenWriter writer(Xterm(), true, smCO80, 20, 5);
+    const std::string first =
+        "\x1b[?25l"
+        "\x1b[0;37;40m"      // the blank's colours
+        "\x1b[H\x1b[2J"      // the whole screen in them
+        "\x1b[3;4H"          // then only what is not blank
+        "\x1b[93m\xc2\xb7";  // a yellow dot
+    EXPECT_BYTES(Frame(writer, screen), first);
+    {
+        SCOPED_TRACE("a repaint clears again");
+        writer.Invalidate();
+        EXPECT_BYTES(Frame(writer, screen), first);
+    }
+    {
+        SCOPED_TRACE("the same picture written again over the whole screen sends nothing");
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                const TScreenCell cell = screen.At(x, y);
+                screen.At(x, y) = cell;
+            }
+        }
+        EXPECT_BYTES(Frame(writer, screen), "");
+    }
+    {
+        SCOPED_TRACE("a new picture over the whole screen: cleared where it is mostly blank");
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 20; ++x) screen.At(x, y) = {' ', 0x17};
+        }
+        Put(screen, {{0, 0, 'A', 0x17}});
+        EXPECT_BYTES(Frame(writer, screen), "\x1b[37;44m\x1b[H\x1b[2JA");
+    }
+}
+
+// What a frame costs beyond its bytes: the cells compared are those written since the last
+// frame, however large the screen.
+TEST(ScreenWriterTouchTest, ComparesOnlyTheCellsWrittenSinceTheLastFrame) {
+    TScreen screen(1000, 300);
+    TScreenWriter writer(Xterm(), true, smCO80, 1000, 300);
+    Frame(writer, screen);
+    struct TCase {
+        const char* Name;
+        std::vector<TCell> Cells;
+        std::size_t Compared;
+        std::string Expected;
+    } cases[] = {
+        {"nothing written", {}, 0, ""},
+        {"one cell changed", {{700, 250, 'x'}}, 1, "\x1b[251;701Hx"},
+        {"one cell written as it was", {{700, 250, 'x'}}, 1, ""},
+        {"two cells of one row: the span between them",
+         {{10, 3, 'p'}, {14, 3, 'q'}},
+         5,
+         "\x1b[4;11Hp   q"},
+        {"cells of two rows far apart",
+         {{1, 1, 'r'}, {998, 298, 's'}},
+         2,
+         "\x1b[2;2Hr\x1b[299;999Hs"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Put(screen, c.Cells);
+        EXPECT_TRUE(c.Cells.empty() || !screen.TouchedRows().empty());
+        EXPECT_BYTES(Frame(writer, screen), c.Expected);
+        EXPECT_EQ(writer.Compared(), c.Compared);
+        EXPECT_TRUE(screen.TouchedRows().empty()) << "the frame took what was written";
+        EXPECT_TRUE(writer.Shows(screen));
+        EXPECT_EQ(writer.Compared(), 0u) << "nothing left to compare";
+    }
+}
+
+// A frame that is not asked for leaves what was written for the next one.
+TEST(ScreenWriterTouchTest, AFrameLeftOutIsMadeUpByTheNext) {
+    TScreen screen(40, 10);
+    TScreenWriter writer(Xterm(), true, smCO80, 40, 10);
+    Frame(writer, screen);
+    Put(screen, {{5, 2, 'a'}});
+    EXPECT_FALSE(writer.Shows(screen));
+    Put(screen, {{6, 2, 'b'}, {30, 8, 'c'}});
+    EXPECT_BYTES(Frame(writer, screen), "\x1b[3;6Hab\x1b[9;31Hc");
+    EXPECT_EQ(writer.Compared(), 3u);
+}
+
+// Terminals that are not ANSI-like get their own entry's strings and no ESC [ at all.
+TEST(ScreenWriterEntryTest, AVt52IsDrivenWithItsOwnStrings) {
+    const TTerminalInfo info = TTerminalInfo::Load("vt52", -1);
+    ASSERT_TRUE(info.Known);
+    EXPECT_FALSE(info.Ansi);
+    TScreen screen(20, 5);
+    Put(screen, {{0, 0, 'a'}, {1, 0, 'b'}});
+    TScreenWriter writer(info, false, smMono, 20, 5);
+    EXPECT_BYTES(Frame(writer, screen),
+                 "\x1bH\x1bJ"  // its clear
+                 "ab");
+    Put(screen, {{10, 3, 'X'}});
+    EXPECT_BYTES(Frame(writer, screen), "\x1bY#*X");  // ESC Y, row and column plus 32
+    Put(screen, {{11, 4, 'Y'}});
+    EXPECT_BYTES(Frame(writer, screen),
+                 "\x1b"
+                 "BY");  // one down: ESC B
+    Put(screen, {{0, 4, 'Z'}});
+    EXPECT_BYTES(Frame(writer, screen), "\rZ");
+    for (int x = 0; x < 20; ++x) Put(screen, {{x, 3, 'q'}});
+    Frame(writer, screen);
+    for (int x = 5; x < 20; ++x) Put(screen, {{x, 3, ' '}});
+    EXPECT_BYTES(Frame(writer, screen), "\x1bY#%\x1bK");  // erased to the end: ESC K
+}
+
+TEST(ScreenWriterEntryTest, AttributesFromTheEntry) {
+    const TTerminalInfo info = TTerminalInfo::Load("hp2621", -1);
+    ASSERT_TRUE(info.Known);
+    EXPECT_FALSE(info.Ansi);
+    TScreen screen(20, 2);
+    Put(screen, {{0, 0, 'a', 0x01}, {1, 0, 'b', 0x07}});
+    TScreenWriter writer(info, false, smMono, 20, 2);
+    EXPECT_BYTES(Frame(writer, screen),
+                 "\x1b&d@"     // attributes off
+                 "\x1bH\x1bJ"  // its clear
+                 "\x1b&dD"     // underlined
+                 "a"
+                 "\x1b&d@"  // off
+                 "b");
 }
 
 }  // namespace

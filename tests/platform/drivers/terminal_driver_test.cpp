@@ -287,6 +287,7 @@ TEST_F(TerminalDriverTest, AResizeResizesTheScreenAndIsReportedOnce) {
 TEST_F(TerminalDriverTest, RepaintRedrawsTheWholeTerminalAtTheNextFlush) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
+    Letters(driver->Screen());
     driver->Flush();
     EXPECT_GE(Output().size(), 80u * 25u);
     driver->Flush();

@@ -89,6 +89,7 @@ TEST_F(TerminalWakeTest, AContinueTakesTheTerminalAgainOnlyAfterAStop) {
         SCOPED_TRACE(c.Name);
         auto driver = Open();
         ASSERT_NE(driver, nullptr);
+        Letters(driver->Screen());
         driver->Flush();
         Output();
         if (c.ModesChanged) {
