@@ -28,7 +28,7 @@ class THeapFigureTest(reliability_case.TReliabilityCase):
         run.WaitFor(lambda: run.Screen.Find(DIALOG_TITLE) is None, 10, "the dialog to close")
         run.Settle()
 
-    def testTheFigureRisesWhenTheDialogCloses(self):
+    def testRisesWhenTheDialogCloses(self):
         # Long enough that the saver stays away while the figures are read.
         run = self.Start([self.Program, "--idle", "900"])
         run.WaitMainScreen()
