@@ -1,5 +1,7 @@
 #include "platform/drivers/input_decoder.h"
 
+#include <cstring>
+
 #include "platform/core/cp437.h"
 
 namespace {
@@ -117,7 +119,12 @@ int TInputDecoder::AddKeys(const std::vector<TKeySequence>& keys) {
 
 void TInputDecoder::Feed(std::string_view bytes, int64_t nowMs) {
     if (start_ > 0) {
-        pending_.erase(0, start_);
+        // Moved down by hand, so that the bytes taken (a password typed at the lock among
+        // them) are wiped rather than left behind in the buffer.
+        const std::size_t rest = pending_.size() - start_;
+        std::memmove(pending_.data(), pending_.data() + start_, rest);
+        explicit_bzero(pending_.data() + rest, start_);
+        pending_.resize(rest);
         start_ = 0;
     }
     pending_.append(bytes);
@@ -144,6 +151,9 @@ int64_t TInputDecoder::Deadline() const {
     // Inside a paste or a string a short pause settles nothing; only a long silence ends it.
     if (open_ != TOpen::None) return lastFeedMs_ + openIdleMs;
     if (Pending().empty() || pendingSince_ < 0) return -1;
+    // Half a character means nothing but itself: its rest may come late on a slow line, and
+    // any other byte settles it at once.
+    if (Pending()[0] != esc) return pendingSince_ + openIdleMs;
     return pendingSince_ + escTimeoutMs;
 }
 
@@ -177,6 +187,7 @@ void TInputDecoder::Consume(std::size_t count) {
 }
 
 void TInputDecoder::ClearPending() {
+    explicit_bzero(pending_.data(), pending_.size());
     pending_.clear();
     start_ = 0;
 }
