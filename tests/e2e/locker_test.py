@@ -161,7 +161,7 @@ class TLockerTest(reliability_case.TReliabilityCase):
         Command("blanker")
         self.AssertSaverTakesTheScreenAndAKeyGivesTheShellBack(run, [run.Child, run.Pid])
 
-    def testGnuScreenBlankerWithoutTheMouseLeavesTheTerminalAsItWas(self):
+    def testGnuScreenNoMouseLeavesTheTerminal(self):
         # GNU screen closes its blanker's terminal before the hangup that ends it, so the
         # saver cannot switch off what it switched on: without the mouse it switches on
         # nothing that outlasts it.

@@ -182,6 +182,27 @@ class TX11Case(TProgramCase):
         self.term.Key("ctrl+c")
         self.assertEqual(self.WaitExit(), 0)
 
+    def testNoMouseLeavesSelection(self):
+        # The pointer is no use here, so the saver must not come meanwhile.
+        grab = self.StartProgram("--no-mouse", "--idle", "900")
+        # Had the program asked for mouse reports, this click would end it.
+        x, y = grab.Find("Alt-X Exit")
+        self.term.Click(x + 1, y)
+        # Apart by more than a double click's time, so the drag is no double click's second.
+        time.sleep(0.6)
+        # A drag over the desktop is the emulator's own selection, shown reversed. (On a row
+        # the program writes to later, xterm would drop the selection then.)
+        row = 12
+        looks = [c.Colours() for c in grab.Cells[row][10:20]]
+        self.term.Drag((10, row), (30, row))
+        self.term.WaitFor(lambda g: [c.Colours()[::-1] for c in g.Cells[row][10:20]] == looks,
+                          self.TIMEOUT, "the emulator's own selection over the desktop")
+        # Alt-F, typed after the click and the drag, opens the menu: the program is still there.
+        self.term.Key("alt+f")
+        self.WaitMenu()
+        self.term.Key("alt+x")
+        self.assertEqual(self.WaitExit(), 0)
+
     def testSaverAfterIdleOne(self):
         main = self.StartProgram("--idle", "1")
         self.WaitSaver()
