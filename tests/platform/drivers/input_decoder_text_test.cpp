@@ -76,6 +76,17 @@ TEST_P(DecoderTextTest, AnySplit) {
     }
 }
 
+TEST_P(DecoderTextTest, SlowLine) {
+    const TTextCase& c = GetParam();
+    if (c.Bytes.size() < 2) return;
+    TInputDecoder decoder(c.Utf8);
+    decoder.Feed(c.Bytes.substr(0, 1), 0);
+    EXPECT_EQ(decoder.Deadline(), TInputDecoder::openIdleMs);
+    decoder.Expire(TInputDecoder::openIdleMs - 1);
+    decoder.Feed(c.Bytes.substr(1), TInputDecoder::openIdleMs - 1);
+    ExpectCharacter(TakeAll(decoder), c);
+}
+
 TEST_P(DecoderTextTest, InAPaste) {
     const TTextCase& c = GetParam();
     ExpectCharacter(Decode("\x1b[200~" + c.Bytes + "\x1b[201~", c.Utf8), c, true);
@@ -119,6 +130,23 @@ TEST(DecoderTextCasesTest, RunsGiveOneEventEach) {
             EXPECT_EQ(Readable(events[i].KeyDown.TextView()), Readable(c.Texts[i]));
         }
     }
+}
+
+// Half a character that the line never completes is dropped after the silence, and what comes
+// next is read afresh.
+TEST(DecoderTextCasesTest, HalfCharLetsGo) {
+    TInputDecoder decoder;
+    decoder.Feed("\xe4\xb8", 0);
+    decoder.Expire(TInputDecoder::openIdleMs);
+    EXPECT_FALSE(decoder.HasEvents());
+    EXPECT_EQ(decoder.Deadline(), -1);
+    decoder.Feed(
+        "\xad"
+        "q",
+        TInputDecoder::openIdleMs + 1);
+    const std::vector<TEvent> events = TakeAll(decoder);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].KeyDown.TextView(), "q");
 }
 
 // Control characters and keys from sequences are keys but no text; the C1 controls, which no
