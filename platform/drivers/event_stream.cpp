@@ -25,6 +25,8 @@ bool TEventStream::Take(TEvent& event, uint16_t mask) {
     }
     if ((events_.front().What & mask) == 0) return false;
     event = events_.front();
+    // A key's text may be part of a password: the slot the queue frees is not left holding it.
+    events_.front().KeyDown = TKeyEventData{};
     events_.pop_front();
     return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/drivers/input_decoder.h"
 
+#include <cstring>
+
 #include "platform/core/cp437.h"
 
 namespace {
@@ -118,7 +120,12 @@ int TInputDecoder::AddKeys(const std::vector<TKeySequence>& keys) {
 
 void TInputDecoder::Feed(std::string_view bytes, int64_t nowMs) {
     if (start_ > 0) {
-        pending_.erase(0, start_);
+        // Moved down by hand, so that the bytes taken (a password typed at the lock among
+        // them) are wiped rather than left behind in the buffer.
+        const std::size_t rest = pending_.size() - start_;
+        std::memmove(pending_.data(), pending_.data() + start_, rest);
+        explicit_bzero(pending_.data() + rest, start_);
+        pending_.resize(rest);
         start_ = 0;
     }
     pending_.append(bytes);
@@ -181,6 +188,7 @@ void TInputDecoder::Consume(std::size_t count) {
 }
 
 void TInputDecoder::ClearPending() {
+    explicit_bzero(pending_.data(), pending_.size());
     pending_.clear();
     start_ = 0;
 }

@@ -10,6 +10,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <tuple>
 
@@ -389,6 +390,8 @@ void TTerminalDriver::ReadInput(int64_t nowMs) {
     errno = readErrno;
     if (n > 0) {
         decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), nowMs);
+        // What was typed may be a password; the decoder keeps its own copy as long as needed.
+        explicit_bzero(bytes, static_cast<std::size_t>(n));
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         stream_.End();
     }
