@@ -251,7 +251,8 @@ void TTerminalDriver::Flush() {
         // What was discarded is unknown, so every cell is drawn again.
         tcflush(outFd_, TCOFLUSH);
         writer_.Invalidate();
-        frame_ = CutSequence(info_);
+        frame_.clear();  // its room is kept for the frames to come
+        frame_ += CutSequence(info_);
         writer_.Frame(screen_, frame_);
     }
     replaceAll_ = false;
