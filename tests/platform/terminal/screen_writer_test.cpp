@@ -1,9 +1,9 @@
-#include "platform/drivers/screen_writer.h"
+#include "platform/terminal/screen_writer.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/core/attributes.h"
-#include "tests/platform/drivers/decoder_test_util.h"
+#include "tests/support/readable_bytes.h"
 
 namespace {
 
