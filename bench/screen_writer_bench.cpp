@@ -9,8 +9,8 @@
 
 #include "platform/core/attributes.h"
 #include "platform/core/screen.h"
-#include "platform/drivers/screen_writer.h"
-#include "platform/drivers/terminal_info.h"
+#include "platform/terminal/screen_writer.h"
+#include "platform/terminal/terminal_info.h"
 
 namespace {
 
