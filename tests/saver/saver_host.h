@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/app/app_palettes.h"
+#include "platform/app/standard_palettes.h"
 #include "platform/app/application.h"
 
 class TSaverHost : public TApplication {
