@@ -68,11 +68,34 @@ endif()
 
 # The end: every file this install wrote, then the folders it made, deepest first. The
 # manifest's paths leave DESTDIR out; the files are under it.
-set(script "# Written by cmake --install: removes what it installed. Run with cmake -P.\n")
+saver_bracket("$ENV{DESTDIR}/var/lib/dpkg" admindir)
+set(script "# Written by cmake --install: removes what it installed. Run with cmake -P.
+# A file a Debian package has taken since is the package's now and stays: the package of this
+# program, installed over this install, holds its PAM file in /etc too. dpkg's database is
+# the one under the DESTDIR this install went to.
+find_program(dpkg_query dpkg-query)
+set(admindir ${admindir})
+function(saver_remove path path_in_root)
+  if(NOT EXISTS \"\${path}\" AND NOT IS_SYMLINK \"\${path}\")
+    return()
+  endif()
+  if(dpkg_query AND IS_DIRECTORY \"\${admindir}\")
+    execute_process(COMMAND \"\${dpkg_query}\" \"--admindir=\${admindir}\" -S \"\${path_in_root}\"
+                    OUTPUT_VARIABLE owner RESULT_VARIABLE status ERROR_QUIET)
+    if(status EQUAL 0)
+      string(REGEX REPLACE \":.*\" \"\" owner \"\${owner}\")
+      message(STATUS \"Keeping: \${path} (the package \${owner} holds it now)\")
+      return()
+    endif()
+  endif()
+  message(STATUS \"Removing: \${path}\")
+  file(REMOVE \"\${path}\")
+endfunction()
+")
 foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
   saver_bracket("$ENV{DESTDIR}${file}" quoted)
-  string(APPEND script "if(EXISTS ${quoted} OR IS_SYMLINK ${quoted})\n"
-         "  message(STATUS \"Removing: \" ${quoted})\n  file(REMOVE ${quoted})\nendif()\n")
+  saver_bracket("${file}" in_root)
+  string(APPEND script "saver_remove(${quoted} ${in_root})\n")
 endforeach()
 list(SORT SAVER_UNINSTALL_MADE ORDER DESCENDING)
 foreach(folder IN LISTS SAVER_UNINSTALL_MADE)

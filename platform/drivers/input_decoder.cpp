@@ -145,6 +145,9 @@ int64_t TInputDecoder::Deadline() const {
     // Inside a paste or a string a short pause settles nothing; only a long silence ends it.
     if (open_ != TOpen::None) return lastFeedMs_ + openIdleMs;
     if (Pending().empty() || pendingSince_ < 0) return -1;
+    // Half a character means nothing but itself: its rest may come late on a slow line, and
+    // any other byte settles it at once.
+    if (Pending()[0] != esc) return pendingSince_ + openIdleMs;
     return pendingSince_ + escTimeoutMs;
 }
 

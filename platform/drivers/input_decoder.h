@@ -28,8 +28,9 @@ class TInputDecoder {
   public:
     // How long a lone ESC waits for the rest of a sequence before it is the Esc key.
     static constexpr int64_t escTimeoutMs = 50;
-    // How long an open paste, terminal string or over-long sequence waits for its next byte
-    // before it is taken as ended, so that one that never ends cannot hold the keyboard.
+    // How long an open paste, terminal string, over-long sequence or half a character waits
+    // for its next byte before it is taken as ended, so that one that never ends cannot hold
+    // the keyboard.
     static constexpr int64_t openIdleMs = 1000;
     // Two presses of one button on one cell within this time make a double click.
     static constexpr int64_t doubleClickMs = 400;

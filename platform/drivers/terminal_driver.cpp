@@ -226,8 +226,9 @@ void TTerminalDriver::Flush() {
     if (SignalsWaiting()) return;
     // On a slow line the frames come faster than the terminal takes them, and each one
     // waiting is out of date when the next comes: while it is behind, the changes wait and go
-    // in one frame against what was sent.
-    behind_ = !writer_.Shows(screen_) && Behind();
+    // in one frame against what was sent. The terminal is asked first, as it is rarely behind
+    // and comparing the screen costs more.
+    behind_ = Behind() && !writer_.Shows(screen_);
     if (behind_) return;
     frame_.clear();
     writer_.Frame(screen_, frame_);

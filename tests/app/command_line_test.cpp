@@ -383,7 +383,7 @@ void PrintTo(const TCase& c, std::ostream* out) {
 
 class CommandLineTest : public testing::TestWithParam<TCase> {};
 
-TEST_P(CommandLineTest, ReadsWhatItAsks) {
+TEST_P(CommandLineTest, Reads) {
     const TCase& c = GetParam();
     const TCommandLine line = ParseWords(c.Words);
     EXPECT_EQ(line.Action, c.Action);
@@ -405,7 +405,7 @@ TEST_P(CommandLineTest, ReadsWhatItAsks) {
     EXPECT_EQ(line.Output(), problem + "\nTry 'saver --help'.\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CommandLineTest, testing::ValuesIn(cases),
+INSTANTIATE_TEST_SUITE_P(, CommandLineTest, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<TCase>& param) {
                              return param.param.Name;
                          });
@@ -467,7 +467,7 @@ TEST(CommandLineRefusalTest, IsTwoPlainLinesWhateverTheWord) {
     }
 }
 
-TEST(CommandLineAgainTest, StartsAfreshAfterARefusalInTheMiddleOfACluster) {
+TEST(CommandLineAgainTest, StartsAfreshAfterARefusalInACluster) {
     EXPECT_EQ(ParseWords({"-xs"}).Action, TAction::Refuse);
     const TCommandLine line = ParseWords({"-t", "8"});
     EXPECT_EQ(line.Action, TAction::Run);
@@ -485,7 +485,7 @@ TEST(CommandLineTextTest, VersionIsTheProjectsOwn) {
     EXPECT_EQ(numbers.find(".."), std::string::npos) << version;
 }
 
-TEST(CommandLineTextTest, HelpNamesEachOptionOnALineOfItsOwnAndTheKeysThatEnd) {
+TEST(CommandLineTextTest, HelpHasAnOptionALineAndTheEndKeys) {
     const std::string help = ParseWords({"--help"}).Output();
     EXPECT_TRUE(help.starts_with("Usage: saver [OPTION]...\n")) << help;
     std::istringstream lines(help);

@@ -64,7 +64,7 @@ TEST(SaverAppQuitTest, ThreeWaysToQuit) {
     }
 }
 
-TEST_F(SaverAppCommandsTest, F10HighlightsTheMenuBarAndShowsNothingForItself) {
+TEST_F(SaverAppCommandsTest, F10HighlightsTheBarAndNothingElse) {
     std::string top, bottom;
     bool boxOpen = true;
     h.Driver.Key(kbF10);

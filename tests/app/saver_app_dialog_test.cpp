@@ -9,7 +9,7 @@ namespace {
 
 class SaverAppDialogTest : public TSaverAppTest {};
 
-TEST_F(SaverAppDialogTest, FileScreensaverOpensTheDialogWithTheCurrentValue) {
+TEST_F(SaverAppDialogTest, FileScreensaverShowsTheCurrentValue) {
     std::string title, input;
     bool busy = false;
     ChooseScreensaver();
@@ -29,7 +29,7 @@ TEST_F(SaverAppDialogTest, FileScreensaverOpensTheDialogWithTheCurrentValue) {
     EXPECT_TRUE(busy);
 }
 
-TEST(SaverAppDialogCasesTest, OnlyOkWithAValidEntryChangesThePopUpTime) {
+TEST(SaverAppDialogCasesTest, OnlyOkWithAValidEntryApplies) {
     using TScript = std::function<void(THeadlessDriver&)>;
     const struct {
         const char* Name;
@@ -105,7 +105,7 @@ TEST(SaverAppDialogCasesTest, OnlyOkWithAValidEntryChangesThePopUpTime) {
     }
 }
 
-TEST_F(SaverAppDialogTest, ASecondOpeningShowsTheValueSetByTheFirst) {
+TEST_F(SaverAppDialogTest, ReopeningShowsTheValueSetBefore) {
     std::string shown;
     ChooseScreensaver();
     h.Driver.Key(kbTab);
@@ -120,7 +120,7 @@ TEST_F(SaverAppDialogTest, ASecondOpeningShowsTheValueSetByTheFirst) {
     EXPECT_EQ(app->PopUpAfter, 45);
 }
 
-TEST_F(SaverAppDialogTest, NoSaverWhileTheDialogIsOpenNorItsTimeCountedAfter) {
+TEST_F(SaverAppDialogTest, NoSaverNorCountWhileTheDialogIsOpen) {
     bool upWhileOpen = true, upSoonAfter = true, upLater = false;
     h.Driver.Advance(3500);
     ChooseScreensaver();
@@ -161,7 +161,7 @@ TEST_F(SaverAppDialogTest, AnotherCommandLeavesTheCountRunning) {
     EXPECT_TRUE(up);
 }
 
-TEST_F(SaverAppDialogTest, ACommandHandledWhileTheDialogIsOpenKeepsTheCountHeld) {
+TEST_F(SaverAppDialogTest, ACommandInTheDialogKeepsTheCountHeld) {
     bool busyAfter = false, up = true;
     ChooseScreensaver();
     h.Driver.Advance(500);
@@ -179,7 +179,7 @@ TEST_F(SaverAppDialogTest, ACommandHandledWhileTheDialogIsOpenKeepsTheCountHeld)
     EXPECT_FALSE(app->Busy);
 }
 
-TEST(SaverAppDialogCasesTest, NeitherExitKeyDoesAnythingWhileTheDialogIsOpen) {
+TEST(SaverAppDialogCasesTest, NoExitKeyActsInTheDialog) {
     const TKeyCode keys[] = {kbAltX, kbCtrlC};
     for (TKeyCode key : keys) {
         SCOPED_TRACE(key == kbAltX ? "Alt-X" : "Ctrl-C");
@@ -224,7 +224,7 @@ class SaverAppLowMemoryTest : public TSaverAppTest {
     }
 };
 
-TEST_F(SaverAppLowMemoryTest, AnExpiryShowsOneErrorBoxInsteadOfTheSaver) {
+TEST_F(SaverAppLowMemoryTest, AnExpiryShowsAnErrorBoxNotTheSaver) {
     bool shown = false, up = true;
     int boxes = 0, boxesLater = 0;
     h.Driver.Advance(6500);

@@ -13,7 +13,7 @@ namespace {
 class SaverAppIdleTest : public TSaverAppTest {};
 
 // The clock asks for the next change of the second, and nothing else wakes the main screen.
-TEST(SaverAppIdleCasesTest, TheMainScreenWakesOncePerChangeOfTheSecond) {
+TEST(SaverAppIdleCasesTest, MainScreenWakesOnceASecond) {
     THarness run;
     run.Services.SetTimeOfDay(12, 0, 0, 50);
     TSaverApp saverApp(run.Driver);
@@ -28,7 +28,7 @@ TEST(SaverAppIdleCasesTest, TheMainScreenWakesOncePerChangeOfTheSecond) {
     EXPECT_EQ(run.Driver.Waits(), 11);
 }
 
-TEST(SaverAppIdleCasesTest, SaverComesUpAtTheSixthChangeOfTheSecond) {
+TEST(SaverAppIdleCasesTest, SaverComesAtTheSixthSecond) {
     const struct {
         int Hundredths;
         int64_t UpAtMs;
@@ -76,7 +76,7 @@ TEST_F(SaverAppIdleTest, WaitsForMoreThanPopUpAfter) {
     EXPECT_TRUE(upAt);
 }
 
-TEST(SaverAppIdleCasesTest, InputThatNoViewTakesStartsTheCountAgain) {
+TEST(SaverAppIdleCasesTest, UnhandledInputRestartsTheCount) {
     const struct {
         const char* Name;
         std::function<void(THeadlessDriver&)> Input;
@@ -123,7 +123,7 @@ TEST(SaverAppIdleCasesTest, InputThatNoViewTakesStartsTheCountAgain) {
     }
 }
 
-TEST_F(SaverAppIdleTest, ComesUpInFrontOfAnOpenMenuWhoseKeysDoNotCount) {
+TEST_F(SaverAppIdleTest, ComesOverAnOpenMenuWhoseKeysDoNotCount) {
     bool menuOpen = false, upAtSix = false, menuBack = false;
     h.Driver.Advance(2000);
     h.Driver.Key(kbAltF);
@@ -235,7 +235,7 @@ TEST_F(SaverAppIdleTest, TheSaversRunningTimeIsNotCounted) {
     EXPECT_TRUE(upAgain);
 }
 
-TEST(SaverAppIdleCasesTest, ChangesOfTheClockNeverCountAsLongIdleTimes) {
+TEST(SaverAppIdleCasesTest, ClockChangesNeverCountAsIdleTime) {
     const struct {
         const char* Name;
         int Hour, Minute, Second;
@@ -311,7 +311,7 @@ struct TSaverLookCase {
 
 class SaverAppLookTest : public ::testing::TestWithParam<TSaverLookCase> {};
 
-TEST_P(SaverAppLookTest, IsADarkScreenWithVisibleDots) {
+TEST_P(SaverAppLookTest, IsDarkWithVisibleDots) {
     const TSaverLookCase& c = GetParam();
     THarness run(80, 25, c.VideoMode);
     TSaverApp saverApp(run.Driver);
@@ -335,7 +335,7 @@ TEST_P(SaverAppLookTest, IsADarkScreenWithVisibleDots) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Palettes, SaverAppLookTest,
+    , SaverAppLookTest,
     ::testing::Values(
         TSaverLookCase{"colour", smCO80, {0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F}},
         TSaverLookCase{"black_and_white", smBW80, {0x07, 0x08, 0x0F}},

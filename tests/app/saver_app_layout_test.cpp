@@ -28,7 +28,7 @@ struct TLayoutCase {
 
 class SaverAppLayoutTest : public ::testing::TestWithParam<TLayoutCase> {};
 
-TEST_P(SaverAppLayoutTest, PutsTheDisplaysAtTheEndsOfTheTopAndBottomRows) {
+TEST_P(SaverAppLayoutTest, DisplaysAtRowEnds) {
     const TLayoutCase& c = GetParam();
     THarness h(80, c.Height, c.VideoMode);
     h.Services.SetTimeOfDay(9, 41, 7);
@@ -68,7 +68,7 @@ TEST_P(SaverAppLayoutTest, PutsTheDisplaysAtTheEndsOfTheTopAndBottomRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ScreensAndPalettes, SaverAppLayoutTest,
+    , SaverAppLayoutTest,
     ::testing::Values(TLayoutCase{"colour_25", 25, smCO80, 0x71, 0x70},
                       TLayoutCase{"colour_50", 50, smCO80, 0x71, 0x70},
                       TLayoutCase{"black_and_white_25", 25, smBW80, 0x70, 0x70},
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TLayoutCase{"monochrome_50", 50, smMono, 0x70, 0x07}),
     [](const auto& param) { return std::string(param.param.Name); });
 
-TEST(SaverAppPalettesTest, HoldTheStandardEntriesAndNineForTheSaver) {
+TEST(SaverAppPalettesTest, HoldTheStandardAndNineSaverEntries) {
     const struct {
         const char* Name;
         int VideoMode;
@@ -181,7 +181,7 @@ TEST(SaverAppConstructionTest, StartsCountingFromTheTimeOfDay) {
 
 class SaverAppDisplaysOnResizeTest : public TSaverAppTest {};
 
-TEST_F(SaverAppDisplaysOnResizeTest, KeepsTheDisplaysInTheirCorners) {
+TEST_F(SaverAppDisplaysOnResizeTest, KeepsTheDisplaysInCorners) {
     const struct { int Width, Height; } sizes[] = {{100, 30}, {60, 20}, {80, 25}};
     for (const auto& s : sizes) {
         h.Driver.ResizeTo(s.Width, s.Height);

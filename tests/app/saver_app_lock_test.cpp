@@ -195,7 +195,7 @@ const TAttackCase attackCases[] = {
 
 class SaverAppLockAttackTest : public testing::TestWithParam<TAttackCase> {};
 
-TEST_P(SaverAppLockAttackTest, DoesNotEndTheLock) {
+TEST_P(SaverAppLockAttackTest, Holds) {
     const TAttackCase& c = GetParam();
     SCOPED_TRACE(c.Name);
     TLockRun run;
@@ -225,12 +225,12 @@ TEST_P(SaverAppLockAttackTest, DoesNotEndTheLock) {
     EXPECT_EQ(run.lock.Tried, tried);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SaverAppLockAttackTest, testing::ValuesIn(attackCases),
+INSTANTIATE_TEST_SUITE_P(, SaverAppLockAttackTest, testing::ValuesIn(attackCases),
                          [](const testing::TestParamInfo<TAttackCase>& param) {
                              return TestName(param.param.Name);
                          });
 
-TEST(SaverAppLockTest, ARefusalIsToldAfterASecondAndTheFieldIsEmptied) {
+TEST(SaverAppLockTest, ARefusalShowsAfterASecondAndEmpties) {
     TLockRun run;
     std::string justAfter, before, after;
     int64_t checkedAt = 0;
@@ -314,7 +314,7 @@ TEST(SaverAppLockTest, TheSystemsDelayAndMessagesAreKept) {
     }
 }
 
-TEST(SaverAppLockTest, TheBoxGoesAfterHalfAMinuteAndForgetsTheField) {
+TEST(SaverAppLockTest, TheBoxGoesAfter30sForgettingTheField) {
     TLockRun run;
     bool boxBefore = false, saverAfter = false, dotsAfter = false;
     run.Wake();
@@ -336,7 +336,7 @@ TEST(SaverAppLockTest, TheBoxGoesAfterHalfAMinuteAndForgetsTheField) {
     EXPECT_EQ(run.lock.Tried, (std::vector<std::string>{rightPassword}));
 }
 
-TEST(SaverAppLockTest, TheBoxFollowsResizesFromTheSmallestToTheLargest) {
+TEST(SaverAppLockTest, TheBoxFollowsEveryResize) {
     TLockRun run;
     const TPoint sizes[] = {{1, 1}, {300, 100}, {44, 8}, {10, 3}, {120, 40}, {80, 25}};
     std::vector<std::string> problems;

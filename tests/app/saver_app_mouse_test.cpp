@@ -44,14 +44,14 @@ struct TLostReleaseCase {
 };
 
 const TLostReleaseCase lostReleaseCases[] = {
-    {"WheelOnTheStatusLineThenAltX", false, wheelDown, statusExit, kbAltX, true},
+    {"WheelOnStatusLineThenAltX", false, wheelDown, statusExit, kbAltX, true},
     {"WheelOnFileThenAltX", false, wheelDown, fileEntry, kbAltX, true},
     {"WheelOnOkThenEsc", true, wheelDown, okButton, kbEsc, false},
-    {"WheelOnTheCloseIconThenEsc", true, wheelDown, closeIcon, kbEsc, false},
-    {"PressOnTheStatusLineThenAltX", false, leftPress, statusExit, kbAltX, true},
-    {"PressOnTheEmptyBarThenAltX", false, leftPress, emptyBar, kbAltX, true},
+    {"WheelOnCloseIconThenEsc", true, wheelDown, closeIcon, kbEsc, false},
+    {"PressOnStatusLineThenAltX", false, leftPress, statusExit, kbAltX, true},
+    {"PressOnEmptyBarThenAltX", false, leftPress, emptyBar, kbAltX, true},
     {"PressOnOkThenEsc", true, leftPress, okButton, kbEsc, false},
-    {"PressOnTheCloseIconThenEsc", true, leftPress, closeIcon, kbEsc, false},
+    {"PressOnCloseIconThenEsc", true, leftPress, closeIcon, kbEsc, false},
 };
 
 void PrintTo(const TLostReleaseCase& c, std::ostream* os) {
@@ -61,7 +61,7 @@ void PrintTo(const TLostReleaseCase& c, std::ostream* os) {
 class SaverAppLostReleaseTest : public TSaverAppTest,
                                 public ::testing::WithParamInterface<TLostReleaseCase> {};
 
-TEST_P(SaverAppLostReleaseTest, KeysStillAct) {
+TEST_P(SaverAppLostReleaseTest, KeysAct) {
     const TLostReleaseCase& c = GetParam();
     app->PopUpAfter = 900;
     if (c.Dialog) {
@@ -93,14 +93,13 @@ TEST_P(SaverAppLostReleaseTest, KeysStillAct) {
     EXPECT_EQ(h.Driver.ScriptDone(), !c.Ends);
 }
 
-INSTANTIATE_TEST_SUITE_P(WheelAndLostReleases, SaverAppLostReleaseTest,
-                         ::testing::ValuesIn(lostReleaseCases),
+INSTANTIATE_TEST_SUITE_P(, SaverAppLostReleaseTest, ::testing::ValuesIn(lostReleaseCases),
                          [](const auto& param) { return std::string(param.param.Name); });
 
 class SaverAppPressTest : public TSaverAppTest {};
 
 // Each press ends the one before it, so that a flood of them nests nothing.
-TEST_F(SaverAppPressTest, TwentyThousandUnreleasedPressesThenAltXEnds) {
+TEST_F(SaverAppPressTest, TwentyThousandLostReleasesThenAltX) {
     for (int i = 0; i < 20000; ++i) h.Driver.Mouse(evMouseDown, statusExit, mbLeftButton);
     h.Driver.Key(kbAltX);
     h.Driver.Advance(100);
@@ -110,7 +109,7 @@ TEST_F(SaverAppPressTest, TwentyThousandUnreleasedPressesThenAltXEnds) {
 }
 
 // A key shows the button was let go unseen: its repeats stop and the count runs again.
-TEST_F(SaverAppPressTest, SaverComesAfterAPressWithoutReleaseAndAKey) {
+TEST_F(SaverAppPressTest, SaverComesAfterALostReleaseAndAKey) {
     h.Driver.Mouse(evMouseDown, {40, 12}, mbLeftButton);
     h.Driver.Advance(1000);
     h.Driver.Type("a");
@@ -122,7 +121,7 @@ TEST_F(SaverAppPressTest, SaverComesAfterAPressWithoutReleaseAndAKey) {
 
 // The press on the bar away from its entries, its repeats and its release are the bar's, so
 // the idle count runs on from the start.
-TEST_F(SaverAppPressTest, AClickOnTheEmptyMenuBarKeepsTheIdleCount) {
+TEST_F(SaverAppPressTest, AClickOnTheEmptyBarKeepsTheCount) {
     h.Driver.Advance(2500);
     h.Driver.Mouse(evMouseDown, emptyBar, mbLeftButton);
     h.Driver.Advance(1000);

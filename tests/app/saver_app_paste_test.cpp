@@ -73,7 +73,7 @@ class SaverAppPasteTest : public TSaverAppTest, public testing::WithParamInterfa
     }
 };
 
-TEST_P(SaverAppPasteTest, IsNoCommand) {
+TEST_P(SaverAppPasteTest, NoCommand) {
     const TPasteCase& c = GetParam();
     switch (c.Before) {
         case TFront::Desktop:
@@ -119,7 +119,7 @@ TEST_P(SaverAppPasteTest, IsNoCommand) {
     EXPECT_EQ(app->PopUpAfter, popUpAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Where, SaverAppPasteTest, testing::ValuesIn(pasteCases),
+INSTANTIATE_TEST_SUITE_P(, SaverAppPasteTest, testing::ValuesIn(pasteCases),
                          [](const testing::TestParamInfo<TPasteCase>& param) {
                              return TestName(param.param.Name);
                          });

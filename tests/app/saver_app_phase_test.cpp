@@ -48,7 +48,7 @@ void PrintTo(const TPhaseCase& c, std::ostream* out) {
 
 class SaverAppPhaseTest : public ::testing::TestWithParam<TPhaseCase> {};
 
-TEST_P(SaverAppPhaseTest, TheSaverComesAtTheSixthChange) {
+TEST_P(SaverAppPhaseTest, Sixth) {
     const TPhaseCase& c = GetParam();
     SCOPED_TRACE(c.Sentence);
     THarness h;
@@ -95,9 +95,11 @@ TEST_P(SaverAppPhaseTest, TheSaverComesAtTheSixthChange) {
                            << sixthMs;
 }
 
-INSTANTIATE_TEST_SUITE_P(Phases, SaverAppPhaseTest, ::testing::ValuesIn(phases),
+INSTANTIATE_TEST_SUITE_P(, SaverAppPhaseTest, ::testing::ValuesIn(phases),
                          [](const ::testing::TestParamInfo<TPhaseCase>& param) {
-                             return TestName(param.param.Sentence);
+                             // What "SaverAppPhaseTest.Sixth/" leaves of a name's 57
+                             // characters, and enough to tell the resizes apart.
+                             return TestName(param.param.Sentence, 32);
                          });
 
 }  // namespace

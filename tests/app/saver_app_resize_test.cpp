@@ -36,7 +36,7 @@ void PrintTo(const TSqueezeCase& c, std::ostream* os) {
 class SaverAppResizeTest : public TSaverAppTest,
                            public ::testing::WithParamInterface<TSqueezeCase> {};
 
-TEST_P(SaverAppResizeTest, TheDialogKeepsItsSizeAndIsCentredAgain) {
+TEST_P(SaverAppResizeTest, DialogKeepsSizeAndCentre) {
     const TPoint small = GetParam().Size;
     app->PopUpAfter = 900;
     ChooseScreensaver();
@@ -99,7 +99,7 @@ TEST_P(SaverAppResizeTest, AnOpenMenuCloses) {
     EXPECT_EQ(h.ChecksRun(), 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(SqueezedAndBack, SaverAppResizeTest, ::testing::ValuesIn(squeezeCases),
+INSTANTIATE_TEST_SUITE_P(, SaverAppResizeTest, ::testing::ValuesIn(squeezeCases),
                          [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST_F(SaverAppSaverOnlyTest, LowMemoryShowsNothingAndOpensNoBox) {
 
 class SaverAppStartPopUpAfterTest : public TSaverAppTest {};
 
-TEST_F(SaverAppStartPopUpAfterTest, OneSecondBringsTheSaverAtTheSecondChangeAndTheDialogShowsIt) {
+TEST_F(SaverAppStartPopUpAfterTest, OneSecondWorksAndIsShown) {
     app->PopUpAfter = 1;
     bool upBefore = true, upAt = false;
     std::string input;

@@ -22,23 +22,23 @@ struct TStep {
 };
 
 const TStep steps[] = {
-    {"ForwardOneSecond", second},
-    {"BackOneSecond", -second},
-    {"ForwardThreeSeconds", 3 * second},
-    {"BackThreeSeconds", -3 * second},
-    {"ForwardThirtySeconds", 30 * second},
-    {"BackThirtySeconds", -30 * second},
-    {"ForwardTenMinutes", 600 * second},
-    {"ForwardAnHour", hour},
-    {"BackAnHour", -hour},
+    {"Fwd1s", second},
+    {"Back1s", -second},
+    {"Fwd3s", 3 * second},
+    {"Back3s", -3 * second},
+    {"Fwd30s", 30 * second},
+    {"Back30s", -30 * second},
+    {"Fwd10min", 600 * second},
+    {"Fwd1h", hour},
+    {"Back1h", -hour},
     // Set to a whole second, as a clock set by hand is: the seconds then change at another
     // moment of the monotonic clock.
-    {"ForwardThreeSecondsAndAQuarter", 3 * second + 250},
-    {"BackThirtySecondsAndThreeQuarters", -30 * second - 750},
-    {"ForwardThreeSecondsAndThreeQuarters", 3 * second + 750},
-    {"ForwardTenMinutesAndAHalf", 600 * second + 500},
-    {"ForwardTenMinutesAndNineTenths", 600 * second + 900},
-    {"BackAnHourAndATenth", -hour - 100},
+    {"Fwd3s250ms", 3 * second + 250},
+    {"Back30s750ms", -30 * second - 750},
+    {"Fwd3s750ms", 3 * second + 750},
+    {"Fwd10min500ms", 600 * second + 500},
+    {"Fwd10min900ms", 600 * second + 900},
+    {"Back1h100ms", -hour - 100},
 };
 
 // When the clock is stepped, after the last key at 1.3 s; the clock's second changes on the
@@ -47,8 +47,8 @@ const struct TMoment {
     const char* Name;
     int64_t AtMs;
 } moments[] = {
-    {"AtTheChangeOfTheSecond", 2000}, {"JustAfterIt", 2010},    {"MidSecond", 2500},
-    {"JustBeforeTheNext", 2990},      {"LateInTheCount", 5990},
+    {"AtTheChange", 2000}, {"JustAfter", 2010},   {"MidSecond", 2500},
+    {"JustBefore", 2990},  {"LateInCount", 5990},
 };
 
 constexpr int64_t lastKeyMs = 1300;
@@ -71,7 +71,7 @@ using TStepParam = std::tuple<int, int>;
 
 class SaverAppTimeStepTest : public ::testing::TestWithParam<TStepParam> {};
 
-TEST_P(SaverAppTimeStepTest, TheSaverComesAtTheSamePassAsWithoutTheStep) {
+TEST_P(SaverAppTimeStepTest, SamePass) {
     const TStep& step = steps[std::get<0>(GetParam())];
     const TMoment& moment = moments[std::get<1>(GetParam())];
     THarness h;
@@ -104,7 +104,7 @@ TEST_P(SaverAppTimeStepTest, TheSaverComesAtTheSamePassAsWithoutTheStep) {
     EXPECT_EQ(clockBefore, expectedClock);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachStepAtEachMoment, SaverAppTimeStepTest,
+INSTANTIATE_TEST_SUITE_P(, SaverAppTimeStepTest,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(steps))),
                                             ::testing::Range(0,
                                                              static_cast<int>(std::size(moments)))),
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(EachStepAtEachMoment, SaverAppTimeStepTest,
                          });
 
 // Four steps of half a minute, back and forth, while a pop-up time of ten seconds runs out.
-TEST(SaverAppTimeStepsTest, RepeatedStepsNeitherHurryNorHoldOffTheSaver) {
+TEST(SaverAppTimeStepsTest, RepeatedStepsNeitherHurryNorHoldIt) {
     THarness h;
     h.Services.SetTimeOfDay(9, 15, 0);
     TSaverApp app(h.Driver);

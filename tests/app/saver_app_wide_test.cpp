@@ -57,7 +57,7 @@ TEST_P(SaverAppWideTest, DrawsEveryColumn) {
     EXPECT_EQ(h.ChecksRun(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(WiderThanALine, SaverAppWideTest,
+INSTANTIATE_TEST_SUITE_P(, SaverAppWideTest,
                          ::testing::Values(TWideCase{1025, false}, TWideCase{4000, false},
                                            TWideCase{65535, false}, TWideCase{1025, true},
                                            TWideCase{4000, true}, TWideCase{65535, true}),

@@ -51,7 +51,7 @@ TEST_F(ClockDisplayTest, ShowsBlanksInColourTwoUntilTheFirstPoll) {
     EXPECT_EQ(h.Driver.TextAt(clockX + 9, clockY, 1), "░");
 }
 
-TEST_F(ClockDisplayTest, FirstPollStoresTheTimeAndDrawsItFromTheLeftEdge) {
+TEST_F(ClockDisplayTest, FirstPollStoresAndDrawsFromTheLeft) {
     h.Services.SetTimeOfDay(7, 5, 9, 42);
     TCountingClock* clock = MakeClock();
     clock->Poll();
@@ -94,7 +94,7 @@ TEST_F(ClockDisplayTest, RedrawsOnlyWhenTheSecondChanges) {
     }
 }
 
-TEST_F(ClockDisplayTest, PollUsesTheDerivedTextAndKeepsTenCharacters) {
+TEST_F(ClockDisplayTest, PollUsesTheDerivedTextOfTenChars) {
     auto* clock = MakeClock<TLongClock>();
     clock->Poll();
     EXPECT_EQ(clock->TimeText, "0123456789");
@@ -102,7 +102,7 @@ TEST_F(ClockDisplayTest, PollUsesTheDerivedTextAndKeepsTenCharacters) {
     EXPECT_EQ(h.Driver.TextAt(clockX + 9, clockY, 1), "░");
 }
 
-TEST_F(ClockDisplayTest, ACoveredClockStoresTheTimeButDrawsNothing) {
+TEST_F(ClockDisplayTest, ACoveredClockStoresButDrawsNothing) {
     TCountingClock* clock = MakeClock();
     app.Insert(new TView(TRect(clockX, clockY, clockX + 9, clockY + 1)));
     h.Services.SetTimeOfDay(8, 0, 1);

@@ -36,7 +36,7 @@ class HeapDisplayTest : public ::testing::Test {
     TDisplayHost app{h.Driver};
 };
 
-TEST_F(HeapDisplayTest, ShowsTheFigureRightAlignedOrItsLeadingDigits) {
+TEST_F(HeapDisplayTest, RightAlignsOrShowsLeadingDigits) {
     const struct {
         int32_t Bytes;
         const char* Shown;
@@ -82,7 +82,7 @@ TEST_F(HeapDisplayTest, ARedrawByTheFrameworkRecordsTheNewFigure) {
     EXPECT_EQ(Shown(), "     4096");
 }
 
-TEST_F(HeapDisplayTest, ACoveredDisplayKeepsTheOldFigureUntilItIsSeenAgain) {
+TEST_F(HeapDisplayTest, ACoveredDisplayKeepsItsOldFigure) {
     TCountingHeapDisplay* display = MakeDisplay();
     auto* cover = new TView(TRect(displayX, displayY, displayX + 9, displayY + 1));
     app.Insert(cover);

@@ -74,7 +74,7 @@ class TCommandLineTest(reliability_case.TReliabilityCase):
                 self.assertEqual(result.stdout, b"")
                 self.assertEqual(result.stderr.decode(), f"{problem}\n{TRY_HELP}\n")
 
-    def testARefusalLeavesTheTerminalUntouched(self):
+    def testARefusalLeavesTheTerminal(self):
         for args, problem in REFUSALS[:3]:
             with self.subTest(args=args):
                 run = self.Start([self.Program, *args])
@@ -110,7 +110,7 @@ class TCommandLineTest(reliability_case.TReliabilityCase):
         self.AssertRestored(run, f"after {what}")
         self.assertEqual(run.Stderr, b"")
 
-    def testScreensaverBlankFromTheStartAndAKeyEndsIt(self):
+    def testScreensaverBlankThenAKeyEnds(self):
         run = self.StartSaverOnly()
         self.assertTrue(MOUSE_ON_RE.search(bytes(run.Output)), "the saver asked for no mouse")
         self.AssertEndsWithZero(run, b"q", "a key")

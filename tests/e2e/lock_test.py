@@ -116,7 +116,7 @@ class TLockTest(reliability_case.TReliabilityCase):
         # dropped: Ctrl-U makes the field empty either way.
         self.AssertUnlocks(run, "\x15" + PASSWORD)
 
-    def testHugePastesNulBytesAndTerminalStringsLeaveItWorking(self):
+    def testHugePastesAndNulBytesLeaveItWorking(self):
         run = self.StartLock()
         self.OpenBox(run)
         cases = [
@@ -176,7 +176,7 @@ class TLockTest(reliability_case.TReliabilityCase):
                 self.assertEqual(len(lines), 1, result.stderr)
                 self.assertTrue(lines[0].startswith(said), lines[0])
 
-    def testAnEndingSignalRestoresTheTerminalAndEndsItBySignal(self):
+    def testAnEndingSignalRestoresAndEnds(self):
         run = self.StartLock()
         self.OpenBox(run)
         run.Send(b"right")

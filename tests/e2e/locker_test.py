@@ -17,6 +17,7 @@ from pam_matrix import TPamMatrix  # noqa: E402
 from pty_run import RunEnv  # noqa: E402
 
 PROMPT = TTmuxPane.PROMPT
+LOCK_PASSWORD = "open sesame"
 
 
 def Ancestors(pid):
@@ -72,11 +73,30 @@ class TLockerTest(reliability_case.TReliabilityCase):
         self.assertEqual(pane.Grab().Row(0).rstrip(), PROMPT.rstrip(),
                          "the key that ended the saver reached the shell")
 
+    def AssertTheLockHoldsUntilItsPassword(self, run, roots, keys):
+        """The lock takes the client's screen; a command typed at it is a wrong password,
+        keys then end nothing, and only the password gives the shell's screen back."""
+        run.WaitFor(lambda: run.SaverShows() and run.Screen.Find("·") is not None, 15,
+                    "the saver's dots on the client's screen")
+        pids = self.SaverPids(roots)
+        self.assertEqual(len(pids), 1, f"not one saver process: {pids}")
+        run.Send(b"echo LEAKED\r")
+        run.WaitFor(lambda: run.Screen.Find("Wrong password.") is not None, 10, "the refusal")
+        run.Send(keys)
+        run.Settle()
+        self.assertTrue(os.path.exists(f"/proc/{pids[0]}"), "the lock ended before the password")
+        self.assertIsNone(run.Screen.Find(PROMPT), "the shell showed through the lock")
+        run.Send(b"\x15" + LOCK_PASSWORD.encode() + b"\r")
+        run.WaitFor(lambda: run.Screen.Row(0).startswith(PROMPT), 10,
+                    "the shell's prompt back on the client's screen")
+        run.WaitFor(lambda: not os.path.exists(f"/proc/{pids[0]}"), 10, "the lock to end")
+        self.assertNotIn(LOCK_PASSWORD.encode(), bytes(run.Output))
+
     def testTmuxLockClientWithTheLock(self):
         # tmux runs its lock command in the client's terminal and gives the client back when
         # the command ends: only the password may end it, and nothing typed before reaches
         # the shell.
-        pam = TPamMatrix("open sesame")
+        pam = TPamMatrix(LOCK_PASSWORD)
         self.addCleanup(pam.Remove)
         pane = TTmuxPane(80, 25)
         self.addCleanup(pane.Kill)
@@ -87,29 +107,15 @@ class TLockerTest(reliability_case.TReliabilityCase):
                          env=RunEnv(TMUX_TMPDIR=pane.Dir))
         run.WaitFor(lambda: run.Screen.Row(0).startswith(PROMPT), 10, "the attached client")
         pane.Tmux("lock-client", "-t", os.ttyname(run.Slave))
-        run.WaitFor(lambda: run.SaverShows() and run.Screen.Find("·") is not None, 15,
-                    "the saver's dots on the client's screen")
-        pids = self.SaverPids([run.Child])
-        self.assertEqual(len(pids), 1, f"not one saver process: {pids}")
-        # Typed at the saver and into the box: a command, Ctrl-C, Ctrl-D, Ctrl-Z, Esc.
-        run.Send(b"echo LEAKED\r")
-        run.WaitFor(lambda: run.Screen.Find("Wrong password.") is not None, 10, "the refusal")
-        run.Send(b"\x03\x04\x1a\x1b echo LEAKED2\x15")
-        run.Settle()
-        self.assertTrue(os.path.exists(f"/proc/{pids[0]}"), "the lock ended before the password")
-        self.assertIsNone(run.Screen.Find(PROMPT), "the shell showed through the lock")
-        run.Send(b"open sesame\r")
-        run.WaitFor(lambda: run.Screen.Row(0).startswith(PROMPT), 10,
-                    "the shell's prompt back on the client's screen")
-        run.WaitFor(lambda: not os.path.exists(f"/proc/{pids[0]}"), 10, "the lock to end")
+        # Ctrl-C, Ctrl-D, Ctrl-Z, Esc, and a command after them.
+        self.AssertTheLockHoldsUntilItsPassword(run, [run.Child],
+                                                b"\x03\x04\x1a\x1b echo LEAKED2")
         self.assertEqual(pane.Grab().Row(0).rstrip(), PROMPT.rstrip(),
                          "what was typed at the lock reached the shell")
-        self.assertNotIn(b"open sesame", bytes(run.Output))
         # The shell is the user's again.
         pane.Literal("echo back")
         pane.Keys("Enter")
-        run.WaitFor(lambda: run.Screen.Find("back") is not None and
-                    run.Screen.Row(1).startswith("back"), 10, "the shell answering")
+        run.WaitFor(lambda: run.Screen.Row(1).startswith("back"), 10, "the shell answering")
 
     def StartScreenSession(self, blanker, **more_env):
         """A GNU screen session in a client of its own, blankerprg set to blanker and more_env
@@ -155,7 +161,7 @@ class TLockerTest(reliability_case.TReliabilityCase):
         Command("blanker")
         self.AssertSaverTakesTheScreenAndAKeyGivesTheShellBack(run, [run.Child, run.Pid])
 
-    def testGnuScreenBlankerWithoutTheMouseLeavesTheTerminalAsItWas(self):
+    def testGnuScreenNoMouseLeavesTheTerminal(self):
         # GNU screen closes its blanker's terminal before the hangup that ends it, so the
         # saver cannot switch off what it switched on: without the mouse it switches on
         # nothing that outlasts it.
@@ -170,7 +176,7 @@ class TLockerTest(reliability_case.TReliabilityCase):
 
     def testGnuScreenLockscreenWithTheLock(self):
         # GNU screen starts $LOCKPRG without arguments, so a two-line script starts the lock.
-        pam = TPamMatrix("open sesame")
+        pam = TPamMatrix(LOCK_PASSWORD)
         self.addCleanup(pam.Remove)
         script = os.path.join(pam.Dir, "lock")
         with open(script, "w") as f:
@@ -178,19 +184,8 @@ class TLockerTest(reliability_case.TReliabilityCase):
         os.chmod(script, 0o755)
         run, Command = self.StartScreenSession("true", LOCKPRG=script, **pam.Env())
         Command("lockscreen")
-        run.WaitFor(lambda: run.SaverShows() and run.Screen.Find("·") is not None, 15,
-                    "the saver's dots on the client's screen")
-        pids = self.SaverPids([run.Child, run.Pid])
-        self.assertEqual(len(pids), 1, f"not one saver process: {pids}")
-        run.Send(b"echo LEAKED\r")
-        run.WaitFor(lambda: run.Screen.Find("Wrong password.") is not None, 10, "the refusal")
-        run.Send(b"\x03\x1a\x01d")
-        run.Settle()
-        self.assertTrue(os.path.exists(f"/proc/{pids[0]}"), "the lock ended before the password")
-        run.Send(b"\x15open sesame\r")
-        run.WaitFor(lambda: run.Screen.Row(0).startswith(PROMPT), 10,
-                    "the shell's prompt back on the client's screen")
-        run.WaitFor(lambda: not os.path.exists(f"/proc/{pids[0]}"), 10, "the lock to end")
+        # Ctrl-C, Ctrl-Z, and screen's own detach (C-a d), which the lock takes.
+        self.AssertTheLockHoldsUntilItsPassword(run, [run.Child, run.Pid], b"\x03\x1a\x01d")
         self.assertEqual(run.Screen.Row(0).rstrip(), PROMPT.rstrip(),
                          "what was typed at the lock reached the shell")
 

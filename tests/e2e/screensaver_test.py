@@ -29,7 +29,7 @@ class TScreenSaverTest(saver_case.TSaverCase):
                           "dots of at least three colours on the black screen")
         return delay
 
-    def testComesWhenIdleAndAKeyRestoresTheScreen(self):
+    def testComesWhenIdleAKeyRestores(self):
         before = self.StartProgram()
         start = time.monotonic()
         self.HoldMainScreen(NOT_BEFORE, f"the saver came before {NOT_BEFORE} s of idle time")
@@ -57,7 +57,7 @@ class TScreenSaverTest(saver_case.TSaverCase):
         self.assertEqual(RestoredParts(after), RestoredParts(before),
                          f"the screen came back different:\n{after.Dump()}")
 
-    def testIdleTwoBringsItAfterAboutTwoSeconds(self):
+    def testIdleTwoBringsItAfterTwoSeconds(self):
         self.StartProgram(args=("--idle", "2"))
         start = time.monotonic()
         self.HoldMainScreen(1.5, "the saver came before 1.5 s of idle time")

@@ -334,6 +334,10 @@ class TXTerminal:
                                  + self._Log("terminal.log"))
         self.Window = windows[0]
         self.Xdotool("windowfocus", "--sync", self.Window)
+        # Where the window's inside is on the screen, for the pointer's moves.
+        where = dict(line.split("=", 1) for line in
+                     self.Xdotool("getwindowgeometry", "--shell", self.Window).split())
+        self._origin = (int(where["X"]), int(where["Y"]))
         # The shell's prompt on the emulator's own background, before anything else shows.
         blank = self._WaitImage(lambda i: len({p for row in i.Pixels for p in row}) > 1,
                                 "the shell's prompt")
@@ -395,8 +399,11 @@ class TXTerminal:
                 self.Cal.Y0 + y * self.Cal.CellH + self.Cal.CellH // 2)
 
     def MoveTo(self, x, y):
+        """Moves the pointer over the cell (x, y) through XTEST, as a mouse would: a warp of
+        the pointer (xdotool mousemove --window) moves it too, but rxvt-unicode makes no
+        selection from a drag of warps."""
         px, py = self.CellCentre(x, y)
-        self.Xdotool("mousemove", "--window", self.Window, str(px), str(py))
+        self.Xdotool("mousemove", str(self._origin[0] + px), str(self._origin[1] + py))
 
     def Click(self, x, y):
         """A press and release of the left button on the cell (x, y)."""
@@ -418,6 +425,20 @@ class TXTerminal:
                                      f"{image.Height} pixels, not {width} x {height} cells")
             time.sleep(0.1)
         self.Width, self.Height = width, height
+
+    def Drag(self, start, end):
+        """The left button pressed on the cell start, the pointer moved with it held over each
+        cell of the row to the cell end, as a hand would (rxvt-unicode starts no selection
+        from a movement that comes at once), and released there."""
+        self.MoveTo(*start)
+        self.Xdotool("mousedown", "1")
+        step = 1 if end[0] >= start[0] else -1
+        for x in range(start[0] + step, end[0] + step, step):
+            time.sleep(0.05)
+            self.MoveTo(x, start[1])
+        if end[1] != start[1]:
+            self.MoveTo(*end)
+        self.Xdotool("mouseup", "1")
 
     # Output.
     def Image(self):

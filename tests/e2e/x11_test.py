@@ -13,6 +13,7 @@ from x11_terminal import CalibrationRows, TXTerminal
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
                                 "py"))
+from pam_matrix import TPamMatrix  # noqa: E402
 from program_case import Main, TProgramCase  # noqa: E402
 
 EXIT_RE = re.compile(r"EXIT:(\d+) TTY:(\w+)")
@@ -49,9 +50,10 @@ class TX11Case(TProgramCase):
         if self.term is not None:
             self.term.Kill()
 
-    def StartProgram(self, *args, main_screen=True):
-        """Opens the emulator and starts the program with args from its shell; returns its
-        first whole main screen (or nothing, when main_screen is false)."""
+    def StartProgram(self, *args, main_screen=True, command=None):
+        """Opens the emulator and starts the program with args from its shell (or command
+        instead, a whole command line); returns its first whole main screen (or nothing, when
+        main_screen is false)."""
         self.term = TXTerminal(self.EMULATOR)
         self.commandRow = CalibrationRows()
         # Whether the shell's screen stays where it was: xterm and st move it up when their
@@ -61,7 +63,7 @@ class TX11Case(TProgramCase):
         # What the shell showed before: the calibration page, and the cursor after the prompt.
         self.rowsBefore = before.Text()[:self.commandRow]
         self.cursorLook = before.Cells[self.commandRow][len(TXTerminal.PROMPT)].Look()
-        self.term.Run(self.Program, *args)
+        self.term.Run(*(command or [self.Program, *args]))
         if main_screen:
             return self.WaitMainScreen()
         return None
@@ -180,6 +182,27 @@ class TX11Case(TProgramCase):
         self.term.Key("ctrl+c")
         self.assertEqual(self.WaitExit(), 0)
 
+    def testNoMouseLeavesSelection(self):
+        # The pointer is no use here, so the saver must not come meanwhile.
+        grab = self.StartProgram("--no-mouse", "--idle", "900")
+        # Had the program asked for mouse reports, this click would end it.
+        x, y = grab.Find("Alt-X Exit")
+        self.term.Click(x + 1, y)
+        # Apart by more than a double click's time, so the drag is no double click's second.
+        time.sleep(0.6)
+        # A drag over the desktop is the emulator's own selection, shown reversed. (On a row
+        # the program writes to later, xterm would drop the selection then.)
+        row = 12
+        looks = [c.Colours() for c in grab.Cells[row][10:20]]
+        self.term.Drag((10, row), (30, row))
+        self.term.WaitFor(lambda g: [c.Colours()[::-1] for c in g.Cells[row][10:20]] == looks,
+                          self.TIMEOUT, "the emulator's own selection over the desktop")
+        # Alt-F, typed after the click and the drag, opens the menu: the program is still there.
+        self.term.Key("alt+f")
+        self.WaitMenu()
+        self.term.Key("alt+x")
+        self.assertEqual(self.WaitExit(), 0)
+
     def testSaverAfterIdleOne(self):
         main = self.StartProgram("--idle", "1")
         self.WaitSaver()
@@ -232,6 +255,38 @@ class TX11Case(TProgramCase):
             grab = self.term.Grab()
             self.assertEqual(SaverProblems(grab), [], grab.Dump())
         self.term.Key("q")
+        self.assertEqual(self.WaitExit(), 0)
+
+    def testLockOpensOnlyWithThePassword(self):
+        # PAM from pam_wrapper and pam_matrix; the password typed with real X key events, in
+        # two scripts and with a space.
+        pam = TPamMatrix("p\u00e4ss \u0436")
+        self.addCleanup(pam.Remove)
+        variables = [f"{name}={value}" for name, value in pam.Env().items()]
+        self.StartProgram(main_screen=False,
+                          command=["/usr/bin/env", *variables, self.Program, "--lock"])
+        self.WaitSaver()
+
+        def Box(g):
+            return any("Password for " + pam.User + ":" in row for row in g.Text())
+
+        def Said(text):
+            return lambda g: Box(g) and any(text in row for row in g.Text())
+        self.PressUntil(["Escape"], Box, "the lock's box")
+        self.term.Type("p\u00e4ss")
+        self.term.Key("Return")
+        self.term.WaitFor(Said("Wrong password."), self.TIMEOUT, "the refusal")
+        for keys in (["ctrl+c"], ["ctrl+z"], ["ctrl+backslash"], ["ctrl+d"], ["alt+x"],
+                     ["Escape"], ["F10"]):
+            self.term.Key(*keys)
+        self.term.Click(2, 2)
+        time.sleep(0.5)
+        grab = self.term.Grab()
+        self.assertTrue(Box(grab), f"the box went after keys that end other things:\n"
+                        f"{grab.Dump()}")
+        self.assertFalse(any(EXIT_RE.match(r) for r in grab.Text()), "the lock ended")
+        self.term.Type("p\u00e4ss \u0436")
+        self.term.Key("Return")
         self.assertEqual(self.WaitExit(), 0)
 
 

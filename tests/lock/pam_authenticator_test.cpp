@@ -43,7 +43,7 @@ TEST_F(PamAuthenticatorTest, StartsTheServiceForTheRealUser) {
     EXPECT_EQ(FakePam.Ends, 1);
 }
 
-TEST_F(PamAuthenticatorTest, APamThatCannotStartIsReportedBeforeAnyCheck) {
+TEST_F(PamAuthenticatorTest, AFailedStartIsToldBeforeAnyCheck) {
     FakePam.StartStatus = PAM_BUF_ERR;
     std::string error;
     EXPECT_EQ(TPamAuthenticator::Open("saver", nullptr, error), nullptr);
@@ -81,7 +81,7 @@ const TCheckCase checkCases[] = {
 
 class PamCheckTest : public PamAuthenticatorTest, public testing::WithParamInterface<TCheckCase> {};
 
-TEST_P(PamCheckTest, GivesTheResult) {
+TEST_P(PamCheckTest, Result) {
     const TCheckCase& c = GetParam();
     SCOPED_TRACE(c.Name);
     FakePam.AuthenticateStatus = c.AuthenticateStatus;
@@ -94,12 +94,12 @@ TEST_P(PamCheckTest, GivesTheResult) {
     EXPECT_EQ(FakePam.AccountChecks, c.AccountChecks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PamCheckTest, testing::ValuesIn(checkCases),
+INSTANTIATE_TEST_SUITE_P(, PamCheckTest, testing::ValuesIn(checkCases),
                          [](const testing::TestParamInfo<TCheckCase>& param) {
                              return TestName(param.param.Name);
                          });
 
-TEST_F(PamAuthenticatorTest, ThePromptIsAnsweredWithThePasswordAndTheMessagesKept) {
+TEST_F(PamAuthenticatorTest, PromptGetsThePasswordMessagesKept) {
     FakePam.Batches = {{{PAM_TEXT_INFO, "Welcome back"},
                         {PAM_PROMPT_ECHO_OFF, "Password: "},
                         {PAM_ERROR_MSG, "Caps Lock is on"}}};
@@ -119,7 +119,7 @@ TEST_F(PamAuthenticatorTest, TheFailDelayIsPassedOnNotSlept) {
     EXPECT_EQ(authenticator->Check("right").DelayUs, 0u);
 }
 
-TEST_F(PamAuthenticatorTest, AnAbortEndsTheHandleAndTheNextTryStartsAnother) {
+TEST_F(PamAuthenticatorTest, AnAbortEndsTheHandleTheNextStarts) {
     FakePam.AuthenticateStatus = PAM_ABORT;
     auto authenticator = Open();
     ASSERT_NE(authenticator, nullptr);
@@ -132,7 +132,7 @@ TEST_F(PamAuthenticatorTest, AnAbortEndsTheHandleAndTheNextTryStartsAnother) {
     EXPECT_EQ(FakePam.Starts, 2);
 }
 
-TEST_F(PamAuthenticatorTest, APamThatCannotStartAgainIsAnErrorNotAnAcceptance) {
+TEST_F(PamAuthenticatorTest, AFailedRestartIsAnErrorNotAYes) {
     FakePam.AuthenticateStatus = PAM_ABORT;
     auto authenticator = Open();
     ASSERT_NE(authenticator, nullptr);
@@ -182,7 +182,7 @@ TEST_P(PamConversationTest, Answers) {
     EXPECT_NE(result.Kind, TKind::Accepted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PamConversationTest, testing::ValuesIn(conversationCases),
+INSTANTIATE_TEST_SUITE_P(, PamConversationTest, testing::ValuesIn(conversationCases),
                          [](const testing::TestParamInfo<TConversationCase>& param) {
                              return TestName(param.param.Name);
                          });

@@ -179,13 +179,26 @@ print(max(m.mtime for m in tarfile.open(fileobj=sys.stdin.buffer, mode="r|")))')
     ;;
 
   names)
-    # Every test name can be typed after ctest -R: no printed values, no spaces.
+    # Every test name can be typed after ctest -R (no printed values, no spaces) and fits
+    # ctest's progress line.
     build="$2"
     names="$(ctest --test-dir "$build" -N | sed -n 's/^ *Test *#[0-9]*: //p')"
     [ -n "$names" ] || fail "ctest -N lists no tests in $build"
     bad="$(echo "$names" | grep -v '^[A-Za-z0-9_./-]*$' || true)"
     [ -z "$bad" ] || fail "test names that cannot be typed:
 $bad"
+    # On a terminal, ctest --progress rewrites one line, "<done>/<total> Test #<number>: <name>"
+    # then an erase to the end of the line and a carriage return. The erase takes the last
+    # column of a full line, so the line must stay within 79 columns of an 80-column terminal;
+    # its widest form has the total's digits three times.
+    total="$(echo "$names" | wc -l)"
+    frame="$total/$total Test #$total: "
+    budget=$((79 - ${#frame}))
+    long="$(echo "$names" | awk -v budget="$budget" 'length($0) > budget' || true)"
+    [ -z "$long" ] || fail "$(echo "$long" | wc -l) test names longer than $budget characters \
+(the room ctest --progress leaves on an 80-column terminal after '$frame'):
+$long"
+    echo "$total names, each within $budget characters"
     ;;
 
   *)

@@ -47,13 +47,17 @@ case "$1" in
   dpkg)
     shift
     dpkg=(dpkg "--root=$SAVER_README_ROOT" --log=/dev/null --force-not-root)
-    if [ "$1" = -r ]; then
-      # The package's files must still be whole when it is removed: the uninstall of the
-      # cmake installs before it may not have touched them.
-      "${dpkg[@]}" --verify saver >&2 ||
-        { echo "sudo stand-in: the package's files were touched" >&2; exit 1; }
-      echo verified >>"$SAVER_README_ROOT/../verified"
-    fi
+    case "$1" in
+      -r | --remove | -P | --purge)
+        # The package's files must still be whole when it is removed: the uninstall of the
+        # cmake installs before it may not have touched them. dpkg --verify ends with 0
+        # either way; what it prints is what is wrong.
+        wrong="$("${dpkg[@]}" --verify saver 2>&1)"
+        [ -z "$wrong" ] ||
+          { echo "sudo stand-in: the package's files were touched: $wrong" >&2; exit 1; }
+        echo verified >>"$SAVER_README_ROOT/../verified"
+        ;;
+    esac
     # Its dependencies are the system's, not the scratch root's.
     exec "${dpkg[@]}" --force-depends "$@"
     ;;

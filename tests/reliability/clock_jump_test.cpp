@@ -21,23 +21,23 @@ struct TJump {
 };
 
 const TJump jumps[] = {
-    {"BackAnHour", 12, 30, 0, -hour},
-    {"ForwardAnHour", 12, 30, 0, hour},
-    {"ForwardADay", 12, 30, 0, day},
-    {"BackADay", 12, 30, 0, -day},
-    {"ForwardAcrossMidnight", 23, 59, 50, 20 * second},
-    {"BackAcrossMidnight", 0, 0, 5, -20 * second},
+    {"Back1h", 12, 30, 0, -hour},
+    {"Fwd1h", 12, 30, 0, hour},
+    {"Fwd1day", 12, 30, 0, day},
+    {"Back1day", 12, 30, 0, -day},
+    {"FwdOverMidnight", 23, 59, 50, 20 * second},
+    {"BackOverMidnight", 0, 0, 5, -20 * second},
     {"IntoMidnight", 23, 59, 58, 0},
-    {"ForwardAcrossTheHour", 12, 59, 50, 20 * second},
-    {"BackAcrossTheHour", 13, 0, 5, -20 * second},
+    {"FwdOverTheHour", 12, 59, 50, 20 * second},
+    {"BackOverTheHour", 13, 0, 5, -20 * second},
     {"IntoTheHour", 12, 59, 58, 0},
-    {"BackOneSecond", 12, 30, 0, -second},
-    {"BackHalfASecond", 12, 30, 0, -second / 2},
-    {"ForwardHalfASecond", 12, 30, 0, second / 2},
-    {"BackHalfAnHour", 12, 30, 0, -30 * minute},
-    {"ForwardHalfAnHourAndABit", 12, 30, 0, 30 * minute + 700},
-    {"BackAlmostAnHour", 12, 30, 0, -(hour - second)},
-    {"ForwardAlmostAnHour", 12, 30, 0, hour - second},
+    {"Back1s", 12, 30, 0, -second},
+    {"Back500ms", 12, 30, 0, -second / 2},
+    {"Fwd500ms", 12, 30, 0, second / 2},
+    {"Back30min", 12, 30, 0, -30 * minute},
+    {"Fwd30min700ms", 12, 30, 0, 30 * minute + 700},
+    {"Back59min59s", 12, 30, 0, -(hour - second)},
+    {"Fwd59min59s", 12, 30, 0, hour - second},
 };
 
 struct TMoment {
@@ -47,10 +47,10 @@ struct TMoment {
 };
 
 const TMoment moments[] = {
-    {"JustAfterInput", 300, false},
+    {"AfterInput", 300, false},
     {"MidCount", 2500, false},
-    {"JustBeforeTheSaver", 5500, false},
-    {"WhileTheSaverRuns", 6500, true},
+    {"BeforeSaver", 5500, false},
+    {"InSaver", 6500, true},
 };
 
 constexpr int64_t sampleMs = 50;
@@ -60,7 +60,7 @@ using TJumpParam = std::tuple<int, int>;
 
 class ClockJumpTest : public ::testing::TestWithParam<TJumpParam> {};
 
-TEST_P(ClockJumpTest, NeitherBringsTheSaverEarlyNorKeepsItAway) {
+TEST_P(ClockJumpTest, SaverOnTime) {
     const TJump& jump = jumps[std::get<0>(GetParam())];
     const TMoment& moment = moments[std::get<1>(GetParam())];
     THarness h;
@@ -106,7 +106,7 @@ TEST_P(ClockJumpTest, NeitherBringsTheSaverEarlyNorKeepsItAway) {
     EXPECT_LE(waitsUntilUp, 2 * seconds + 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Jumps, ClockJumpTest,
+INSTANTIATE_TEST_SUITE_P(, ClockJumpTest,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(jumps))),
                                             ::testing::Range(0,
                                                              static_cast<int>(std::size(moments)))),

@@ -24,13 +24,13 @@ class TEnvironmentTest(reliability_case.TReliabilityCase):
         self.assertEqual(run.Stdout, b"", "it wrote to standard output")
         self.assertEqual(run.TermiosProblems(), [])
 
-    def testStandardInputNotATerminal(self):
+    def testStdinNotATerminal(self):
         self.AssertRefused(self.Start(stdin="null"), "terminal")
 
     def testStandardInputAPipe(self):
         self.AssertRefused(self.Start(stdin="pipe"), "terminal")
 
-    def testStandardOutputNotATerminal(self):
+    def testStdoutNotATerminal(self):
         self.AssertRefused(self.Start(stdout="pipe"), "terminal")
 
     def testTermUnset(self):
@@ -42,7 +42,7 @@ class TEnvironmentTest(reliability_case.TReliabilityCase):
     def testTermDumb(self):
         self.AssertRefused(self.Start(env=RunEnv(TERM="dumb")), "dumb")
 
-    def testTerminalThatCannotPlaceItsCursor(self):
+    def testNoCursorAddressing(self):
         with tempfile.TemporaryDirectory() as folder:
             source = os.path.join(folder, "nocup.src")
             with open(source, "w") as entry:
@@ -87,7 +87,7 @@ class TEnvironmentTest(reliability_case.TReliabilityCase):
         self.assertIn("Alt-X Exit", run.Screen.Row(row), run.Screen.Dump())
         self.assertIn("Available Heap block:", run.Screen.Row(row), run.Screen.Dump())
 
-    def testZeroByZeroWindowTakesTheTerminalsDescription(self):
+    def testZeroSizeTakesTerminfo(self):
         run = self.Start(cols=80, rows=24, window=(0, 0))
         run.WaitMainScreen()
         run.Settle()
@@ -97,7 +97,7 @@ class TEnvironmentTest(reliability_case.TReliabilityCase):
         self.assertEqual(run.WaitStatus("exited").Number, 0)
         self.AssertRestored(run)
 
-    def testZeroByZeroWindowTakesLinesAndColumns(self):
+    def testZeroSizeTakesLinesCols(self):
         run = self.Start(cols=100, rows=30, window=(0, 0), env=RunEnv(LINES="30", COLUMNS="100"))
         run.WaitMainScreen()
         run.Settle()
@@ -109,7 +109,7 @@ class TEnvironmentTest(reliability_case.TReliabilityCase):
         self.assertEqual(run.WaitStatus("exited").Number, 0)
         self.AssertRestored(run)
 
-    def testZeroByZeroWindowTakesNoHostileSize(self):
+    def testZeroSizeRefusesHostile(self):
         # Sizes by name are decimal digits, and no more than any real terminal has: anything
         # else is no size, and the next source is taken (terminfo's 80 x 24 for
         # xterm-256color). The terminfo library must not read the variables its own way.
@@ -147,7 +147,7 @@ class TEnvironmentTest(reliability_case.TReliabilityCase):
         run = self.RunsThrough(env=RunEnv(LANG="C", LC_ALL="C"))
         self.assertEqual(run.Screen.HighBytes, 0, "it sent bytes a non-UTF-8 terminal cannot show")
 
-    def testWithoutAnAlternateScreenTheShellGetsACleanScreen(self):
+    def testNoAltScreenLeavesItClear(self):
         # The Linux console and the DEC terminals keep what a program drew; the cursor is
         # left where the shell's next line starts cleanly.
         for term in ("linux", "vt100"):
@@ -163,7 +163,7 @@ class TEnvironmentTest(reliability_case.TReliabilityCase):
                                  "the program's screen is left on the terminal")
                 self.assertEqual((run.Screen.X, run.Screen.Y), (0, 0))
 
-    def testTerminalsOfAnotherKindGetTheirOwnStrings(self):
+    def testOtherKindsGetOwnStrings(self):
         # A VT52, an ADM-3A, a Wyse 50 and an HP 2621 take no ESC [ sequence: what the program
         # sends them comes from their entries, from the start to the restore.
         for term in ("vt52", "adm3a", "wy50", "hp2621"):

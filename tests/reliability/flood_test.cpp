@@ -26,7 +26,7 @@ class TCountingApp : public TSaverApp {
 constexpr int burst = 100'000;
 constexpr int chunk = 1000;
 
-TEST(InputFloodTest, AMouseBurstEndsTheSaverOnceAndTheRestReachTheMainScreen) {
+TEST(InputFloodTest, AMouseBurstEndsTheSaverOnce) {
     THarness h;
     auto saverApp = std::make_unique<TCountingApp>(h.Driver);
     TCountingApp& app = *saverApp;

@@ -1,6 +1,9 @@
 # The free-heap figure of the real program in a pseudo-terminal: it falls while the pop-up
 # time dialog is open and rises again when the dialog closes, since every freed block counts
-# as free at once; and opening and closing the dialog again brings it back to the same figure.
+# as free at once; and opening and closing the dialog again brings it back to about the same
+# figure. Not exactly: a buffer that grows with what the terminal sent in the meantime (the
+# events waiting, the frame being composed) may take a few bytes more or less than the first
+# time, so only a change of a good part of what the dialog takes would be a leak.
 import re
 
 import reliability_case
@@ -28,7 +31,7 @@ class THeapFigureTest(reliability_case.TReliabilityCase):
         run.WaitFor(lambda: run.Screen.Find(DIALOG_TITLE) is None, 10, "the dialog to close")
         run.Settle()
 
-    def testTheFigureRisesWhenTheDialogCloses(self):
+    def testRisesWhenTheDialogCloses(self):
         # Long enough that the saver stays away while the figures are read.
         run = self.Start([self.Program, "--idle", "900"])
         run.WaitMainScreen()
@@ -40,10 +43,14 @@ class THeapFigureTest(reliability_case.TReliabilityCase):
         closed = self.Figure(run)
         self.assertLess(open_figure, start, "the figure did not fall when the dialog opened")
         self.assertGreater(closed, open_figure, "the figure did not rise when the dialog closed")
+        dialog = closed - open_figure
         self.OpenDialog(run)
-        self.assertEqual(self.Figure(run), open_figure, "the dialog open again")
+        open_again = self.Figure(run)
+        self.assertLess(abs(open_again - open_figure), dialog // 4, "the dialog open again")
         self.CloseDialog(run)
-        self.assertEqual(self.Figure(run), closed, "the dialog closed again")
+        closed_again = self.Figure(run)
+        self.assertGreater(closed_again, open_again, "the figure did not rise the second time")
+        self.assertLess(abs(closed_again - closed), dialog // 4, "the dialog closed again")
         run.Send(b"\x1bx")
         self.assertEqual(run.WaitStatus("exited").Number, 0)
         self.AssertRestored(run)

@@ -4,7 +4,7 @@ import reliability_case
 
 
 class THeapOverflowTest(reliability_case.TReliabilityCase):
-    def testExhaustedMemoryEndsWith203AndRestoresTheTerminal(self):
+    def testExhaustionEndsWith203(self):
         run = self.StartMainScreen()
         run.Send(b"\x1b[24~")  # F12
         self.assertEqual(run.WaitStatus("exited").Number, 203)

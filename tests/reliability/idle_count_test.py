@@ -24,7 +24,7 @@ class TIdleCountTest(reliability_case.TReliabilityCase):
         run.Send(data)
         return sent
 
-    def testAKeyJustAfterAChangeBringsTheSaverAtTheSixth(self):
+    def testKeyAfterChangeSaverAtSixth(self):
         run = self.StartMainScreen()
         run.Settle()
         sent = self.SendJustAfterAChange(run, b"a")

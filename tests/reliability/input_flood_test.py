@@ -47,7 +47,7 @@ class TInputFloodTest(reliability_case.TReliabilityCase):
         self.assertEqual(run.WaitStatus("exited", timeout).Number, 0)
         self.AssertRestored(run)
 
-    def testEightMegabytesPastedOnTheMainScreen(self):
+    def testEightMBPastedOnMainScreen(self):
         run, before = self.StartFlooded()
         run.Send(b"\x1b[200~" + b"abc\r" * (2 * MEGABYTE) + b"\x1b[201~", timeout=300)
         # The menu opening shows the program got through the paste to the key after it.
@@ -58,7 +58,7 @@ class TInputFloodTest(reliability_case.TReliabilityCase):
         run.WaitFor(lambda: run.Screen.Find("Screensaver") is None, 20, "Esc to close the menu")
         self.AssertEndsOnAltX(run)
 
-    def testEightMegabytesPastedIntoTheDialog(self):
+    def testEightMBPastedInTheDialog(self):
         run, before = self.StartFlooded()
         self.OpenDialog(run)
         run.Send(b"\x1b[200~" + b"0000000900" + b"9" * (8 * MEGABYTE) + b"\x1b[201~",
@@ -68,7 +68,7 @@ class TInputFloodTest(reliability_case.TReliabilityCase):
         self.AssertHeldLittle(run, before)
         self.AssertEndsOnAltX(run)
 
-    def testEightMegabytesOfDigitsTypedIntoTheDialog(self):
+    def testEightMBTypedInTheDialog(self):
         run, before = self.StartFlooded()
         self.OpenDialog(run)
         run.Send(b"7" * (8 * MEGABYTE), timeout=300)
@@ -77,7 +77,7 @@ class TInputFloodTest(reliability_case.TReliabilityCase):
         self.AssertHeldLittle(run, before)
         self.AssertEndsOnAltX(run)
 
-    def testAPasteWithoutItsEndLetsGoOfTheKeysAndTheMouse(self):
+    def testEndlessPasteLetsGo(self):
         run = self.StartMainScreen()
         run.Send(b"\x1b[200~hello")
         run.Settle()

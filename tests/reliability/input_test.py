@@ -75,7 +75,7 @@ class TInputTest(reliability_case.TReliabilityCase):
         self.AssertSwallowedWhole(Pieces)
 
     # Floods.
-    def testAMegabytePastedIntoTheDialogKeepsItsFirstTenCharacters(self):
+    def testAMegabytePasteKeepsTenChars(self):
         run = self.StartMainScreen()
         run.Send(b"\x1bfs")
         run.WaitText("Pop up after")
@@ -98,7 +98,7 @@ class TInputTest(reliability_case.TReliabilityCase):
         self.assertEqual(run.WaitStatus("exited").Number, 0)
         self.AssertRestored(run)
 
-    def testAHundredThousandMouseMovementsEndTheSaverOnce(self):
+    def testAHundredThousandMovesEndItOnce(self):
         run = self.StartMainScreen()
         run.WaitSaver()
         cols, rows = run.Screen.Cols, run.Screen.Rows

@@ -59,7 +59,7 @@ class TKeysTest(reliability_case.TReliabilityCase):
                 self.assertEqual(status.Number, 0)
                 self.AssertRestored(run)
 
-    def testCtrlZInTheSaverUnderJobControlEndsItOnly(self):
+    def testCtrlZInTheSaverEndsItOnly(self):
         run = self.StartMainScreen(argv=[self.Program, "--idle", "1"])
         run.WaitSaver()
         run.Send(b"\x1a")

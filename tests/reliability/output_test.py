@@ -98,7 +98,7 @@ class TOutputTest(reliability_case.TReliabilityCase):
         self.AssertRestored(run)
         self.AssertFlagsAsFound(run)
 
-    def testNonBlockingRestoreWithAFullBuffer(self):
+    def testNonBlockingRestoreFullBuffer(self):
         for way, expected in (("Alt-X", ("exited", 0)), ("SIGTERM", ("signaled", signal.SIGTERM)),
                               ("SIGHUP", ("signaled", signal.SIGHUP))):
             with self.subTest(way=way):

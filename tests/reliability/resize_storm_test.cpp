@@ -57,7 +57,7 @@ using TStormParam = std::tuple<int, int>;  // case, last size
 
 class ResizeStormTest : public ::testing::TestWithParam<TStormParam> {};
 
-TEST_P(ResizeStormTest, FollowsEveryResizeAndEndsAsAFreshStart) {
+TEST_P(ResizeStormTest, EndsAsAFreshStart) {
     const TStormCase& c = stormCases[std::get<0>(GetParam())];
     const TPoint last = lastSizes[std::get<1>(GetParam())];
     std::string after;
@@ -100,7 +100,7 @@ TEST_P(ResizeStormTest, FollowsEveryResizeAndEndsAsAFreshStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FourScreens, ResizeStormTest,
+    , ResizeStormTest,
     ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(stormCases))),
                        ::testing::Range(0, static_cast<int>(std::size(lastSizes)))),
     [](const ::testing::TestParamInfo<TStormParam>& param) {

@@ -36,7 +36,7 @@ class TSetupTest(reliability_case.TReliabilityCase):
         self.assertEqual(run.WaitStatus("signaled").Number, signal.SIGTERM)
 
     # The cursor's shape.
-    def testTheCursorShapeOnlyFromARunThatSetIt(self):
+    def testCursorShapeOnlyIfItSetIt(self):
         def SaverAlone(run):
             run.WaitFor(lambda: run.Screen.AltActive, 20, "the saver")
             run.Send(b" ")
@@ -88,7 +88,7 @@ class TSetupTest(reliability_case.TReliabilityCase):
         self.assertGreater(out.rindex(META_RESTORE), out.rindex(META_ON),
                            f"not given back ({when})")
 
-    def testAnXtermSendsEscForMetaWhileItRuns(self):
+    def testXtermSendsEscForMeta(self):
         def AltX(run):
             self.AltX(run)
 
@@ -105,7 +105,7 @@ class TSetupTest(reliability_case.TReliabilityCase):
                 self.AssertMetaAround(run, name)
                 self.AssertRestored(run)
 
-    def testAStopGivesTheMetaSettingBackAndTakesItAgain(self):
+    def testAStopGivesMetaBackAndRetakes(self):
         run = self.StartMainScreen()
         run.Send(b"\x1a")
         self.assertEqual(run.WaitStatus("stopped").Number, signal.SIGTSTP)
@@ -143,7 +143,7 @@ class TSetupTest(reliability_case.TReliabilityCase):
         self.assertNotIn(b"1036", bytes(run.Output))
 
     # Half an alternate screen.
-    def testHalfAnAlternateScreenIsNeitherHalf(self):
+    def testHalfAnAltScreenIsNeitherHalf(self):
         folder = tempfile.mkdtemp(prefix="saver-terminfo-")
         self.addCleanup(shutil.rmtree, folder)
         source = os.path.join(folder, "half.src")

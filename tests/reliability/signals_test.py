@@ -66,7 +66,7 @@ class TSignalTest(reliability_case.TReliabilityCase):
         self.AssertEndedBy(run, signal.SIGHUP)
 
     # Stops.
-    def testCtrlZSuspendsAndFgRedrawsTheWholeScreen(self):
+    def testCtrlZSuspendsAndFgRedraws(self):
         run = self.StartMainScreen()
         run.Send(b"\x1a")
         self.assertEqual(run.WaitStatus("stopped").Number, signal.SIGTSTP)
@@ -77,7 +77,7 @@ class TSignalTest(reliability_case.TReliabilityCase):
         self.AssertTakenAgainAndRedrawn(run, stamp)
         self.ExitWithAltX(run)
 
-    def testKillTstpSuspendsAndContinueRedrawsTheWholeScreen(self):
+    def testKillTstpAndContinueRedraw(self):
         run = self.StartMainScreen()
         run.Kill(signal.SIGTSTP)
         self.assertEqual(run.WaitStatus("stopped").Number, signal.SIGTSTP)
@@ -88,7 +88,7 @@ class TSignalTest(reliability_case.TReliabilityCase):
         self.AssertTakenAgainAndRedrawn(run, stamp)
         self.ExitWithAltX(run)
 
-    def testKillStopAndContinueRedrawTheWholeScreen(self):
+    def testKillStopAndContinueRedraw(self):
         run = self.StartMainScreen()
         run.Kill(signal.SIGSTOP)
         self.assertEqual(run.WaitStatus("stopped").Number, signal.SIGSTOP)
@@ -115,7 +115,7 @@ class TSignalTest(reliability_case.TReliabilityCase):
         while time.monotonic() < deadline:
             run.Pump(deadline - time.monotonic())
 
-    def testKeysTypedWhileStoppedActBeforeTheIdleCount(self):
+    def testStoppedKeysActBeforeTheCount(self):
         # Stopped longer than the pop-up time, with Alt-F typed meanwhile: the key opens the
         # menu and counts as use; it must not be eaten by a saver that came at once.
         run = self.StartMainScreen(argv=[self.Program, "--idle", "2"])
@@ -130,7 +130,7 @@ class TSignalTest(reliability_case.TReliabilityCase):
         run.WaitFor(lambda: run.Screen.Find("Screensaver") is None, 10, "the menu to close")
         self.ExitWithAltX(run)
 
-    def testAStopLongerThanItsWaitCountsAsUse(self):
+    def testALongStopCountsAsUse(self):
         # Nothing typed; the stop itself is the sign that the user was away from the program.
         run = self.StartMainScreen(argv=[self.Program, "--idle", "2"])
         self.StopFor(run, 3.5)
@@ -144,7 +144,7 @@ class TSignalTest(reliability_case.TReliabilityCase):
         run.WaitMainScreen()
         self.ExitWithAltX(run)
 
-    def testABareContinueIsNoUseAndDrawsNothing(self):
+    def testABareContinueDrawsNothing(self):
         # SIGCONT with no stop before it (a supervisor's habit): the idle time runs on, and
         # the screen is not drawn again.
         run = self.StartMainScreen(argv=[self.Program, "--idle", "4"])
@@ -181,7 +181,7 @@ class TSignalTest(reliability_case.TReliabilityCase):
         self.ExitWithAltX(run)
         self.AssertShellScreenUntouchedSince(run, stamp)
 
-    def testStopsInTheSaverLeaveTheShellsScreenAlone(self):
+    def testStopsInTheSaverLeaveTheShell(self):
         # A stop may come between the drawing of a frame and its writing; what is left of the
         # frame must not land on the shell's screen after the continue. Few frames of the saver
         # change a cell, so it takes many stops to meet one.
@@ -203,7 +203,7 @@ class TSignalTest(reliability_case.TReliabilityCase):
     def ClockText(self, run):
         return run.Screen.Row(0)[-9:]
 
-    def testKeysTypedWhileStoppedArriveAndTheClockGoesOn(self):
+    def testKeysTypedWhileStoppedArrive(self):
         run = self.StartMainScreen()
         run.Kill(signal.SIGSTOP)
         self.assertEqual(run.WaitStatus("stopped").Number, signal.SIGSTOP)
@@ -218,7 +218,7 @@ class TSignalTest(reliability_case.TReliabilityCase):
         run.WaitFor(lambda: run.Screen.Find("Screensaver") is None, 10, "the menu to close")
         self.ExitWithAltX(run)
 
-    def testComingBackFromAStopStartsTheIdleTimeAgain(self):
+    def testComingBackRestartsTheIdleTime(self):
         run = self.StartMainScreen()
         run.Send(b"\x1a")
         self.assertEqual(run.WaitStatus("stopped").Number, signal.SIGTSTP)
@@ -238,7 +238,7 @@ class TSignalTest(reliability_case.TReliabilityCase):
         run.WaitMainScreen()
         self.ExitWithAltX(run)
 
-    def testTstpWithNoShellToStopItKeepsTheTerminal(self):
+    def testOrphanTstpKeepsTheTerminal(self):
         # As the session's leader, which a terminal emulator's -e makes it, the program's
         # process group has no shell above it, and the system does not stop it.
         run = self.StartMainScreen(job_control=False)
@@ -254,7 +254,7 @@ class TSignalTest(reliability_case.TReliabilityCase):
         script = f"trap '' {' '.join(names)}; exec \"$0\""
         return self.StartMainScreen(argv=["/bin/sh", "-c", script, self.Program])
 
-    def testSignalsTheCallerIgnoredStayIgnored(self):
+    def testIgnoredSignalsStayIgnored(self):
         names = ["HUP", "INT", "QUIT", "TERM", "USR1", "PIPE"]
         run = self.StartIgnoring(names)
         for name in names:
@@ -264,7 +264,7 @@ class TSignalTest(reliability_case.TReliabilityCase):
             self.assertTrue(run.Screen.AltActive, f"SIG{name} gave the terminal back")
         self.ExitWithAltX(run)
 
-    def testAHangupWithoutSighupIsNoNormalEnd(self):
+    def testHangupNoSighupIsNoNormalEnd(self):
         # The terminal goes away; SIGHUP, ignored, does not end the program, but the end of
         # its input does, with the status a shell shows for death by SIGHUP.
         run = self.StartIgnoring(["HUP"])

@@ -6,7 +6,7 @@ import reliability_case
 
 
 class TStackOverflowTest(reliability_case.TReliabilityCase):
-    def testStackOverflowEndsBySigsegvAndRestoresTheTerminal(self):
+    def testEndsBySigsegvRestoring(self):
         run = self.StartMainScreen()
         run.Send(b"\x1b[24~")  # F12
         status = run.WaitStatus("signaled")

@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(PopUpTimeDialogSecondsTest, TakesOnlyWholeNumbersFromTenToNineHundred) {
+TEST(PopUpTimeDialogSecondsTest, TakesWholeNumbersTenTo900) {
     const struct {
         const char* Text;
         uint16_t Result;  // from 77
@@ -35,7 +35,7 @@ TEST(PopUpTimeDialogSecondsTest, TakesOnlyWholeNumbersFromTenToNineHundred) {
     }
 }
 
-TEST(PopUpTimeDialogSecondsTest, ShowsTheCurrentValueWhichCloseKeeps) {
+TEST(PopUpTimeDialogSecondsTest, ShowsTheValueWhichCloseKeeps) {
     for (uint16_t start : {uint16_t{5}, uint16_t{10}, uint16_t{900}, uint16_t{65535}}) {
         SCOPED_TRACE(start);
         TPopUpTimeDialog dialog(start);
@@ -119,7 +119,7 @@ class TDialogRun {
 
 class PopUpTimeDialogRunTest : public ::testing::Test, public TDialogRun {};
 
-TEST_F(PopUpTimeDialogRunTest, IsCentredInTheApplicationWithItsControlsInPlace) {
+TEST_F(PopUpTimeDialogRunTest, IsCentredWithItsControlsInPlace) {
     std::string shown;
     uint8_t inputAttr = 0, helpAttr = 0, okAttr = 0;
     Execute(5, [&](TDialogRun& r) {

@@ -34,7 +34,7 @@ class ScreenSaverTest : public ::testing::Test {
     TScreenSaver* saver = nullptr;
 };
 
-TEST_F(ScreenSaverTest, CoversTheApplicationAndReseedsAtEachShowing) {
+TEST_F(ScreenSaverTest, CoversAllAndReseedsAtEachShowing) {
     const int seeds = h.Services.RandomizeCalls();
     Show();
     EXPECT_EQ(saver->GetBounds(), TRect(0, 0, 80, 25));
@@ -98,7 +98,7 @@ TEST_F(ScreenSaverTest, ADotOnTheCellJustBlankedStays) {
     EXPECT_EQ(h.Driver.AttrAt(10, 5), TSaverHost::AttrOfEntry(72));
 }
 
-TEST(ScreenSaverInputTest, AnyKeyOrMouseEventEndsItAndIsTakenAway) {
+TEST(ScreenSaverInputTest, AnyKeyOrMouseEndsItAndIsTaken) {
     const struct {
         const char* Name;
         bool Key;
@@ -282,7 +282,7 @@ class LargeScreenSaverTest : public ScreenSaverTest {
     LargeScreenSaverTest() : ScreenSaverTest(132, 50) {}
 };
 
-TEST_F(LargeScreenSaverTest, BlanksTheWholeScreenButDrawsOnlyInTheTopLeftGrid) {
+TEST_F(LargeScreenSaverTest, BlanksAllButDrawsInTheTopLeftGrid) {
     Show();
     EXPECT_EQ(saver->GetBounds(), TRect(0, 0, 132, 50));
     EXPECT_EQ(h.Driver.AttrAt(131, 49), blankAttr);

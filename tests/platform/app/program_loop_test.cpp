@@ -22,7 +22,7 @@ std::string Repeat(const std::string& piece, int times) {
 
 const std::string shade = "\u2591";  // code page 437 B0h, the desktop's pattern
 
-TEST(ProgramLoopTest, DrawsTheDesktopPatternBetweenTheTopAndBottomRows) {
+TEST(ProgramLoopTest, DrawsThePatternBetweenTopAndBottom) {
     for (int height : {25, 50}) {
         SCOPED_TRACE("80x" + std::to_string(height));
         THarness h(80, height);
@@ -41,7 +41,7 @@ TEST(ProgramLoopTest, DrawsTheDesktopPatternBetweenTheTopAndBottomRows) {
     }
 }
 
-TEST(ProgramLoopTest, WaitingMakesOneIdlePassAtEachChangeOfTheSecond) {
+TEST(ProgramLoopTest, WaitingIdlesOnceAtEachSecond) {
     THarness h;
     // Half a second past, so the first wait is half as long as the others.
     h.Services.SetTimeOfDay(12, 0, 0, 50);
@@ -66,7 +66,7 @@ TEST(ProgramLoopTest, WaitingMakesOneIdlePassAtEachChangeOfTheSecond) {
 
 // The framework has no clock of its own to show: with no view asking to be woken, it waits
 // for input alone.
-TEST(ProgramLoopTest, WithNoWakeUpAskedForTheProgramWaitsForInputAlone) {
+TEST(ProgramLoopTest, WithNoWakeUpItWaitsForInputAlone) {
     THarness h;
     TTestApp app(h.Driver);
     app.WakeEachSecond = false;
@@ -96,7 +96,7 @@ TEST(ProgramLoopTest, AWakeUpBringsAnIdlePassForward) {
     EXPECT_EQ(app.IdleTimes[3], 2000);
 }
 
-TEST(ProgramLoopTest, AWakeUpAskedForAfterAWaitIsNotLostToTheOneThatEndedIt) {
+TEST(ProgramLoopTest, AWakeUpAskedAfterAWaitIsNotLost) {
     SCOPED_TRACE("a view that asks when the empty event comes, after the wait of the second");
     THarness h;
     TTestApp app(h.Driver);
@@ -219,7 +219,7 @@ TEST(ProgramLoopTest, IdlePassesGoOnWhileAModalViewRuns) {
     EXPECT_EQ(h.Row(5), Repeat(shade, 80)) << "the box is gone again";
 }
 
-TEST(ProgramLoopTest, TheEndOfInputEndsAModalViewAndThenTheProgram) {
+TEST(ProgramLoopTest, EndOfInputEndsAModalViewThenAll) {
     THarness h;
     TBoxApp app(h.Driver);
     h.Driver.Key(kbF3);
@@ -231,7 +231,7 @@ TEST(ProgramLoopTest, TheEndOfInputEndsAModalViewAndThenTheProgram) {
     EXPECT_TRUE(h.Driver.InputClosed());
 }
 
-TEST(ProgramLoopTest, TheStatusLineTakesKeysAndClicksBeforeAModalView) {
+TEST(ProgramLoopTest, StatusLineGoesBeforeAModalView) {
     THarness h;
     TBoxApp app(h.Driver, true);
     h.Driver.Key(kbF3);

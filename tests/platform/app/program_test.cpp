@@ -19,7 +19,7 @@ void PlayToNextInput(THarness& h) {
     h.Services.MicroWait(0, 1);
 }
 
-TEST(ProgramTest, FetchTakesAPutBackEventThenTheInputInTheOrderItCame) {
+TEST(ProgramTest, FetchTakesAPutBackEventThenInput) {
     THarness h;
     TTestApp app(h.Driver);
     h.Driver.Type("k");
@@ -47,7 +47,7 @@ TEST(ProgramTest, FetchTakesAPutBackEventThenTheInputInTheOrderItCame) {
 }
 
 // What one read of a terminal brings reaches the views in its order, keys and clicks mixed.
-TEST(ProgramTest, KeysAndClicksThatArriveTogetherAreHandledInTheirOrder) {
+TEST(ProgramTest, KeysAndClicksOfOneReadKeepTheirOrder) {
     THarness h;
     TTestApp app(h.Driver);
     std::vector<uint16_t> seen;
@@ -62,7 +62,7 @@ TEST(ProgramTest, KeysAndClicksThatArriveTogetherAreHandledInTheirOrder) {
 
 // Which keys repaint or suspend is the program's choice, through the driver's operations, in
 // the event fetch and in the direct key poll alike.
-TEST(ProgramTest, CtrlLRepaintsAndGoesOnCtrlZSuspendsAndIsUsedUp) {
+TEST(ProgramTest, CtrlLRepaintsCtrlZSuspends) {
     THarness h;
     TTestApp app(h.Driver);
     std::vector<TKeyCode> keys;
@@ -78,7 +78,7 @@ TEST(ProgramTest, CtrlLRepaintsAndGoesOnCtrlZSuspendsAndIsUsedUp) {
     EXPECT_EQ(h.Driver.Suspends(), 1);
 }
 
-TEST(ProgramTest, TheDirectKeyPollKeepsTheSameKeysForTheTerminal) {
+TEST(ProgramTest, DirectKeyPollKeepsTheTerminalKeys) {
     THarness h;
     TTestApp app(h.Driver);
     h.Driver.Key(kbCtrlZ, kbCtrlShift);
@@ -128,7 +128,7 @@ class TProbeView : public TView {
     bool& deleted_;
 };
 
-TEST(ProgramTest, ValidViewRefusesMissingViewsLowMemoryAndInvalidViews) {
+TEST(ProgramTest, ValidViewRefusesMissingLowAndInvalid) {
     struct TCase {
         const char* Name;
         bool MakeView;
@@ -162,7 +162,7 @@ TEST(ProgramTest, ValidViewRefusesMissingViewsLowMemoryAndInvalidViews) {
     }
 }
 
-TEST(ProgramTest, DirectPollsNeitherWaitNorIdleAndBothReportTheEndOfInput) {
+TEST(ProgramTest, DirectPollsDoNotWaitAndReportTheEnd) {
     THarness h;
     TTestApp app(h.Driver);
     h.Driver.Key(kbEnter);
@@ -208,7 +208,7 @@ TEST(ProgramTest, DirectPollsApplyAResizeFirst) {
 
 // A loop that polls for itself (an animation's) shows what it drew when it waits through the
 // runtime, and never at a poll: a terminal then gets one frame a wake-up, not one a pass.
-TEST(ProgramTest, DirectPollsShowNothingAndTheLoopsWaitShowsTheFrame) {
+TEST(ProgramTest, OnlyTheLoopsWaitShowsTheFrame) {
     THarness h;
     TTestApp app(h.Driver);
     const int before = h.Driver.Flushes();
@@ -251,7 +251,7 @@ class TListener : public TView {
     int number_;
 };
 
-TEST(ProgramTest, IdleWorkBroadcastsAChangeOfTheEnabledCommandsOnce) {
+TEST(ProgramTest, IdleBroadcastsACommandSetChangeOnce) {
     THarness h;
     TTestApp app(h.Driver);
     auto* listener = new TListener(0);

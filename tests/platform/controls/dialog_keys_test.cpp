@@ -98,7 +98,7 @@ const TKeyCase keyCases[] = {
 
 class DialogKeysTest : public testing::TestWithParam<TKeyCase> {};
 
-TEST_P(DialogKeysTest, FollowsTheFocusAndKeyRules) {
+TEST_P(DialogKeysTest, Keys) {
     const TKeyCase& c = GetParam();
     SCOPED_TRACE(c.Name);
     TDialogFixture f;
@@ -141,7 +141,7 @@ TEST_P(DialogKeysTest, FollowsTheFocusAndKeyRules) {
     EXPECT_EQ(defaults, expectedDefaults);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DialogKeysTest, testing::ValuesIn(keyCases),
+INSTANTIATE_TEST_SUITE_P(, DialogKeysTest, testing::ValuesIn(keyCases),
                          [](const testing::TestParamInfo<TKeyCase>& param) {
                              return TestName(param.param.Name);
                          });

@@ -113,7 +113,7 @@ TEST(DialogLookTest, GivesEachPartItsColourInEveryPalette) {
     }
 }
 
-TEST(DialogLookTest, OnlyTheSelectedWindowHasADoubleFrameAndTheIcon) {
+TEST(DialogLookTest, OnlySelectedHasDoubleFrameAndIcon) {
     THarness h;
     TControlsTestApp app(h.Driver);
     auto* back = new TWindow(TRect(2, 2, 22, 8), "Back");

@@ -65,7 +65,7 @@ const TEditCase editCases[] = {
 
 class InputLineEditTest : public testing::TestWithParam<TEditCase> {};
 
-TEST_P(InputLineEditTest, EditsTheText) {
+TEST_P(InputLineEditTest, Edits) {
     const TEditCase& c = GetParam();
     SCOPED_TRACE(c.Name);
     TDialogFixture f(c.Initial);
@@ -95,12 +95,12 @@ TEST_P(InputLineEditTest, EditsTheText) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, InputLineEditTest, testing::ValuesIn(editCases),
+INSTANTIATE_TEST_SUITE_P(, InputLineEditTest, testing::ValuesIn(editCases),
                          [](const testing::TestParamInfo<TEditCase>& param) {
                              return TestName(param.param.Name);
                          });
 
-TEST(InputLineTest, ShowsTheCursorWhereTypingGoesOnlyWhileFocused) {
+TEST(InputLineTest, ShowsTheCursorOnlyWhileFocused) {
     TDialogFixture f("5");
     THeadlessDriver& d = f.H.Driver;
     bool visibleOnHelp = true, visibleIn = false;

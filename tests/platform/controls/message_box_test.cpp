@@ -32,7 +32,7 @@ class MessageBoxTest : public testing::Test {
     TControlsTestApp App{H.Driver};
 };
 
-TEST_F(MessageBoxTest, ShowsTheOutOfMemoryReportCentredOnTheDesktop) {
+TEST_F(MessageBoxTest, ShowsTheOutOfMemoryReportCentred) {
     std::string block;
     uint8_t title = 0, text = 0, buttonText = 0, buttonHot = 0;
     bool onDesktop = false;
@@ -105,7 +105,7 @@ const TBoxCase boxCases[] = {
 };
 // clang-format on
 
-TEST(MessageBoxKindsTest, TitlesByKindAndReturnsTheClosingCommand) {
+TEST(MessageBoxKindsTest, TitlesByKindReturnsTheCommand) {
     for (const TBoxCase& c : boxCases) {
         SCOPED_TRACE(c.Name);
         THarness h;

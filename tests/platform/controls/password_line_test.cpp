@@ -108,7 +108,7 @@ const TEditCase editCases[] = {
 
 class PasswordLineEditTest : public testing::TestWithParam<TEditCase> {};
 
-TEST_P(PasswordLineEditTest, KeepsTheText) {
+TEST_P(PasswordLineEditTest, Keeps) {
     const TEditCase& c = GetParam();
     SCOPED_TRACE(c.Name);
     TPasswordFixture f;
@@ -118,7 +118,7 @@ TEST_P(PasswordLineEditTest, KeepsTheText) {
     EXPECT_EQ(secret, c.Secret);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PasswordLineEditTest, testing::ValuesIn(editCases),
+INSTANTIATE_TEST_SUITE_P(, PasswordLineEditTest, testing::ValuesIn(editCases),
                          [](const testing::TestParamInfo<TEditCase>& param) {
                              return TestName(param.param.Name);
                          });

@@ -50,7 +50,7 @@ TEST(Cp437Test, KnownCharacters) {
     }
 }
 
-TEST(Cp437Test, ReadingAcceptsAsciiAndRefusesWhatTheCodePageLacks) {
+TEST(Cp437Test, ReadingRefusesWhatThePageLacks) {
     uint8_t ch = 0x55;
     for (char32_t cp = 0x20; cp <= 0x7E; ++cp) {
         ASSERT_TRUE(UnicodeToCp437(cp, ch));
@@ -138,7 +138,7 @@ TEST(Cp437Test, EncodeUtf8GivesTheBytesOfEachLength) {
     }
 }
 
-TEST(Cp437Test, DecodeUtf8ReadsWhatEncodeWritesAndRefusesTheIllFormed) {
+TEST(Cp437Test, DecodeUtf8ReadsEncodedRefusesIllFormed) {
     for (const char32_t cp : {char32_t{0}, char32_t{0x41}, char32_t{0x7FF}, char32_t{0x800},
                               char32_t{0xFFFD}, char32_t{0x10000}, char32_t{0x10FFFF}}) {
         SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<uint32_t>(cp));

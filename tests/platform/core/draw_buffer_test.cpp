@@ -30,7 +30,7 @@ TEST_F(DrawBufferTest, StartsBlankInLightGrey) {
     EXPECT_EQ(b[width - 1], (TScreenCell{' ', 0x07}));
 }
 
-TEST_F(DrawBufferTest, MoveCharWithZeroKeepsCharactersOrAttributes) {
+TEST_F(DrawBufferTest, MoveCharZeroKeepsCharOrAttribute) {
     b.MoveChar(0, 'x', 0x1E, 6);
     b.MoveChar(1, 0, 0x70, 2);
     b.MoveChar(3, 'y', 0, 2);
@@ -76,7 +76,7 @@ TEST_F(DrawBufferTest, MoveStrReturnsTheCellsItWrote) {
     EXPECT_EQ(b.MoveStr(0, "", 0x70), 0);
 }
 
-TEST_F(DrawBufferTest, MoveCStrDrawsTheMarkedPartsInTheHighAttribute) {
+TEST_F(DrawBufferTest, MoveCStrDrawsMarkedPartsHigh) {
     const struct {
         const char* Name;
         const char* Text;
@@ -123,7 +123,7 @@ TEST_F(DrawBufferTest, MoveBufCopiesCellsAndClips) {
     EXPECT_EQ(b[1], cells[2]);
 }
 
-TEST_F(DrawBufferTest, PutCharAndPutAttributeChangeOneCellAndIgnoreOutOfRange) {
+TEST_F(DrawBufferTest, PutCharAndAttributeChangeOneCell) {
     b.PutChar(3, 'Q');
     b.PutAttribute(3, 0x5A);
     b.PutChar(-1, 'X');

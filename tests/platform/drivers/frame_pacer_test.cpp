@@ -79,7 +79,8 @@ const TPacerCase pacerCases[] = {
 
 class FramePacerTest : public testing::TestWithParam<TPacerCase> {};
 
-TEST_P(FramePacerTest, SleepsWhenItShould) {
+TEST_P(FramePacerTest, Sleeps) {
+    SCOPED_TRACE(GetParam().Name);
     TFramePacer pacer;
     int index = 0;
     for (const TStep& step : GetParam().Steps) {
@@ -97,7 +98,7 @@ TEST_P(FramePacerTest, SleepsWhenItShould) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FramePacerTest, testing::ValuesIn(pacerCases),
+INSTANTIATE_TEST_SUITE_P(, FramePacerTest, testing::ValuesIn(pacerCases),
                          [](const testing::TestParamInfo<TPacerCase>& param) {
                              return TestName(param.param.Name);
                          });

@@ -78,7 +78,7 @@ const TKeyCase keyCases[] = {
     {"alt space", "\x1b ", kbAltSpace, kbAltShift},
     {"alt backspace", "\x1b\x7f", kbAltBack, kbAltShift},
     {"alt enter", "\x1b\r", kbAltEnter, kbAltShift},
-    {"alt shift O after its timeout", "\x1bO", kbAltO, kbAltShift | kbShift},
+    {"alt shift O timed out", "\x1bO", kbAltO, kbAltShift | kbShift},
     // Control characters.
     {"ctrl a", "\x01", kbCtrlA, kbCtrlShift},
     {"ctrl x", "\x18", kbCtrlX, kbCtrlShift},
@@ -89,7 +89,7 @@ const TKeyCase keyCases[] = {
     {"line feed is ctrl enter", "\n", kbCtrlEnter, kbCtrlShift},
     {"delete is backspace", "\x7f", kbBack},
     {"ctrl h is backspace", "\x08", kbBack},
-    {"lone esc after its timeout", "\x1b", kbEsc},
+    {"lone esc timed out", "\x1b", kbEsc},
     // Text.
     {"letter", "a", 0x1E61},
     {"capital", "A", 0x1E41},
@@ -112,7 +112,7 @@ const TKeyCase keyCases[] = {
 
 class DecoderKeysTest : public testing::TestWithParam<TKeyCase> {};
 
-TEST_P(DecoderKeysTest, GiveTheirPcCode) {
+TEST_P(DecoderKeysTest, PcCode) {
     const TKeyCase& c = GetParam();
     const std::vector<TEvent> events = Decode(c.Bytes);
     if (c.Code == kbNoKey) {
@@ -126,7 +126,7 @@ TEST_P(DecoderKeysTest, GiveTheirPcCode) {
     EXPECT_FALSE(events[0].KeyDown.Pasted);
 }
 
-TEST_P(DecoderKeysTest, GiveTheSameWhenTheBytesComeOneByOne) {
+TEST_P(DecoderKeysTest, ByteByByte) {
     const TKeyCase& c = GetParam();
     TInputDecoder decoder;
     for (std::size_t i = 0; i < c.Bytes.size(); ++i) {
@@ -142,7 +142,7 @@ TEST_P(DecoderKeysTest, GiveTheSameWhenTheBytesComeOneByOne) {
     }
 }
 
-TEST_P(DecoderKeysTest, LeaveWhatFollowsThemAlone) {
+TEST_P(DecoderKeysTest, LeaveTheRest) {
     const TKeyCase& c = GetParam();
     // These wait for their timeout; ESC X with more after it begins a terminal's string.
     if (c.Bytes == "\x1b" || c.Bytes == "\x1bO" || c.Bytes == "\x1bX") return;
@@ -152,7 +152,7 @@ TEST_P(DecoderKeysTest, LeaveWhatFollowsThemAlone) {
     EXPECT_EQ(events.size(), c.Code == kbNoKey ? 1u : 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DecoderKeysTest, testing::ValuesIn(keyCases),
+INSTANTIATE_TEST_SUITE_P(, DecoderKeysTest, testing::ValuesIn(keyCases),
                          [](const testing::TestParamInfo<TKeyCase>& param) {
                              std::string name;
                              for (const char* p = param.param.Name; *p != '\0'; ++p) {
@@ -206,7 +206,7 @@ TEST(DecoderTest, EscEscIsEscThenWhatFollows) {
     }
 }
 
-TEST(DecoderTest, AnUnfinishedSequenceIsDroppedAtItsTimeoutNotTyped) {
+TEST(DecoderTest, AnUnfinishedSequenceTimesOutUntyped) {
     TInputDecoder decoder;
     decoder.Feed("\x1b[1;5", 0);
     EXPECT_EQ(decoder.Deadline(), TInputDecoder::escTimeoutMs);
@@ -218,7 +218,7 @@ TEST(DecoderTest, AnUnfinishedSequenceIsDroppedAtItsTimeoutNotTyped) {
     EXPECT_EQ(events[0].KeyDown.KeyCode, 0x2D78);
 }
 
-TEST(DecoderTest, ASequenceBrokenOffByAControlDropsWhatCameBefore) {
+TEST(DecoderTest, AControlDropsABrokenOffSequence) {
     const std::vector<TEvent> events = Decode("\x1b[12\x01");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].KeyDown.KeyCode, kbCtrlA);
@@ -263,7 +263,7 @@ constexpr TKeyCode kbQ = 0x1071;
 
 // What a terminal sends of its own, a reply or a string, carries no keys however long and
 // however split, and neither does any part of a sequence too long to be a key.
-TEST(DecoderTest, TerminalStringsAndOverLongSequencesAreDroppedWhole) {
+TEST(DecoderTest, StringsAndOverLongSequencesGoWhole) {
     const std::string longCsi = "\x1b[" + std::string(600, '1');
     const TDroppedCase cases[] = {
         {"OSC colour report ended by ST", {{"\x1b]11;rgb:1e1e/1e1e/2e2e\x1b\\q"}}, {kbQ}},

@@ -57,12 +57,12 @@ void ExpectCharacter(const std::vector<TEvent>& events, const TTextCase& c, bool
     EXPECT_EQ(events[0].KeyDown.Pasted, pasted);
 }
 
-TEST_P(DecoderTextTest, IsAKeyWithItsBytes) {
+TEST_P(DecoderTextTest, IsAKey) {
     const TTextCase& c = GetParam();
     ExpectCharacter(Decode(c.Bytes, c.Utf8), c);
 }
 
-TEST_P(DecoderTextTest, IsTheSameInAnySplitOfReads) {
+TEST_P(DecoderTextTest, AnySplit) {
     const TTextCase& c = GetParam();
     for (std::size_t cut = 1; cut < c.Bytes.size(); ++cut) {
         SCOPED_TRACE("cut after byte " + std::to_string(cut));
@@ -76,12 +76,23 @@ TEST_P(DecoderTextTest, IsTheSameInAnySplitOfReads) {
     }
 }
 
-TEST_P(DecoderTextTest, KeepsItsBytesInAPaste) {
+TEST_P(DecoderTextTest, SlowLine) {
+    const TTextCase& c = GetParam();
+    if (c.Bytes.size() < 2) return;
+    TInputDecoder decoder(c.Utf8);
+    decoder.Feed(c.Bytes.substr(0, 1), 0);
+    EXPECT_EQ(decoder.Deadline(), TInputDecoder::openIdleMs);
+    decoder.Expire(TInputDecoder::openIdleMs - 1);
+    decoder.Feed(c.Bytes.substr(1), TInputDecoder::openIdleMs - 1);
+    ExpectCharacter(TakeAll(decoder), c);
+}
+
+TEST_P(DecoderTextTest, InAPaste) {
     const TTextCase& c = GetParam();
     ExpectCharacter(Decode("\x1b[200~" + c.Bytes + "\x1b[201~", c.Utf8), c, true);
 }
 
-TEST_P(DecoderTextTest, WithEscBeforeItIsAltAndNoText) {
+TEST_P(DecoderTextTest, AfterEsc) {
     const TTextCase& c = GetParam();
     const std::vector<TEvent> events = Decode("\x1b" + c.Bytes, c.Utf8);
     ASSERT_EQ(events.size(), 1u);
@@ -90,13 +101,13 @@ TEST_P(DecoderTextTest, WithEscBeforeItIsAltAndNoText) {
     EXPECT_EQ(events[0].KeyDown.TextLength, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, DecoderTextTest, testing::ValuesIn(textCases),
+INSTANTIATE_TEST_SUITE_P(, DecoderTextTest, testing::ValuesIn(textCases),
                          [](const testing::TestParamInfo<TTextCase>& param) {
                              return TestName(param.param.Name);
                          });
 
 // Text runs: each character one event, in order, combining marks apart from their letters.
-TEST(DecoderTextTest, RunsGiveOneEventEach) {
+TEST(DecoderTextCasesTest, RunsGiveOneEventEach) {
     struct TCase {
         const char* Name;
         std::string Bytes;
@@ -121,9 +132,26 @@ TEST(DecoderTextTest, RunsGiveOneEventEach) {
     }
 }
 
+// Half a character that the line never completes is dropped after the silence, and what comes
+// next is read afresh.
+TEST(DecoderTextCasesTest, HalfCharLetsGo) {
+    TInputDecoder decoder;
+    decoder.Feed("\xe4\xb8", 0);
+    decoder.Expire(TInputDecoder::openIdleMs);
+    EXPECT_FALSE(decoder.HasEvents());
+    EXPECT_EQ(decoder.Deadline(), -1);
+    decoder.Feed(
+        "\xad"
+        "q",
+        TInputDecoder::openIdleMs + 1);
+    const std::vector<TEvent> events = TakeAll(decoder);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].KeyDown.TextView(), "q");
+}
+
 // Control characters and keys from sequences are keys but no text; the C1 controls, which no
 // keyboard sends, are nothing at all.
-TEST(DecoderTextTest, KeysThatAreNoCharacterHaveNoText) {
+TEST(DecoderTextCasesTest, KeysThatAreNoCharacterHaveNoText) {
     struct TCase {
         const char* Name;
         std::string Bytes;

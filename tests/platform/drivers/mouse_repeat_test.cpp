@@ -148,7 +148,7 @@ TEST(EventStreamTest, PollsTakeTheFrontOnlyWhenItIsOfTheirKind) {
     EXPECT_FALSE(stream.Waiting());
 }
 
-TEST(EventStreamTest, TheEndComesAfterEverythingBeforeItAndStays) {
+TEST(EventStreamTest, TheEndComesLastAndStays) {
     TEventStream stream;
     stream.Push(Press({1, 1}), 0);
     stream.End();

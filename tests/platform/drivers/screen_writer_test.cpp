@@ -373,7 +373,7 @@ TEST(ScreenWriterTest, RedrawsEverythingAfterInvalidateOrResize) {
 
 // Whether the terminal shows the screen already is what decides a sleep of the screensaver's
 // loop: it must say so exactly when a frame would send nothing.
-TEST(ScreenWriterTest, ShowsTheScreenExactlyWhenAFrameWouldSendNothing) {
+TEST(ScreenWriterTest, ShowsExactlyWhenAFrameSendsNothing) {
     TTerminalInfo info = Xterm();
     info.CursorShape = true;
     TScreen screen(6, 3);
@@ -432,7 +432,7 @@ struct TShownLetters {
     TScreenWriter Writer;
 };
 
-TEST(ScreenWriterEraseTest, ErasesRunsOfBlanksWhereThatIsShorter) {
+TEST(ScreenWriterEraseTest, ErasesBlankRunsWhereShorter) {
     TTerminalInfo noBce = Xterm();
     noBce.BackColorErase = false;
     struct TCase {
@@ -518,7 +518,7 @@ TEST(ScreenWriterEraseTest, ClearsAScreenThatIsMostlyOneBlank) {
 
 // What a frame costs beyond its bytes: the cells compared are those written since the last
 // frame, however large the screen.
-TEST(ScreenWriterTouchTest, ComparesOnlyTheCellsWrittenSinceTheLastFrame) {
+TEST(ScreenWriterTouchTest, ComparesOnlyCellsWrittenSinceAFrame) {
     TScreen screen(1000, 300);
     TScreenWriter writer(Xterm(), true, smCO80, 1000, 300);
     Frame(writer, screen);

@@ -35,7 +35,7 @@ class TerminalDriverTest : public TPtyTest {
     }
 };
 
-TEST_F(TerminalDriverTest, TakesRawModeAndTheRestorePutsTheTerminalBack) {
+TEST_F(TerminalDriverTest, TakesRawModeAndRestoreGivesItBack) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     const termios raw = Current();
@@ -58,7 +58,7 @@ TEST_F(TerminalDriverTest, TakesRawModeAndTheRestorePutsTheTerminalBack) {
     }
 }
 
-TEST_F(TerminalDriverTest, WithoutPasteAndWrapNeitherIsSwitchedNorSwitchedBack) {
+TEST_F(TerminalDriverTest, WithoutPasteAndWrapTouchesNeither) {
     TTerminalOptions options;
     options.PasteAndWrap = false;
     auto driver = Open(options);
@@ -95,7 +95,7 @@ TEST_F(TerminalDriverTest, GivesTheTerminalBackWhenDestroyed) {
     EXPECT_NE(Open(), nullptr);
 }
 
-TEST_F(TerminalDriverTest, RefusesWhatIsNoUsableTerminalTouchingNothing) {
+TEST_F(TerminalDriverTest, RefusesNoTerminalTouchingNothing) {
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     struct TCase {
@@ -124,7 +124,7 @@ TEST_F(TerminalDriverTest, RefusesWhatIsNoUsableTerminalTouchingNothing) {
     close(pipeFds[1]);
 }
 
-TEST_F(TerminalDriverTest, ATerminalTerminfoDoesNotKnowGetsAnXtermDescription) {
+TEST_F(TerminalDriverTest, AnUnknownTerminalGetsXterm) {
     Environment.Term = "no-such-terminal-anywhere";
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
@@ -186,7 +186,7 @@ TEST_F(TerminalDriverTest, TypedBytesBecomeKeyAndMouseEvents) {
 
 // Keys and mouse events in one read come out in the order they were sent, whichever poll
 // comes first; a poll of the other kind finds nothing while one waits in front.
-TEST_F(TerminalDriverTest, EventsKeepTheOrderTheTerminalSentThemIn) {
+TEST_F(TerminalDriverTest, EventsKeepTheTerminalsOrder) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     Type("a\x1b[<0;3;2M\x1b[<0;3;2mb");
@@ -265,7 +265,7 @@ TEST_F(TerminalDriverTest, EndOfInputClosesInsteadOfSpinning) {
     EXPECT_EQ(event.What, evInputEnd);
 }
 
-TEST_F(TerminalDriverTest, AResizeResizesTheScreenAndIsReportedOnce) {
+TEST_F(TerminalDriverTest, AResizeIsTakenAndReportedOnce) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     TPoint size;
@@ -284,7 +284,7 @@ TEST_F(TerminalDriverTest, AResizeResizesTheScreenAndIsReportedOnce) {
     EXPECT_FALSE(driver->TakeResize(size));
 }
 
-TEST_F(TerminalDriverTest, RepaintRedrawsTheWholeTerminalAtTheNextFlush) {
+TEST_F(TerminalDriverTest, RepaintRedrawsAllAtTheNextFlush) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     Letters(driver->Screen());
@@ -370,7 +370,7 @@ TEST_F(TerminalBacklogTest, AFrameWaitsWhileTheTerminalIsFull) {
 // setup may still be on its way, since it is not sent again. What the kernel has moved on to
 // the reader's side of a pseudo-terminal already (its line discipline's 4096 bytes) is out of
 // reach: the screen is large enough for a frame to be more.
-TEST_F(TerminalBacklogTest, AFrameReplacingTheScreenDiscardsTheBacklog) {
+TEST_F(TerminalBacklogTest, ANewScreenDiscardsTheBacklog) {
     struct TCase {
         const char* Name;
         int64_t AfterSetupMs;
@@ -457,7 +457,7 @@ TEST_F(TerminalDriverTest, APasteArrivesAsKeysMarkedPasted) {
 // The screensaver polls twice a pass: what came before the last look was taken in by it, so a
 // poll in the same millisecond asks the terminal nothing. A byte that is there already is
 // found once the clock moves on, or by a wait.
-TEST_F(TerminalDriverTest, APollWithNoTimeSinceTheLastLookAsksTheTerminalNothing) {
+TEST_F(TerminalDriverTest, APollInTheSameMomentAsksNothing) {
     struct TCase {
         const char* Name;
         void (*Then)(TTerminalDriver&, TFakeServices&);
@@ -502,7 +502,7 @@ class TerminalLoopWaitTest : public TerminalDriverTest {
     }
 };
 
-TEST_F(TerminalLoopWaitTest, TheDriverServesTheRuntimesWaitWhileOpen) {
+TEST_F(TerminalLoopWaitTest, TheDriverServesTheWaitWhileOpen) {
     TWaitServer* before = WaitServer();
     {
         auto driver = Open();
@@ -512,7 +512,7 @@ TEST_F(TerminalLoopWaitTest, TheDriverServesTheRuntimesWaitWhileOpen) {
     EXPECT_EQ(WaitServer(), before);
 }
 
-TEST_F(TerminalLoopWaitTest, AFrameIsWrittenOnlyWhenCellsChangedAndAtMostOnceAFrame) {
+TEST_F(TerminalLoopWaitTest, FramesOnlyForChangesAtMostOnce) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     driver->Flush();
@@ -538,7 +538,7 @@ TEST_F(TerminalLoopWaitTest, AFrameIsWrittenOnlyWhenCellsChangedAndAtMostOnceAFr
 
 // A key ends the sleep at once and is the next event; no frame is written for a loop that is
 // about to see it.
-TEST_F(TerminalLoopWaitTest, AKeyDuringTheSleepEndsItAndIsTakenNext) {
+TEST_F(TerminalLoopWaitTest, AKeyEndsTheSleepAndComesNext) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     driver->Flush();

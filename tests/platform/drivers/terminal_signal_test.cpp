@@ -53,7 +53,7 @@ class TerminalSignalsTest : public TPtyTest {
     }
 };
 
-TEST_F(TerminalSignalsTest, ASignalRestoresTheTerminalAndEndsTheProcessAsItWould) {
+TEST_F(TerminalSignalsTest, ASignalRestoresAndEndsAsItWould) {
     for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT}) {
         SCOPED_TRACE(strsignal(signal));
         const pid_t child = StartChild();
@@ -67,7 +67,7 @@ TEST_F(TerminalSignalsTest, ASignalRestoresTheTerminalAndEndsTheProcessAsItWould
     }
 }
 
-TEST_F(TerminalSignalsTest, AStopGivesTheTerminalBackAndContinuingTakesItAgain) {
+TEST_F(TerminalSignalsTest, AStopGivesBackAndContinueRetakes) {
     const pid_t child = StartChild();
     Output();
     ASSERT_EQ(kill(child, SIGTSTP), 0);
@@ -89,7 +89,7 @@ TEST_F(TerminalSignalsTest, AStopGivesTheTerminalBackAndContinuingTakesItAgain) 
     ExpectRestored(Output());
 }
 
-TEST_F(TerminalSignalsTest, TheHeapOverflowExitRestoresTheTerminal) {
+TEST_F(TerminalSignalsTest, TheHeapOverflowExitRestores) {
     const pid_t child = StartChild([] { FatalExit("Heap overflow error", heapOverflowExitCode); });
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -79,7 +79,7 @@ TEST_F(TerminalWakeTest, AWaitCutShortByASignalTakesItAtOnce) {
     EXPECT_EQ(size, (TPoint{100, 30}));
 }
 
-TEST_F(TerminalWakeTest, AContinueTakesTheTerminalAgainOnlyAfterAStop) {
+TEST_F(TerminalWakeTest, AContinueRetakesItOnlyAfterAStop) {
     struct TCase {
         const char* Name;
         bool ModesChanged;  // by a shell, as after a stop the program could not catch
@@ -142,7 +142,7 @@ class TResizedWhileBusy : public TProgram {
     std::function<void()> resize_;
 };
 
-TEST_F(TerminalWakeTest, AResizeFoundByALookIsLaidOutBeforeTheIdlePass) {
+TEST_F(TerminalWakeTest, AResizeFoundIsLaidOutBeforeIdling) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     Type("a");

@@ -61,7 +61,7 @@ const TKeyCase keyCases[] = {
 
 class MenuKeysTest : public testing::TestWithParam<TKeyCase> {};
 
-TEST_P(MenuKeysTest, ScriptEndsWithTheCommands) {
+TEST_P(MenuKeysTest, Script) {
     const TKeyCase& c = GetParam();
     THarness h;
     TMenuTestApp app(h.Driver, true);
@@ -73,7 +73,7 @@ TEST_P(MenuKeysTest, ScriptEndsWithTheCommands) {
     EXPECT_EQ(h.Attrs(0).substr(0, 6), "707074");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MenuKeysTest, testing::ValuesIn(keyCases),
+INSTANTIATE_TEST_SUITE_P(, MenuKeysTest, testing::ValuesIn(keyCases),
                          [](const testing::TestParamInfo<TKeyCase>& param) {
                              return param.param.Name;
                          });
@@ -100,7 +100,7 @@ TEST_F(MenuDisabledItemTest, DisabledItemKeepsTheMenuOpen) {
     EXPECT_TRUE(app.Commands.empty());
 }
 
-TEST_F(MenuDisabledItemTest, CommandDisabledWhileItsMenuIsOpenIsGreyedAndRefused) {
+TEST_F(MenuDisabledItemTest, DisabledWhileOpenIsGreyedAndRefused) {
     h.Driver.Key(kbAltF);
     h.Check([] { TView::DisableCommand(cmQuit); });
     h.Driver.Advance(2500);  // several idle passes, which announce the change
@@ -116,7 +116,7 @@ TEST_F(MenuDisabledItemTest, CommandDisabledWhileItsMenuIsOpenIsGreyedAndRefused
     EXPECT_TRUE(app.Commands.empty());
 }
 
-TEST_F(MenuDisabledItemTest, ShortcutKeyOfADisabledItemReachesTheProgramAsAKey) {
+TEST_F(MenuDisabledItemTest, DisabledShortcutReachesTheProgram) {
     h.Driver.Key(kbAltU);
     app.Run();
     EXPECT_TRUE(app.Commands.empty());

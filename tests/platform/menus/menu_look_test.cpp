@@ -124,7 +124,7 @@ struct TPaletteCase {
 
 class MenuColorsTest : public testing::TestWithParam<TPaletteCase> {};
 
-TEST_P(MenuColorsTest, ItemStatesMapToApplicationEntriesTwoToSeven) {
+TEST_P(MenuColorsTest, ItemStatesUseEntries2To7) {
     const TPaletteCase& c = GetParam();
     THarness h(40, 10, c.VideoMode);
     TMenuTestApp app(h.Driver, true);
@@ -158,7 +158,7 @@ TEST_P(MenuColorsTest, ItemStatesMapToApplicationEntriesTwoToSeven) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ThreePalettes, MenuColorsTest,
+    , MenuColorsTest,
     testing::Values(TPaletteCase{"Colour", smCO80, 0x70, 0x78, 0x74, 0x20, 0x28, 0x24},
                     TPaletteCase{"BlackWhite", smBW80, 0x70, 0x78, 0x7F, 0x07, 0x07, 0x0F},
                     TPaletteCase{"Monochrome", smMono, 0x07, 0x07, 0x0F, 0x70, 0x70, 0x70}),

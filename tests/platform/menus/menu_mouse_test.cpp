@@ -71,7 +71,7 @@ const TMouseCase mouseCases[] = {
 
 class MenuMouseTest : public testing::TestWithParam<TMouseCase> {};
 
-TEST_P(MenuMouseTest, ScriptEndsWithTheCommands) {
+TEST_P(MenuMouseTest, Script) {
     const TMouseCase& c = GetParam();
     THarness h;
     TMenuTestApp app(h.Driver, true);
@@ -87,7 +87,7 @@ TEST_P(MenuMouseTest, ScriptEndsWithTheCommands) {
     EXPECT_EQ(MenuBar->CurrentIndex, -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MenuMouseTest, testing::ValuesIn(mouseCases),
+INSTANTIATE_TEST_SUITE_P(, MenuMouseTest, testing::ValuesIn(mouseCases),
                          [](const testing::TestParamInfo<TMouseCase>& param) {
                              return param.param.Name;
                          });

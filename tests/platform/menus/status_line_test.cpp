@@ -17,7 +17,7 @@ class StatusLineTest : public testing::Test {
     THarness h;
 };
 
-TEST_F(StatusLineTest, DrawsTheTextItemsOnlyAndF10StillOpensTheBar) {
+TEST_F(StatusLineTest, DrawsTextItemsOnlyF10StillOpensBar) {
     TMenuTestApp app(h.Driver);
     EXPECT_EQ(h.Row(24), " Alt-X Exit" + std::string(69, ' '));
     std::string attrs =
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TClickCase{"JustAfter", 12, false}, TClickCase{"FarRight", 40, false}),
     [](const testing::TestParamInfo<TClickCase>& param) { return param.param.Name; });
 
-TEST_F(StatusLineTest, PressShowsTheItemSelectedAndDraggingOffChoosesNothing) {
+TEST_F(StatusLineTest, PressSelectsDragOffChoosesNothing) {
     TMenuTestApp app(h.Driver);
     h.Driver.Mouse(evMouseDown, {3, 24});
     h.Check([&] {

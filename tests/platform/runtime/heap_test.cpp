@@ -43,7 +43,7 @@ class HeapSizeTest : public ::testing::TestWithParam<TSizeCase> {
 
 // Freed between two blocks still in use, so that it joins neither; and freed again at the
 // end, between free ones, so that it joins both.
-TEST_P(HeapSizeTest, FreeGivesBackExactlyWhatAllocationTook) {
+TEST_P(HeapSizeTest, FreeGivesBackWhatItTook) {
     const std::size_t bytes = GetParam().Bytes;
     void* before = heap.Allocate(64);
     ASSERT_NE(before, nullptr);
@@ -65,7 +65,7 @@ TEST_P(HeapSizeTest, FreeGivesBackExactlyWhatAllocationTook) {
     EXPECT_EQ(heap.FreeBytes(), heap.HeapBytes());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, HeapSizeTest, ::testing::ValuesIn(sizes),
+INSTANTIATE_TEST_SUITE_P(, HeapSizeTest, ::testing::ValuesIn(sizes),
                          [](const ::testing::TestParamInfo<TSizeCase>& param) {
                              return std::string(param.param.Name);
                          });

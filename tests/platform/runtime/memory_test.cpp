@@ -53,7 +53,7 @@ void MarkRestored() {
     (void)!write(STDERR_FILENO, "restored ", 9);
 }
 
-TEST(MemoryDeathTest, ExhaustedMemoryEndsTheProgramWithTheHeapOverflowError) {
+TEST(MemoryDeathTest, ExhaustedMemoryEndsInHeapOverflow) {
     if (sanitizedAllocator) GTEST_SKIP() << "the sanitizer's allocator reports exhaustion itself";
     EXPECT_EXIT(
         {
@@ -65,7 +65,7 @@ TEST(MemoryDeathTest, ExhaustedMemoryEndsTheProgramWithTheHeapOverflowError) {
         testing::ExitedWithCode(heapOverflowExitCode), "restored Heap overflow error");
 }
 
-TEST(MemoryDeathTest, TheFirstFailureReleasesTheReserveAndOnlyTheSecondIsFatal) {
+TEST(MemoryDeathTest, FirstFailureFreesTheReserveSecondKills) {
     EXPECT_EXIT(
         {
             InitMemory();
@@ -80,7 +80,7 @@ TEST(MemoryDeathTest, TheFirstFailureReleasesTheReserveAndOnlyTheSecondIsFatal) 
         testing::ExitedWithCode(heapOverflowExitCode), "^Heap overflow error\n$");
 }
 
-TEST(MemoryDeathTest, TheReserveIsMissingWhileNothingIsLeftToTakeItBack) {
+TEST(MemoryDeathTest, ReserveMissingWhileNothingToRetake) {
     if (sanitizedAllocator) GTEST_SKIP() << "the sanitizer's allocator reports exhaustion itself";
     EXPECT_EXIT(
         {
@@ -101,7 +101,7 @@ TEST(MemoryDeathTest, TheReserveIsMissingWhileNothingIsLeftToTakeItBack) {
         testing::ExitedWithCode(0), "");
 }
 
-TEST(MemoryDeathTest, FatalExitCleansUpOnceEvenWhenTheCleanupFailsAgain) {
+TEST(MemoryDeathTest, FatalExitCleansUpOnceEvenIfItFails) {
     EXPECT_EXIT(
         {
             SetFatalCleanup([] {

@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(SystemServicesTest, RuntimeIsTheSystemsUntilATestInstallsOthers) {
+TEST(SystemServicesTest, RuntimeIsTheSystemsUntilReplaced) {
     TRuntimeServices& system = Runtime();
     EXPECT_NE(dynamic_cast<TSystemServices*>(&system), nullptr);
     TFakeServices fake;
@@ -22,7 +22,7 @@ TEST(SystemServicesTest, RuntimeIsTheSystemsUntilATestInstallsOthers) {
     EXPECT_EQ(&Runtime(), &system);
 }
 
-TEST(SystemServicesTest, FreeHeapMovesWithAllocationsAndStaysOtherwise) {
+TEST(SystemServicesTest, FreeHeapMovesOnlyWithAllocations) {
     TSystemServices s;
     // Small blocks come from the heap proper; large ones are mapped apart and would not count.
     void* volatile warm = std::malloc(64);
@@ -55,7 +55,7 @@ class FreeHeapTest : public ::testing::Test {
     TSystemServices services_;
 };
 
-TEST_F(FreeHeapTest, FreedBlocksTooLargeForTheThreadCacheCountOnce) {
+TEST_F(FreeHeapTest, LargeFreedBlocksCountOnce) {
     std::array<void*, 6> blocks{};
     for (void*& block : blocks) block = std::malloc(3000);
     const int32_t sizes = ChunkSize(blocks[1]) + ChunkSize(blocks[3]);
@@ -67,7 +67,7 @@ TEST_F(FreeHeapTest, FreedBlocksTooLargeForTheThreadCacheCountOnce) {
     EXPECT_EQ(after - before, sizes);
 }
 
-TEST_F(FreeHeapTest, SmallFreedBlocksCountOnceOrAreHeldByTheThreadCache) {
+TEST_F(FreeHeapTest, SmallFreedBlocksCountOnceOrAreCached) {
     constexpr std::size_t count = 40;
     std::array<void*, count> blocks{};
     for (void*& block : blocks) block = std::malloc(40);
@@ -95,7 +95,7 @@ TEST_F(FreeHeapTest, SmallFreedBlocksCountOnceOrAreHeldByTheThreadCache) {
     EXPECT_GE(exact, (count - held) * 3 / 4);
 }
 
-TEST(SystemServicesTest, TheSameSeedGivesTheSameNumbersBelowTheBound) {
+TEST(SystemServicesTest, OneSeedOneSequenceBelowTheBound) {
     TSystemServices s;
     const TTimeOfDay seed{10, 20, 30, 40};
     auto draw = [&] {
@@ -115,7 +115,7 @@ TEST(SystemServicesTest, TheSameSeedGivesTheSameNumbersBelowTheBound) {
     EXPECT_EQ(s.Random(1), 0u);
 }
 
-TEST(SystemServicesTest, TheTimeOfDayIsInRangeAndTheMonotonicClockNeverGoesBack) {
+TEST(SystemServicesTest, ClocksInRangeMonotonicNeverBack) {
     TSystemServices s;
     const TTimeOfDay t = s.GetTime();
     EXPECT_LT(t.Hour, 24);

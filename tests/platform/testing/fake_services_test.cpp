@@ -83,7 +83,7 @@ TEST(FakeServicesTest, RandomTakesQueuedValuesModuloTheBound) {
     EXPECT_EQ(s.RandomBounds(), (std::deque<uint32_t>{10, 30, 1, 0}));
 }
 
-TEST(FakeServicesTest, AfterTheQueueAFixedSequenceWithinTheBounds) {
+TEST(FakeServicesTest, AfterTheQueueAFixedSequence) {
     TFakeServices a;
     TFakeServices b;
     b.Randomize(TTimeOfDay{1, 2, 3, 4});  // the seed does not change the fallback

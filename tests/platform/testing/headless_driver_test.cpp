@@ -27,7 +27,7 @@ class HeadlessDriverTest : public ::testing::Test {
 };
 
 // How far one wait carries the clock, for scripts that hold only time steps.
-TEST_F(HeadlessDriverTest, WaitSpendsItsBudgetOnTimeStepsAndKeepsTheRest) {
+TEST_F(HeadlessDriverTest, WaitSpendsItsBudgetOnTimeSteps) {
     struct TCase {
         const char* Name;
         std::vector<int64_t> Advances;
@@ -70,7 +70,7 @@ TEST_F(HeadlessDriverTest, PartlyUsedAdvanceGoesOnAtTheNextWait) {
     EXPECT_FALSE(driver.InputClosed());
 }
 
-TEST_F(HeadlessDriverTest, InputStopsThePlayAndWaitReturnsWhileItIsQueued) {
+TEST_F(HeadlessDriverTest, InputStopsThePlayWhileQueued) {
     driver.Key(kbAltX);
     driver.Advance(500);
     driver.Wait(1000);
@@ -117,7 +117,7 @@ TEST_F(HeadlessDriverTest, ThenMayExtendTheScript) {
     EXPECT_EQ(events[0].KeyDown.KeyCode, kbEsc);
 }
 
-TEST_F(HeadlessDriverTest, EndOfScriptClosesTheInputOnlyOnceTheQueueIsEmpty) {
+TEST_F(HeadlessDriverTest, ScriptEndClosesInputOnceQueueEmpty) {
     driver.Type("q");
     driver.Wait(1000);
     EXPECT_FALSE(driver.InputClosed());
@@ -130,7 +130,7 @@ TEST_F(HeadlessDriverTest, EndOfScriptClosesTheInputOnlyOnceTheQueueIsEmpty) {
     EXPECT_EQ(NowMs(), 0);
 }
 
-TEST_F(HeadlessDriverTest, CloseEndsTheInputBeforeTheRestOfTheScript) {
+TEST_F(HeadlessDriverTest, CloseEndsTheInputBeforeTheRest) {
     driver.Advance(100);
     driver.CloseInput();
     driver.Type("z");
@@ -141,7 +141,7 @@ TEST_F(HeadlessDriverTest, CloseEndsTheInputBeforeTheRestOfTheScript) {
     EXPECT_TRUE(Drain().empty());
 }
 
-TEST_F(HeadlessDriverTest, MicroWaitPlaysTheScriptAndPassesExactlyItsTime) {
+TEST_F(HeadlessDriverTest, MicroWaitPlaysExactlyItsTime) {
     driver.Advance(3);
     driver.Type("k");
     driver.Advance(10);
@@ -158,7 +158,7 @@ TEST_F(HeadlessDriverTest, MicroWaitPlaysTheScriptAndPassesExactlyItsTime) {
     EXPECT_TRUE(driver.InputClosed());
 }
 
-TEST_F(HeadlessDriverTest, AWaitFromInsideTheScriptDoesNotReplayIt) {
+TEST_F(HeadlessDriverTest, AWaitInsideTheScriptDoesNotReplay) {
     int64_t seenUs = -1;
     driver.Then([this, &seenUs] {
         services.MicroWait(0, 500);
@@ -174,7 +174,7 @@ TEST_F(HeadlessDriverTest, AWaitFromInsideTheScriptDoesNotReplayIt) {
     EXPECT_FALSE(driver.ScriptDone());
 }
 
-TEST_F(HeadlessDriverTest, ResizeStopsThePlayKeepsTheCellsAndIsTakenOnce) {
+TEST_F(HeadlessDriverTest, ResizeStopsThePlayKeepsTheCells) {
     const TScreenCell cell{'#', 0x1F};
     driver.Screen().Put(2, 1, &cell, 1);
     driver.ResizeTo(30, 6);
@@ -232,7 +232,7 @@ TEST_F(HeadlessDriverTest, TypeQueuesEachCharacterAsAKey) {
     EXPECT_EQ(codes, (std::vector<TKeyCode>{KeyOfChar('A'), KeyOfChar('b'), KeyOfChar('1')}));
 }
 
-TEST_F(HeadlessDriverTest, ScreenReadsBackAsUtf8TextAndHexAttributes) {
+TEST_F(HeadlessDriverTest, ScreenReadsBackAsUtf8AndHex) {
     const TScreenCell cells[4] = {{0xB0, 0x71}, {'o', 0x07}, {0xC4, 0x1F}, {0x00, 0xCF}};
     driver.Screen().Put(16, 3, cells, 4);
     EXPECT_EQ(driver.RowText(3), std::string(16, ' ') + "\u2591o\u2500 ");

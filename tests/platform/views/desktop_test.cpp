@@ -18,7 +18,7 @@ class TPaletteRoot : public TTestRoot {
     }
 };
 
-TEST(DeskTopTest, TheBackgroundFillsTheDeskTopWithItsPatternInTheFirstColour) {
+TEST(DeskTopTest, BackgroundFillsItWithThePattern) {
     TPaletteRoot root;
     auto* desk = new TDeskTop(TRect(0, 1, 20, 5));
     root.Insert(desk);

@@ -47,7 +47,7 @@ class RoutingTest : public testing::Test {
     TTestRoot root;
 };
 
-TEST_F(RoutingTest, KeysAndCommandsGoPreProcessThenFocusedThenPostProcess) {
+TEST_F(RoutingTest, KeysGoPreThenFocusedThenPost) {
     TLogView* post = Add({0, 0, 1, 1}, 'q', ofPostProcess);
     TLogView* pre = Add({1, 0, 2, 1}, 'p', ofPreProcess);
     Add({2, 0, 3, 1}, 'o');  // neither current nor pre/post: never asked
@@ -159,7 +159,7 @@ class ExecTest : public testing::Test {
     TInputEndsWithScript inputEnds{root};
 };
 
-TEST_F(ExecTest, RunsTheViewUntilAValidEndAndPutsBackTheCurrentView) {
+TEST_F(ExecTest, RunsUntilAValidEndAndRestoresCurrent) {
     auto* before = new TLetterView(TRect(0, 0, 1, 1), 'b');
     before->Options |= ofSelectable;
     root.Insert(before);
@@ -247,7 +247,7 @@ TEST_F(ExecTest, MouseEventWaitsForTheMaskOrTheRelease) {
 
 // A release can be lost (a terminal reports none for the wheel, or misses one): whatever
 // shows it was ends the press and is handed on, not swallowed while the view waits.
-TEST_F(ExecTest, MouseEventEndsOnAKeyACommandOrANewPressAndPutsItBack) {
+TEST_F(ExecTest, MouseEventEndsOnKeyCommandOrPress) {
     const struct {
         const char* Name;
         TEvent Event;

@@ -172,7 +172,7 @@ class FocusTest : public testing::Test {
     std::vector<TLetterView*> views;
 };
 
-TEST_F(FocusTest, TheLastSelectableViewInsertedIsCurrentAndFocused) {
+TEST_F(FocusTest, LastSelectableInsertedIsFocused) {
     EXPECT_EQ(Current(), 'f');
     for (TLetterView* view : views) {
         SCOPED_TRACE(view->Letter);
@@ -226,7 +226,7 @@ TEST_F(FocusTest, TheCurrentViewCanRefuseToLetTheFocusGo) {
     EXPECT_EQ(root.Current, stubborn);
 }
 
-TEST_F(FocusTest, RemovingTheCurrentViewPassesTheFocusToTheFrontMostThatCanTakeIt) {
+TEST_F(FocusTest, RemovingCurrentFocusesTheFrontMost) {
     root.Remove(views[5]);
     EXPECT_EQ(Current(), 'c');
     EXPECT_TRUE(views[2]->GetState(sfFocused));
@@ -235,7 +235,7 @@ TEST_F(FocusTest, RemovingTheCurrentViewPassesTheFocusToTheFrontMostThatCanTakeI
     EXPECT_EQ(Current(), 'a');
 }
 
-TEST_F(FocusTest, AClickFocusesAnUnselectedViewAndIsUsedUpUnlessFirstClick) {
+TEST_F(FocusTest, AClickFocusesAndIsUsedUpUnlessFirst) {
     for (const bool firstClick : {false, true}) {
         SCOPED_TRACE(firstClick ? "ofFirstClick" : "plain");
         root.SetCurrent(views[5], TSelectMode::Normal);

@@ -65,7 +65,7 @@ TEST_F(WindowCloseTest, TheIconOfTheActiveWindowClosesIt) {
     EXPECT_EQ(root.Row(11).substr(32, 20), Desktop(20));
 }
 
-TEST_F(WindowCloseTest, AClickWhereAnInactiveWindowWouldHaveItsIconOnlySelectsIt) {
+TEST_F(WindowCloseTest, AClickOnAnInactiveIconOnlySelects) {
     Click(root, {5, 3});
     Play();
     EXPECT_FALSE(backDeleted);

@@ -36,10 +36,12 @@ class TPamMatrix:
     def Env(self):
         """The variables that put pam_wrapper in front of the real PAM."""
         # Under AddressSanitizer its runtime must come first, and pam_wrapper's deep binding
-        # would hide its interceptors; without it both settings change nothing.
+        # would hide its interceptors; without it these settings change nothing. Debian's
+        # pam_wrapper 1.1.4 reads the second name for what its manual calls the first.
         options = os.environ.get("ASAN_OPTIONS", "")
         return {"LD_PRELOAD": WRAPPER, "PAM_WRAPPER": "1",
                 "PAM_WRAPPER_SERVICE_DIR": self.Services, "PAM_WRAPPER_DISABLE_DEEPBIND": "1",
+                "UID_WRAPPER_DISABLE_DEEPBIND": "1",
                 "ASAN_OPTIONS": (options + ":" if options else "") + "verify_asan_link_order=0"}
 
     def Remove(self):
