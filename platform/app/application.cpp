@@ -3,7 +3,3 @@
 TApplication::TApplication(TDriver& driver) : TProgram(driver) {}
 
 TApplication::~TApplication() = default;
-
-void TApplication::HandleEvent(TEvent& event) {
-    TProgram::HandleEvent(event);
-}

@@ -7,5 +7,4 @@ class TApplication : public TProgram {
   public:
     explicit TApplication(TDriver& driver);
     ~TApplication() override;
-    void HandleEvent(TEvent& event) override;
 };

@@ -42,7 +42,7 @@ TView* FocusedView(TGroup* root) {
 
 void ApplyResize(TProgram& program) {
     TPoint size;
-    if (program.Driver().TakeResize(size)) program.ScreenResized(size);
+    if (program.Driver().ConsumeResize(size)) program.ScreenResized(size);
 }
 }  // namespace
 
@@ -132,7 +132,7 @@ void TProgram::GetEvent(TEvent& event) {
 
     // Known only once the driver has looked at its input, and due before the idle pass counts
     // the time the program was stopped.
-    if (driver_.TakeResumed()) Resumed();
+    if (driver_.ConsumeResumed()) Resumed();
     // That look may have taken a new size too: laid out now, or the idle pass and the frame
     // before the wait would show the old layout until the next wake-up.
     HandleResize();

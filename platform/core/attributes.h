@@ -3,9 +3,6 @@
 
 #include <cstdint>
 
-inline constexpr uint8_t MakeAttr(uint8_t fore, uint8_t back) {
-    return static_cast<uint8_t>((back & 0x0F) << 4 | (fore & 0x0F));
-}
 inline constexpr uint8_t ForeOf(uint8_t attr) {
     return attr & 0x0F;
 }

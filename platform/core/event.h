@@ -39,7 +39,6 @@ struct TKeyEventData {
     std::string_view TextView() const { return {Text, TextLength}; }
 
     uint8_t CharCode() const { return static_cast<uint8_t>(KeyCode & 0xFF); }
-    uint8_t ScanCode() const { return static_cast<uint8_t>(KeyCode >> 8); }
 };
 
 struct TMessageEventData {

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-TScreen::TScreen(int width, int height)
-    : width_(std::clamp(width, 0, TDrawBuffer::maxWidth)),
-      height_(std::max(height, 0)),
-      cells_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
+TScreen::TScreen(int width, int height) {
+    Resize(width, height);
     TouchAll();
 }
 

@@ -56,8 +56,8 @@ class TScreen {
     void Touch(int x, int y, int count);
     void TouchAll();
 
-    int width_;
-    int height_;
+    int width_ = 0;
+    int height_ = 0;
     // A character and an attribute, two bytes: all a cell of code page 437 needs.
     std::vector<TScreenCell> cells_;
     // Per row rather than per cell: eight bytes a row whatever the width.

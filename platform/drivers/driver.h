@@ -25,7 +25,7 @@ class TDriver {
     // Makes the next flush redraw the whole terminal.
     virtual void Repaint() = 0;
     // Stops the program as job control does, with the terminal given back until it continues
-    // (then TakeResumed tells).
+    // (then ConsumeResumed tells).
     virtual void Suspend() = 0;
 
     // Takes the next event of the input, without waiting, when its class is in mask (evKeyboard,
@@ -43,12 +43,35 @@ class TDriver {
     virtual void Wait(int64_t timeoutMs) = 0;
 
     // A new screen size when the terminal was resized since the last call; the screen has
-    // already been resized to it.
-    virtual bool TakeResize(TPoint& newSize) = 0;
-    // True once after the program was continued from a stop (SIGCONT on a terminal).
-    virtual bool TakeResumed() = 0;
+    // already been resized to it. Reads the notice and clears it.
+    bool ConsumeResize(TPoint& newSize) {
+        if (!resized_) return false;
+        resized_ = false;
+        newSize = Screen().Size();
+        return true;
+    }
+    // True once after the program was continued from a stop (SIGCONT on a terminal). Reads the
+    // notice and clears it.
+    bool ConsumeResumed() {
+        const bool resumed = resumed_;
+        resumed_ = false;
+        return resumed;
+    }
 
     // The mouse cursor; calls pair up, hidden while any hide is outstanding.
     virtual void HideMouse() = 0;
     virtual void ShowMouse() = 0;
+
+  protected:
+    // A driver notes a resize (once the screen has its new size) and a continue here, for the
+    // program to read once each.
+    void NoteResize() { resized_ = true; }
+    void NoteResumed() { resumed_ = true; }
+    // A notice not read yet: a wait returns at once rather than sleep past it.
+    bool NoticePending() const { return resized_ || resumed_; }
+    bool ResizePending() const { return resized_; }
+
+  private:
+    bool resized_ = false;
+    bool resumed_ = false;
 };

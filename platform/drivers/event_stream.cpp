@@ -5,7 +5,7 @@ void TEventStream::Push(const TEvent& event, int64_t nowMs) {
     events_.push_back(event);
 }
 
-bool TEventStream::Settle(int64_t nowMs) {
+bool TEventStream::AddDueRepeat(int64_t nowMs) {
     TEvent repeat;
     if (ended_ || !repeat_.Take(nowMs, repeat)) return false;
     events_.push_back(repeat);
@@ -25,6 +25,8 @@ bool TEventStream::Take(TEvent& event, uint16_t mask) {
     }
     if ((events_.front().What & mask) == 0) return false;
     event = events_.front();
+    // A key's text may be part of a password: the slot the queue frees is not left holding it.
+    events_.front().KeyDown = TKeyEventData{};
     events_.pop_front();
     return true;
 }

@@ -13,8 +13,8 @@ class TEventStream {
   public:
     void Push(const TEvent& event, int64_t nowMs);
     // Adds the repeat of a held button when one is due at nowMs; true when it did.
-    bool Settle(int64_t nowMs);
-    // When Settle next has something to do; -1 when nothing waits on time.
+    bool AddDueRepeat(int64_t nowMs);
+    // When AddDueRepeat next has something to do; -1 when nothing waits on time.
     int64_t Deadline() const;
     // No more input will come; what is queued still is taken first.
     void End() { ended_ = true; }

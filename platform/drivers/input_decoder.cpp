@@ -1,10 +1,11 @@
 #include "platform/drivers/input_decoder.h"
 
+#include <cstring>
+
 #include "platform/core/cp437.h"
 
 namespace {
 
-constexpr char esc = '\x1b';
 constexpr std::string_view pasteStart = "\x1b[200~";
 constexpr std::string_view pasteEnd = "\x1b[201~";
 // An unfinished sequence longer than this is noise, not a key.
@@ -118,7 +119,12 @@ int TInputDecoder::AddKeys(const std::vector<TKeySequence>& keys) {
 
 void TInputDecoder::Feed(std::string_view bytes, int64_t nowMs) {
     if (start_ > 0) {
-        pending_.erase(0, start_);
+        // Moved down by hand, so that the bytes taken (a password typed at the lock among
+        // them) are wiped rather than left behind in the buffer.
+        const std::size_t rest = pending_.size() - start_;
+        std::memmove(pending_.data(), pending_.data() + start_, rest);
+        explicit_bzero(pending_.data() + rest, start_);
+        pending_.resize(rest);
         start_ = 0;
     }
     pending_.append(bytes);
@@ -137,7 +143,7 @@ void TInputDecoder::Expire(int64_t nowMs) {
         pendingSince_ = -1;
         return;
     }
-    Settle();
+    ExpirePending();
     Decode(nowMs);
 }
 
@@ -181,13 +187,14 @@ void TInputDecoder::Consume(std::size_t count) {
 }
 
 void TInputDecoder::ClearPending() {
+    explicit_bzero(pending_.data(), pending_.size());
     pending_.clear();
     start_ = 0;
 }
 
 // Time is up for the unfinished bytes, which are one unit: ESC alone is the Esc key, ESC and a
 // character is Alt with it (ESC [ and ESC O included), anything longer is dropped.
-void TInputDecoder::Settle() {
+void TInputDecoder::ExpirePending() {
     if (Pending().size() == 1 && Pending()[0] == esc) {
         PushKey(kbEsc);
     } else if (Pending().size() >= 2 && Pending()[0] == esc) {

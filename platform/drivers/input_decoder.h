@@ -52,6 +52,7 @@ class TInputDecoder {
     bool HasEvents() const { return !events_.empty(); }
 
   private:
+    static constexpr char esc = '\x1b';
     enum class TStep { Done, NeedMore };
     // What the bytes to come belong to, beyond one unfinished key.
     enum class TOpen { None, Paste, String, LongSequence };
@@ -70,7 +71,7 @@ class TInputDecoder {
     std::string_view Pending() const { return std::string_view(pending_).substr(start_); }
     void Consume(std::size_t count);
     void ClearPending();
-    void Settle();
+    void ExpirePending();
 
     void PushKey(TKeyCode code, uint16_t shift = 0, bool pasted = false);
     // A mouse report: its button code, 0-based position; sgr tells the form.

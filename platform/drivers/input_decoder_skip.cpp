@@ -2,10 +2,6 @@
 // strings (OSC, DCS, APC, PM, SOS) and sequences too long to be a key.
 #include "platform/drivers/input_decoder.h"
 
-namespace {
-constexpr char esc = '\x1b';
-}  // namespace
-
 TInputDecoder::TStep TInputDecoder::SkipString() {
     const std::string_view p = Pending();
     for (std::size_t i = 0; i < p.size(); ++i) {

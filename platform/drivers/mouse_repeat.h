@@ -20,7 +20,6 @@ class TMouseRepeat {
     int64_t Deadline() const { return held_ != 0 ? nextMs_ : -1; }
     // The repeat due at nowMs, if one is; the next is due an interval after it.
     bool Take(int64_t nowMs, TEvent& repeat);
-    uint8_t Held() const { return held_; }
 
   private:
     uint8_t held_ = 0;

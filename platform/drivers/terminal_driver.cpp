@@ -10,6 +10,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <tuple>
 
@@ -146,7 +147,7 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
     modes.PasteAndWrap = options.PasteAndWrap;
     modes.MetaEscape = options.MetaEscape && MetaTerminal(info);
     // The cursor's shape is put back once the run has set it, not before.
-    if (!TTerminalState::Take(inFd, outFd, GiveBackSequence(info, modes), error)) return nullptr;
+    if (!TTerminalState::Acquire(inFd, outFd, GiveBackSequence(info, modes), error)) return nullptr;
     if (!TTerminalState::EnterRaw()) {
         error = "cannot put the terminal in raw mode";
         TTerminalState::Release();
@@ -168,8 +169,8 @@ TTerminalDriver::TTerminalDriver(int inFd, int outFd, TRuntimeServices& clock, T
       videoMode_(videoMode),
       mouse_(modes.Mouse),
       modes_(modes),
-      setup_(TakeSequence(info_, modes)),
-      retake_(TakeSequence(info_, modes, false)),
+      setup_(SetupSequence(info_, modes)),
+      retake_(SetupSequence(info_, modes, false)),
       screen_(size.X, size.Y),
       writer_(info_, utf8, videoMode, size.X, size.Y),
       decoder_(utf8),
@@ -250,7 +251,8 @@ void TTerminalDriver::Flush() {
         // What was discarded is unknown, so every cell is drawn again.
         tcflush(outFd_, TCOFLUSH);
         writer_.Invalidate();
-        frame_ = CutSequence(info_);
+        frame_.clear();  // its room is kept for the frames to come
+        frame_ += CutSequence(info_);
         writer_.Frame(screen_, frame_);
     }
     replaceAll_ = false;
@@ -300,7 +302,7 @@ void TTerminalDriver::ServeWait(uint32_t us) {
     }
     pacer_.Woke(clock_.MonotonicMs() * 1000, early);
     // Events waiting end the loop or come first; a new size is drawn before it is shown.
-    if (!stream_.Waiting() && !resized_) Flush();
+    if (!stream_.Waiting() && !ResizePending()) Flush();
 }
 
 int64_t TTerminalDriver::Within(int64_t timeoutMs, int64_t nowMs) const {
@@ -314,19 +316,6 @@ int64_t TTerminalDriver::Within(int64_t timeoutMs, int64_t nowMs) const {
     until(stream_.Deadline());
     if (behind_) until(nowMs + behindRetryMs);
     return wait;
-}
-
-bool TTerminalDriver::TakeResumed() {
-    const bool resumed = resumed_;
-    resumed_ = false;
-    return resumed;
-}
-
-bool TTerminalDriver::TakeResize(TPoint& newSize) {
-    if (!resized_) return false;
-    resized_ = false;
-    newSize = screen_.Size();
-    return true;
 }
 
 bool TTerminalDriver::Pump(int64_t timeoutMs) {
@@ -352,7 +341,7 @@ bool TTerminalDriver::Pump(int64_t timeoutMs) {
         // Taking the terminal back after a stop happens between the poll and the read, and a
         // poll cut short has not looked at the input: it is looked at again, as a read must
         // never block.
-        if (TakeSignals(held) || interrupted) {
+        if (ConsumeSignals(held) || interrupted) {
             fds[0].revents = 0;
             if (poll(fds, 1, 0) < 0) fds[0].revents = 0;
         }
@@ -388,12 +377,14 @@ void TTerminalDriver::ReadInput(int64_t nowMs) {
     errno = readErrno;
     if (n > 0) {
         decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), nowMs);
+        // What was typed may be a password; the decoder keeps its own copy as long as needed.
+        explicit_bzero(bytes, static_cast<std::size_t>(n));
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         stream_.End();
     }
 }
 
-bool TTerminalDriver::TakeSignals(bool held) {
+bool TTerminalDriver::ConsumeSignals(bool held) {
     // Counted before the pipe is read: a signal in between is read now and counted again,
     // which costs one more look and loses nothing.
     wakesTaken_ = TTerminalState::Wakes();
@@ -418,7 +409,7 @@ bool TTerminalDriver::TakeSignals(bool held) {
         stopsTaken_ = TTerminalState::Stops();
         SendSetup(givenBack ? setup_ : retake_);
         writer_.Invalidate();
-        resumed_ = true;
+        NoteResumed();
         resize = true;
     }
     if (resize) CheckSize();
@@ -430,7 +421,7 @@ void TTerminalDriver::CheckSize() {
     if (size == screen_.Size()) return;
     screen_.Resize(size.X, size.Y);
     writer_.Resize(size.X, size.Y);
-    resized_ = true;
+    NoteResize();
 }
 
 void TTerminalDriver::Collect(int64_t nowMs) {
@@ -443,5 +434,5 @@ void TTerminalDriver::Collect(int64_t nowMs) {
         }
         stream_.Push(event, nowMs);
     }
-    stream_.Settle(nowMs);
+    stream_.AddDueRepeat(nowMs);
 }

@@ -70,8 +70,6 @@ class TTerminalDriver : public TDriver, public TWaitServer {
     void Suspend() override;
     bool GetEvent(TEvent& event, uint16_t mask) override;
     void Wait(int64_t timeoutMs) override;
-    bool TakeResize(TPoint& newSize) override;
-    bool TakeResumed() override;
     void HideMouse() override { ++mouseHidden_; }
     void ShowMouse() override { --mouseHidden_; }
 
@@ -96,11 +94,12 @@ class TTerminalDriver : public TDriver, public TWaitServer {
     void ReadInput(int64_t nowMs);
     // True when the terminal was taken back after a stop. held: the driver got control back
     // later than it could have, by more than a pause of the system's.
-    bool TakeSignals(bool held);
+    bool ConsumeSignals(bool held);
     // A signal came that the self-pipe still holds.
     bool SignalsWaiting() const;
     void CheckSize();
-    // Settles what is due at nowMs and moves the decoded events to the stream.
+    // Expires what is due at nowMs, adds a due repeat and moves the decoded events to the
+    // stream.
     void Collect(int64_t nowMs);
     void Send(const std::string& bytes);
     // What takes the terminal, sent at the start and again after a stop.
@@ -126,9 +125,7 @@ class TTerminalDriver : public TDriver, public TWaitServer {
     TInputDecoder decoder_;
     std::string frame_;
     TEventStream stream_;
-    TPoint sizeByName_;  // LINES and COLUMNS, 0 where not given
-    bool resized_ = false;
-    bool resumed_ = false;
+    TPoint sizeByName_;   // LINES and COLUMNS, 0 where not given
     int stopsTaken_ = 0;  // the stops after which the terminal was taken again
     int wakesTaken_ = 0;  // the self-pipe's news already read
     int mouseHidden_ = 0;

@@ -20,7 +20,7 @@ constexpr std::string_view homeAndClear = "\x1b[H\x1b[J";
 
 }  // namespace
 
-std::string TakeSequence(const TTerminalInfo& info, const TTakenModes& modes, bool saveModes) {
+std::string SetupSequence(const TTerminalInfo& info, const TTakenModes& modes, bool saveModes) {
     std::string setup = info.EnterCa + info.InitAcs + info.ExitAm + info.HideCursor;
     // Bracketed paste is an ESC [ mode: a terminal of another kind would show it as text.
     if (modes.PasteAndWrap && info.Ansi) setup += pasteOn;

@@ -23,8 +23,8 @@ struct TTakenModes {
 // hidden, and the modes asked for. saveModes: the user's setting of the modes given back by
 // their saved value is saved first; false when taking again a terminal never given back,
 // where the saved value is the user's still and the terminal holds the program's.
-std::string TakeSequence(const TTerminalInfo& info, const TTakenModes& modes,
-                         bool saveModes = true);
+std::string SetupSequence(const TTerminalInfo& info, const TTakenModes& modes,
+                          bool saveModes = true);
 // What gives it back as it was found, in the reverse order; safe to send in the middle of a
 // frame's own sequence, as a signal may cut one.
 std::string GiveBackSequence(const TTerminalInfo& info, const TTakenModes& modes);

@@ -179,7 +179,7 @@ void Keep(const std::string& bytes, int which) {
 
 }  // namespace
 
-bool TTerminalState::Take(int inFd, int outFd, const std::string& bytes, std::string& error) {
+bool TTerminalState::Acquire(int inFd, int outFd, const std::string& bytes, std::string& error) {
     if (active != 0) {
         error = "the terminal is taken already";
         return false;

@@ -17,7 +17,7 @@ class TTerminalState {
     // A signal the caller ignored stays ignored; a fault's signal (SIGSEGV and its kind, and
     // SIGABRT) is taken all the same, so that a crash restores, but one sent by another
     // process is still ignored then.
-    static bool Take(int inFd, int outFd, const std::string& restoreBytes, std::string& error);
+    static bool Acquire(int inFd, int outFd, const std::string& restoreBytes, std::string& error);
     // Replaces the restore bytes (once a run has changed something more that must be put
     // back); a signal meanwhile finds the old bytes or the new, whole. False when they do
     // not fit.

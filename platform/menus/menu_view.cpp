@@ -39,6 +39,10 @@ TMenuView::TMenuView(const TRect& bounds, TMenu* menu, TMenuView* parentMenu)
 }
 
 const TPalette* TMenuView::GetPalette() const {
+    return MenuPalette();
+}
+
+const TPalette* TMenuView::MenuPalette() {
     return &menuPalette;
 }
 

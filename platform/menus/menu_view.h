@@ -13,6 +13,9 @@ class TMenuView : public TView {
     uint16_t Execute() override;
     void HandleEvent(TEvent& event) override;
     const TPalette* GetPalette() const override;
+    // The colours every menu draws with (normal, disabled, shortcut, selected, selected
+    // disabled, selected shortcut), and the status line too, which draws its items as a menu's.
+    static const TPalette* MenuPalette();
     uint16_t GetHelpCtx() override;
 
     // The item whose key is keyCode, searched through the submenus; nullptr when none.

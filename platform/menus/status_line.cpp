@@ -3,12 +3,9 @@
 #include <utility>
 
 #include "platform/core/hot_key.h"
+#include "platform/menus/menu_view.h"
 
 namespace {
-
-// Normal, disabled, shortcut, selected, selected disabled, selected shortcut.
-constexpr uint8_t statusColors[] = {2, 3, 4, 5, 6, 7};
-constexpr TPalette statusPalette{statusColors};
 
 constexpr uint8_t hintBar = 0xB3;
 
@@ -25,7 +22,7 @@ TStatusLine::TStatusLine(const TRect& bounds, std::vector<TStatusDef> defs)
 }
 
 const TPalette* TStatusLine::GetPalette() const {
-    return &statusPalette;
+    return TMenuView::MenuPalette();
 }
 
 std::string TStatusLine::Hint(uint16_t) {
@@ -97,11 +94,8 @@ const TStatusItem* TStatusLine::ItemAt(TPoint local) {
 }
 
 const TStatusItem* TStatusLine::TrackPress(TEvent& event) {
-    const bool outer = TrackingPress;
-    TrackingPress = true;
-    bool inputGone = false;
-    bool cutShort = false;
-    while (!inputGone && !cutShort) {
+    TPressEnd end = TPressEnd::Released;
+    for (;;) {
         const TStatusItem* under =
             MouseInView(event.Mouse.Where) ? ItemAt(MakeLocal(event.Mouse.Where)) : nullptr;
         if (under != pressed_) {
@@ -109,18 +103,12 @@ const TStatusItem* TStatusLine::TrackPress(TEvent& event) {
             DrawView();
         }
         if (event.What == evMouseUp) break;
-        do {
-            GetEvent(event);
-            inputGone = event.What == evInputEnd;
-            cutShort = !inputGone && EndsPress(event);
-        } while (!inputGone && !cutShort &&
-                 (event.What & (evMouseMove | evMouseAuto | evMouseUp)) == 0);
+        // The release is drawn as the moves are, and chooses what it is on.
+        if (!MouseEvent(event, evMouseMove | evMouseAuto, end) && end != TPressEnd::Released) break;
     }
-    TrackingPress = outer;
     // A press whose release was lost, or cut short by the end of the input, chooses nothing;
-    // what showed the release was lost is handled as usual.
-    if (cutShort) PutEvent(event);
-    const TStatusItem* chosen = inputGone || cutShort ? nullptr : pressed_;
+    // what showed the release was lost was put back, to be handled as usual.
+    const TStatusItem* chosen = end == TPressEnd::Released ? pressed_ : nullptr;
     if (pressed_ != nullptr) {
         pressed_ = nullptr;
         DrawView();

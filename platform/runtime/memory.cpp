@@ -21,7 +21,7 @@ std::atomic<bool> cleanupDone{false};
 // How long the message waits for a standard error that takes nothing.
 constexpr int fatalWriteMs = 250;
 
-void TakeReserve() {
+void SetReserveAside() {
     if (reserve != nullptr) return;
     reserveInRuntimeHeap = RuntimeHeapServesNew();
     reserve = reserveInRuntimeHeap ? RuntimeHeap().Allocate(memoryReserveSize)
@@ -46,12 +46,12 @@ void OnAllocationFailure() {
 }  // namespace
 
 void InitMemory() {
-    TakeReserve();
+    SetReserveAside();
     std::set_new_handler(OnAllocationFailure);
 }
 
 bool ReserveMissing() {
-    TakeReserve();
+    SetReserveAside();
     return reserve == nullptr;
 }
 

@@ -31,21 +31,8 @@ bool THeadlessDriver::GetEvent(TEvent& event, uint16_t mask) {
 void THeadlessDriver::Wait(int64_t timeoutMs) {
     ++waits_;
     Flush();
-    if (playing_ || stream_.Ended() || resized_ || resumed_ || stream_.Waiting()) return;
+    if (playing_ || stream_.Ended() || NoticePending() || stream_.Waiting()) return;
     Play(timeoutMs < 0 ? -1 : timeoutMs * 1000);
-}
-
-bool THeadlessDriver::TakeResumed() {
-    const bool resumed = resumed_;
-    resumed_ = false;
-    return resumed;
-}
-
-bool THeadlessDriver::TakeResize(TPoint& newSize) {
-    if (!resized_) return false;
-    resized_ = false;
-    newSize = screen_.Size();
-    return true;
 }
 
 void THeadlessDriver::Key(TKeyCode code, uint16_t shift) {
@@ -137,12 +124,12 @@ int64_t THeadlessDriver::Play(int64_t budgetUs) {
                 break;
             case TStep::TKind::Resize:
                 screen_.Resize(step.Size.X, step.Size.Y);
-                resized_ = true;
+                NoteResize();
                 script_.pop_front();
                 stop = true;
                 break;
             case TStep::TKind::Resume:
-                resumed_ = true;
+                NoteResumed();
                 script_.pop_front();
                 stop = true;
                 break;
@@ -151,7 +138,7 @@ int64_t THeadlessDriver::Play(int64_t budgetUs) {
                     stop = true;
                     break;
                 }
-                if (stream_.Settle(NowMs())) {
+                if (stream_.AddDueRepeat(NowMs())) {
                     stop = true;
                     break;
                 }

@@ -35,8 +35,6 @@ class THeadlessDriver : public TDriver {
     void Wait(int64_t timeoutMs) override;
     // True once the input has ended.
     bool InputClosed() const { return stream_.Ended(); }
-    bool TakeResize(TPoint& newSize) override;
-    bool TakeResumed() override;
     void HideMouse() override { ++mouseHidden_; }
     void ShowMouse() override { --mouseHidden_; }
 
@@ -103,8 +101,6 @@ class THeadlessDriver : public TDriver {
     bool mouse_;
     std::deque<TStep> script_;
     TEventStream stream_;
-    bool resized_ = false;
-    bool resumed_ = false;
     bool playing_ = false;
     int mouseHidden_ = 0;
     int flushes_ = 0;

@@ -62,29 +62,30 @@ void TView::PutEvent(const TEvent& event) {
     if (Owner != nullptr) Owner->PutEvent(event);
 }
 
-bool TView::EventAvail() {
-    TEvent event;
-    GetEvent(event);
-    if (event.What != evNothing) PutEvent(event);
-    return event.What != evNothing;
-}
-
 bool TView::MouseInView(TPoint mouse) const {
     return GetExtent().Contains(MakeLocal(mouse));
 }
 
 bool TView::MouseEvent(TEvent& event, uint16_t mask) {
+    TPressEnd end = TPressEnd::Released;
+    return MouseEvent(event, mask, end);
+}
+
+bool TView::MouseEvent(TEvent& event, uint16_t mask, TPressEnd& end) {
     const bool outer = TrackingPress;
     TrackingPress = true;
+    end = TPressEnd::Released;
     do {
         GetEvent(event);
         // Once the input is gone no release will come: treat it as one.
         if (event.What == evInputEnd) {
             event.What = evMouseUp;
+            end = TPressEnd::InputGone;
             break;
         }
         if (EndsPress(event)) {
             PutEvent(event);
+            end = TPressEnd::CutShort;
             break;
         }
     } while ((event.What & (mask | evMouseUp)) == 0);
@@ -299,9 +300,6 @@ void TView::ShowCursor() {
 void TView::HideCursor() {
     SetState(sfCursorVis, false);
 }
-void TView::NormalCursor() {
-    SetState(sfCursorIns, false);
-}
 void TView::BlockCursor() {
     SetState(sfCursorIns, true);
 }
@@ -331,41 +329,29 @@ bool TView::CommandEnabled(uint16_t command) {
 }
 
 namespace {
-void ChangeCommands(TCommandSet& set, const TCommandSet& next) {
-    if (set == next) return;
-    set = next;
-    TView::CommandSetChanged = true;
+// The enabled commands with one change made to a copy, so that SetCommands alone decides
+// whether the set changed.
+template <class Change>
+TCommandSet With(TCommandSet set, Change change) {
+    change(set);
+    return set;
 }
 }  // namespace
 
-void TView::EnableCommands(const TCommandSet& commands) {
-    TCommandSet next = curCommandSet_;
-    next.EnableCmd(commands);
-    ChangeCommands(curCommandSet_, next);
-}
-
 void TView::DisableCommands(const TCommandSet& commands) {
-    TCommandSet next = curCommandSet_;
-    next.DisableCmd(commands);
-    ChangeCommands(curCommandSet_, next);
+    SetCommands(With(curCommandSet_, [&](TCommandSet& set) { set.DisableCmd(commands); }));
 }
 
 void TView::EnableCommand(uint16_t command) {
-    TCommandSet next = curCommandSet_;
-    next.EnableCmd(command);
-    ChangeCommands(curCommandSet_, next);
+    SetCommands(With(curCommandSet_, [&](TCommandSet& set) { set.EnableCmd(command); }));
 }
 
 void TView::DisableCommand(uint16_t command) {
-    TCommandSet next = curCommandSet_;
-    next.DisableCmd(command);
-    ChangeCommands(curCommandSet_, next);
-}
-
-void TView::GetCommands(TCommandSet& commands) {
-    commands = curCommandSet_;
+    SetCommands(With(curCommandSet_, [&](TCommandSet& set) { set.DisableCmd(command); }));
 }
 
 void TView::SetCommands(const TCommandSet& commands) {
-    ChangeCommands(curCommandSet_, commands);
+    if (curCommandSet_ == commands) return;
+    curCommandSet_ = commands;
+    CommandSetChanged = true;
 }

@@ -59,7 +59,6 @@ class TView {
     virtual void GetEvent(TEvent& event);
     // Puts an event back so that the next fetch returns it.
     virtual void PutEvent(const TEvent& event);
-    bool EventAvail();
     // True when the mouse point (screen coordinates) lies in the view.
     bool MouseInView(TPoint mouse) const;
     // Keeps reading mouse events until one of the mask; false at the end of the press: event
@@ -67,6 +66,11 @@ class TView {
     // which is put back to be handled as usual. The end of the input ends the press as a
     // release would.
     bool MouseEvent(TEvent& event, uint16_t mask);
+    // Why a press ended: its release, the end of the input, or an event that showed the
+    // release was lost (put back).
+    enum class TPressEnd { Released, InputGone, CutShort };
+    // As above, and says why the press ended when it returns false.
+    bool MouseEvent(TEvent& event, uint16_t mask, TPressEnd& end);
     // True while a view follows a press to its release, so that the fetch leaves a new press
     // to end it rather than handing the press to another view first.
     static bool TrackingPress;
@@ -112,7 +116,6 @@ class TView {
     void SetCursor(int x, int y);
     void ShowCursor();
     void HideCursor();
-    void NormalCursor();
     void BlockCursor();
     // Puts the screen's cursor where the focused view wants it, or hides it.
     void ResetCursor();
@@ -125,11 +128,9 @@ class TView {
 
     // The enabled commands, shared by all views.
     static bool CommandEnabled(uint16_t command);
-    static void EnableCommands(const TCommandSet& commands);
     static void DisableCommands(const TCommandSet& commands);
     static void EnableCommand(uint16_t command);
     static void DisableCommand(uint16_t command);
-    static void GetCommands(TCommandSet& commands);
     static void SetCommands(const TCommandSet& commands);
     // Set when the enabled commands change; the program's idle work reports and resets it.
     static bool CommandSetChanged;

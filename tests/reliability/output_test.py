@@ -79,6 +79,24 @@ class TOutputTest(reliability_case.TReliabilityCase):
         run.Settle()
         self.AssertRestored(run, "once the terminal reads again")
 
+    def testCtrlZWhileStalled(self):
+        # The stop gives the terminal back as an ending signal does, a moment at most, and
+        # `fg` takes it again once it reads.
+        run = self.StartMainScreen()
+        run.Settle()
+        with run.Stalled():
+            self.FillOutputBuffer(run)
+            self.Type(run, b"\x1a")
+            run.WaitFor(lambda: run.Status.Kind == "stopped", 2,
+                        "the stop while the terminal takes nothing")
+        run.Settle()
+        self.AssertRestored(run, "while stopped")
+        run.Foreground()
+        run.WaitMainScreen()
+        run.Send(ALT_X)
+        self.assertEqual(run.WaitStatus("exited").Number, 0)
+        self.AssertRestored(run)
+
     # A description left O_NONBLOCK: a full buffer is a wait, never a loss.
     def AssertFlagsAsFound(self, run):
         self.assertEqual(fcntl.fcntl(run.Slave, fcntl.F_GETFL), run.StartFlags,

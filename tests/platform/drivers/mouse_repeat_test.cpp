@@ -157,7 +157,7 @@ TEST(EventStreamTest, TheEndComesLastAndStays) {
     ASSERT_TRUE(stream.Take(event, evMouse));
     EXPECT_EQ(event.What, evMouseDown);
     EXPECT_EQ(stream.Deadline(), -1) << "no repeats once the input has ended";
-    EXPECT_FALSE(stream.Settle(10000));
+    EXPECT_FALSE(stream.AddDueRepeat(10000));
     for (uint16_t mask : {evKeyboard, evMouse}) {
         ASSERT_TRUE(stream.Take(event, mask));
         EXPECT_EQ(event.What, evInputEnd);
@@ -168,11 +168,11 @@ TEST(EventStreamTest, RepeatsTakeTheirPlaceInTheStream) {
     TEventStream stream;
     stream.Push(Press({2, 3}), 0);
     stream.Push(TEvent::Key(KeyOfChar('a')), 10);
-    EXPECT_FALSE(stream.Settle(400)) << "the key ended the repeats";
+    EXPECT_FALSE(stream.AddDueRepeat(400)) << "the key ended the repeats";
     stream.Push(Press({2, 3}), 500);
     EXPECT_EQ(stream.Deadline(), 900);
-    EXPECT_FALSE(stream.Settle(899));
-    EXPECT_TRUE(stream.Settle(900));
+    EXPECT_FALSE(stream.AddDueRepeat(899));
+    EXPECT_TRUE(stream.AddDueRepeat(900));
     stream.Push(TEvent::Key(KeyOfChar('b')), 950);
     EXPECT_EQ(Kinds(stream, evKeyboard | evMouse), "mkmmk");
 }

@@ -269,7 +269,7 @@ TEST_F(TerminalDriverTest, AResizeIsTakenAndReportedOnce) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     TPoint size;
-    EXPECT_FALSE(driver->TakeResize(size));
+    EXPECT_FALSE(driver->ConsumeResize(size));
     winsize newSize{};
     newSize.ws_col = 100;
     newSize.ws_row = 30;
@@ -278,10 +278,10 @@ TEST_F(TerminalDriverTest, AResizeIsTakenAndReportedOnce) {
     alarm(20);
     driver->Wait(-1);
     alarm(0);
-    ASSERT_TRUE(driver->TakeResize(size));
+    ASSERT_TRUE(driver->ConsumeResize(size));
     EXPECT_EQ(size, (TPoint{100, 30}));
     EXPECT_EQ(driver->Screen().Size(), (TPoint{100, 30}));
-    EXPECT_FALSE(driver->TakeResize(size));
+    EXPECT_FALSE(driver->ConsumeResize(size));
 }
 
 TEST_F(TerminalDriverTest, RepaintRedrawsAllAtTheNextFlush) {

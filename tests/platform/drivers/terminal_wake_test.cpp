@@ -75,7 +75,7 @@ TEST_F(TerminalWakeTest, AWaitCutShortByASignalTakesItAtOnce) {
     alarm(0);
     Reap(child);
     TPoint size;
-    ASSERT_TRUE(driver->TakeResize(size)) << "the resize waits for the next look";
+    ASSERT_TRUE(driver->ConsumeResize(size)) << "the resize waits for the next look";
     EXPECT_EQ(size, (TPoint{100, 30}));
 }
 
@@ -102,7 +102,7 @@ TEST_F(TerminalWakeTest, AContinueRetakesItOnlyAfterAStop) {
         Reap(child);
         driver->Flush();
         const std::string again = Output();
-        EXPECT_EQ(driver->TakeResumed(), c.ModesChanged);
+        EXPECT_EQ(driver->ConsumeResumed(), c.ModesChanged);
         EXPECT_EQ(again.find(altScreenOn) != std::string::npos, c.ModesChanged);
         EXPECT_EQ(Current().c_lflag & (ICANON | ECHO), 0u) << "not in raw mode";
         // The redraw of a whole 80 x 25 screen, or nothing.

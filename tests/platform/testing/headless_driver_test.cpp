@@ -184,9 +184,9 @@ TEST_F(HeadlessDriverTest, ResizeStopsThePlayKeepsTheCells) {
     EXPECT_EQ(driver.Screen().Size(), (TPoint{30, 6}));
     EXPECT_EQ(driver.Screen().At(2, 1), cell);
     TPoint size;
-    ASSERT_TRUE(driver.TakeResize(size));
+    ASSERT_TRUE(driver.ConsumeResize(size));
     EXPECT_EQ(size, (TPoint{30, 6}));
-    EXPECT_FALSE(driver.TakeResize(size));
+    EXPECT_FALSE(driver.ConsumeResize(size));
 }
 
 TEST_F(HeadlessDriverTest, MouseStepsArriveOneAtATimeAsScripted) {
