@@ -596,12 +596,12 @@ TEST(ScreenWriterEntryTest, TakenAndGivenBackInTheEntrysWords) {
     TTakenModes modes;
     modes.PasteAndWrap = true;
     const TTerminalInfo vt52 = TTerminalInfo::Load("vt52", -1);
-    EXPECT_BYTES(TakeSequence(vt52, modes), "");
+    EXPECT_BYTES(SetupSequence(vt52, modes), "");
     EXPECT_BYTES(GiveBackSequence(vt52, modes), "\x18\x1bG\x1bH\x1bJ");
     EXPECT_BYTES(CutSequence(vt52), "\x18\x1bG");
     const TTerminalInfo xterm = TTerminalInfo::Load("xterm-256color", -1);
     ASSERT_TRUE(xterm.Ansi);
-    EXPECT_NE(TakeSequence(xterm, modes).find("\x1b[?2004h"), std::string::npos);
+    EXPECT_NE(SetupSequence(xterm, modes).find("\x1b[?2004h"), std::string::npos);
     EXPECT_NE(GiveBackSequence(xterm, modes).find("\x1b[?2004l"), std::string::npos);
 }
 
