@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/saver_app.h"
-
 namespace {
 
 // The long-only option's value, outside the range of characters.
@@ -225,7 +223,7 @@ std::string TCommandLine::Output() const {
                    "dots that comes when the keyboard and the mouse have been left alone.\n"
                    "\n"
                    "  -t, --idle SECONDS   idle time before the screensaver, 1 to 900 (default " +
-                   std::to_string(TSaverApp::startPopUpAfter) +
+                   std::to_string(startIdle) +
                    ")\n"
                    "  -s, --screensaver    only the screensaver; the first key or mouse event "
                    "exits\n"

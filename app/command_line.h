@@ -13,6 +13,8 @@ class TCommandLine {
     // The range of --idle; the dialog keeps its own, narrower one for later changes.
     static constexpr int minIdle = 1, maxIdle = 900;
     static constexpr int refusedExitCode = 2;
+    // The pop-up time without --idle, which the program starts with.
+    static constexpr uint16_t startIdle = 5;
 
     // Reads argv (which getopt_long may reorder); prints nothing and may be called again.
     static TCommandLine Parse(int argc, char* argv[]);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "app/command_line.h"
 #include "platform/app/application.h"
 
 class TAuthenticator;
@@ -16,7 +17,7 @@ inline constexpr uint16_t cmScreenSaver = 1010;
 
 class TSaverApp : public TApplication {
   public:
-    static constexpr uint16_t startPopUpAfter = 5;
+    static constexpr uint16_t startPopUpAfter = TCommandLine::startIdle;
 
     explicit TSaverApp(TDriver& driver);
     ~TSaverApp() override;

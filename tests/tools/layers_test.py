@@ -131,6 +131,26 @@ def RunChecker(root):
                           timeout=60)
 
 
+# (name, link line planted in place of the clean graph's, the lines the report must be): the link
+# check on a graph written as the top CMakeLists.txt writes it.
+CLEAN_LINKS = [
+    "platform_core\tplatform/core\tgeometry.h\t",
+    "platform_runtime\tplatform/runtime\tservices.h\tplatform_core",
+    "platform_views\tplatform/views\tview.h;group.cpp\tplatform_core;platform_runtime",
+]
+LINK_FAULTS = [
+    ("LinksWhatItDoesNotInclude",
+     "platform_menus\tplatform/menus\tmenu_bar.h\tplatform_views;platform_core",
+     ["platform_menus: links platform/core but includes nothing of it"]),
+    ("IncludesWhatItDoesNotLink", "platform_menus\tplatform/menus\tmenu_bar.h\t",
+     ["platform_menus: includes platform/views without linking it"]),
+    ("LinksWhatTheRulesForbid",
+     "platform_core\tplatform/core\tgeometry.h\tplatform_runtime",
+     ["platform_core: links platform/runtime, which the rules of platform/core do not allow",
+      "platform_core: links platform/runtime but includes nothing of it"]),
+]
+
+
 class TLayersTest(unittest.TestCase):
     def setUp(self):
         self.assertTrue(CHECKER and os.path.isfile(CHECKER),
@@ -156,6 +176,23 @@ class TLayersTest(unittest.TestCase):
                 reports = result.stdout.splitlines()
                 self.assertEqual(len(reports), 1, result.stdout)
                 self.assertTrue(reports[0].startswith(where), reports[0])
+
+    def testTheLinkGraphIsHeldToTheIncludes(self):
+        root = self.Tree("links")
+        links = os.path.join(self.tmp.name, "layer_links.txt")
+        for name, line, report in [("Clean", None, None)] + LINK_FAULTS:
+            with self.subTest(name):
+                lines = [l for l in CLEAN_LINKS if line is None or
+                         l.split("\t")[0] != line.split("\t")[0]]
+                with open(links, "w") as f:
+                    f.write("".join(l + "\n" for l in lines + ([line] if line else [])))
+                result = subprocess.run([sys.executable, "-B", CHECKER, "--links", links, root],
+                                        capture_output=True, text=True, timeout=60)
+                if report is None:
+                    self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                    continue
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertEqual(result.stdout.splitlines(), report)
 
     def testEveryFaultInATreeIsReported(self):
         root = self.Tree("all")
