@@ -37,7 +37,8 @@ class TRuntimeServices {
     virtual void MicroWait(uint16_t cx, uint16_t dx) = 0;
 };
 
-// The services in force; the system's own unless a test installed others.
+// The services in force; the system's own unless a test installed others (both defined in
+// system_services.cpp).
 TRuntimeServices& Runtime();
 // Installs services (nullptr puts the system's back); returns the ones before.
 TRuntimeServices* SetRuntime(TRuntimeServices* services);

@@ -115,3 +115,26 @@ TWaitServer* SetWaitServer(TWaitServer* server) {
     waitServer = server;
     return before;
 }
+
+// The services in force live with the system's, which they fall back to, so that the seam's
+// header needs nothing of the system and no file of the runtime includes one that includes it.
+namespace {
+
+TSystemServices& SystemServices() {
+    static TSystemServices system;
+    return system;
+}
+
+TRuntimeServices* current = nullptr;
+
+}  // namespace
+
+TRuntimeServices& Runtime() {
+    return current != nullptr ? *current : SystemServices();
+}
+
+TRuntimeServices* SetRuntime(TRuntimeServices* services) {
+    TRuntimeServices* before = &Runtime();
+    current = services;
+    return before;
+}
