@@ -15,9 +15,9 @@
 
 #include "app/command_line.h"
 #include "lock/authenticator.h"
-#include "platform/drivers/terminal_driver.h"
 #include "platform/runtime/memory.h"
 #include "platform/runtime/services.h"
+#include "platform/terminal/terminal_driver.h"
 
 // What the terminal driver is told of the process's environment and locale.
 inline TTerminalEnvironment ProcessEnvironment() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/app_palettes.h"
+#include "app/saver_palettes.h"
 #include "displays/clock_display.h"
 #include "displays/heap_display.h"
 #include "displays/heap_label.h"

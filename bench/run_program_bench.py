@@ -130,7 +130,7 @@ def SaverTransition(p):
     return chunks
 
 
-def SaverRun(binary, width, height, seconds, latencies, options=(), idle=True, frames=None):
+def SaverRun(binary, width, height, seconds, latencies, options=(), frames=None):
     """The saver's figures; with frames, a path, its frames are kept there for the floor."""
     p = TPtyProgram([binary, *options], width, height)
     try:
@@ -164,27 +164,28 @@ def SaverRun(binary, width, height, seconds, latencies, options=(), idle=True, f
         for _ in range(latencies - 1):
             keyLatencies.append(KeyToRestored(p, main))
         figures["key"] = statistics.median(keyLatencies)
-        p.Pump(0.5)
         figures["private"] = p.PrivateKb() / 1024
+        figures["rss"] = p.PeakRssKb() / 1024
         if frames is not None:
             WriteFrames(frames, start, saverFrames, Joined(keyChunks))
+        # Following a large screen may take this script longer than the pop-up time: the
+        # saver may be back, and the program is ended here rather than by a key.
+        return figures
+    finally:
+        p.Stop()
 
-        if idle:
-            # Keep the saver away for the idle measurement: pop-up time 900 s.
-            Step(p, ALT_F, lambda: Shows(p.Screen, "Screensaver"), "File menu")
-            Step(p, DOWN + ENTER, lambda: Shows(p.Screen, "Screensaver Pop up time"), "dialog")
-            for key in (TAB, END, BACKSPACE, BACKSPACE, BACKSPACE):
-                p.Write(key)
-                p.Pump(0.05)
-            Step(p, b"900", lambda: Shows(p.Screen, " 900 "), "900 typed")
-            Step(p, TAB + ENTER, lambda: RestoredParts(p.Screen) == main,
-                 "main screen after Ok")
-            p.Pump(1.5)
-            before = p.Sample()
-            p.Pump(seconds)
-            after = p.Sample()
-            figures.update({f"idle_{k}": v for k, v in Rates(before, after).items()})
-        figures["rss"] = p.PeakRssKb() / 1024
+
+def IdleRun(binary, width, height, seconds):
+    """The main screen left alone, the saver held off by the longest pop-up time; Alt-X."""
+    p = TPtyProgram([binary, "--idle", "900"], width, height)
+    try:
+        if WaitTimed(p, lambda: MainScreenWhole(p.Screen), 10) is None:
+            raise RuntimeError("no whole main screen within 10 s")
+        p.Pump(1.5)
+        before = p.Sample()
+        p.Pump(seconds)
+        after = p.Sample()
+        figures = {f"idle_{k}": v for k, v in Rates(before, after).items()}
         Step(p, ALT_X, lambda: p.Ended is not None, "end after Alt-X")
         figures["exit"] = p.ExitCode()
         return figures
@@ -248,7 +249,8 @@ def SpawnBaseline(runs=5):
 
 def Run(task):
     kind, args = task
-    run = {"saver": SaverRun, "whole": SaverRun, "floor": FloorRun}.get(kind, OtherRun)
+    run = {"saver": SaverRun, "whole": SaverRun, "floor": FloorRun, "idle": IdleRun}.get(
+        kind, OtherRun)
     try:
         return task, run(*args)
     except Exception as e:  # a failed run is reported, the others still count
@@ -300,12 +302,12 @@ def main():
     folder = tempfile.mkdtemp(prefix="saver-bench-")
     binary = os.path.abspath(args.binary)
     framesOf = {(w, h): os.path.join(folder, f"frames-{w}x{h}") for w, h in sizes}
-    # The saver first, so that the floor has its frames; the floor, the saver with
-    # --whole-screen (its saver alone; the idle figures are the same), the others after.
+    # The saver first, so that the floor has its frames; then the floor, the saver with
+    # --whole-screen, the main screen left alone, and the others.
     first = []
     for w, h in sizes:
         for i in range(args.runs):
-            first.append(("saver", (binary, w, h, args.seconds, args.latencies, (), True,
+            first.append(("saver", (binary, w, h, args.seconds, args.latencies, (),
                                     framesOf[(w, h)] if i == 0 else None)))
     then = []
     for w, h in sizes:
@@ -313,7 +315,8 @@ def main():
             if args.floor:
                 then.append(("floor", (os.path.abspath(args.floor), framesOf[(w, h)], w, h,
                                        args.seconds, args.latencies)))
-            then.append(("whole", (binary, w, h, args.seconds, args.latencies, ("-w",), False)))
+            then.append(("whole", (binary, w, h, args.seconds, args.latencies, ("-w",))))
+            then.append(("idle", (binary, w, h, args.seconds)))
             if (w, h) in otherSizes:
                 for name in others:
                     then.append((name, ([name, "-s"], w, h, args.seconds)))
@@ -321,7 +324,7 @@ def main():
     with ProcessPoolExecutor(max_workers=args.jobs) as pool:
         for tasks in (first, then):
             for (kind, targs), figures in pool.map(Run, tasks):
-                w, h = (targs[1], targs[2]) if kind != "floor" else (targs[2], targs[3])
+                w, h = (targs[2], targs[3]) if kind == "floor" else (targs[1], targs[2])
                 results.setdefault((kind, w, h), []).append(figures)
     shutil.rmtree(folder, ignore_errors=True)
 
@@ -337,7 +340,8 @@ def main():
     Figure("start of any program (printf) to its first byte", SpawnBaseline(), "ms", scale=1000)
     small = sizes[0]
     for w, h in sizes:
-        s = lambda key: Median("saver", w, h, key)  # noqa: E731
+        s = lambda key: Median("idle" if key.startswith("idle") or key == "exit" else "saver",  # noqa: E731
+                               w, h, key)
         f = lambda key: Median("floor", w, h, key)  # noqa: E731
         ws = lambda key: Median("whole", w, h, key)  # noqa: E731
         size = f"saver {w}x{h}"

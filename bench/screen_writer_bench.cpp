@@ -1,16 +1,18 @@
 // What a frame costs the terminal writer: composing it from the cell buffer and handing it to
 // the system in one write, for a whole frame, a frame that changes every cell, one that
-// changes one cell, and one with no change, at the usual and at a large screen size.
+// changes one cell, a frame of the saver, and one with no change, from the usual screen size
+// to 1000 x 300.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/core/attributes.h"
 #include "platform/core/screen.h"
-#include "platform/drivers/screen_writer.h"
-#include "platform/drivers/terminal_info.h"
+#include "platform/terminal/screen_writer.h"
+#include "platform/terminal/terminal_info.h"
 
 namespace {
 
@@ -129,6 +131,34 @@ void BM_OneCellChanged(benchmark::State& state) {
     Report(state, f);
 }
 
+// A frame of the saver: one cell blanked, and a dot now and then, far apart on the screen. Its
+// cost must not grow with the screen.
+void BM_SaverFrame(benchmark::State& state) {
+    TFixture f(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    PaintSaver(f.Screen);
+    f.Prime();
+    const int w = f.Screen.Width(), h = f.Screen.Height();
+    uint32_t seed = 1;
+    auto next = [&seed](int below) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(below));
+    };
+    std::size_t compared = 0;
+    for (auto _ : state) {
+        const TScreenCell blank{' ', 0x07};
+        f.Screen.Put(next(w), next(h), &blank, 1);
+        if (next(30) == 0) {
+            const TScreenCell dot{middleDot, static_cast<uint8_t>(0x07 + next(9))};
+            f.Screen.Put(next(w), next(h), &dot, 1);
+        }
+        f.Flush();
+        compared += f.Writer.Compared();
+    }
+    Report(state, f);
+    state.counters["compared/frame"] =
+        benchmark::Counter(static_cast<double>(compared) / static_cast<double>(state.iterations()));
+}
+
 // An idle pass that drew nothing: what the wait before sleeping costs.
 void BM_NothingChanged(benchmark::State& state) {
     TFixture f(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -144,7 +174,17 @@ void BM_NothingChanged(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_WholeFrame)->Args({80, 25})->Args({200, 60});
-BENCHMARK(BM_EveryCellChanged)->Args({80, 25})->Args({200, 60});
-BENCHMARK(BM_OneCellChanged)->Args({80, 25})->Args({200, 60});
-BENCHMARK(BM_NothingChanged)->Args({80, 25})->Args({200, 60});
+namespace {
+// From the usual screen to one of 1000 x 300.
+void Sizes(benchmark::internal::Benchmark* bench) {
+    for (const auto& [w, h] : {std::pair{80, 25}, {200, 60}, {400, 120}, {1000, 300}}) {
+        bench->Args({w, h});
+    }
+}
+}  // namespace
+
+BENCHMARK(BM_WholeFrame)->Apply(Sizes);
+BENCHMARK(BM_EveryCellChanged)->Apply(Sizes);
+BENCHMARK(BM_OneCellChanged)->Apply(Sizes);
+BENCHMARK(BM_SaverFrame)->Apply(Sizes);
+BENCHMARK(BM_NothingChanged)->Apply(Sizes);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/app/app_palettes.h"
+#include "platform/app/standard_palettes.h"
 #include "platform/core/commands.h"
 #include "platform/core/keys.h"
 #include "platform/drivers/driver.h"

@@ -10,7 +10,7 @@ namespace {
 
 class SaverAppCommandsTest : public TSaverAppTest {};
 
-TEST(SaverAppQuitTest, ThreeWaysToQuit) {
+TEST(SaverAppQuitTest, EveryKeyClickAndMenuWayQuits) {
     const struct {
         const char* Name;
         std::function<void(THeadlessDriver&)> Input;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/app_palettes.h"
+#include "app/saver_palettes.h"
 #include "displays/clock_display.h"
 #include "displays/heap_display.h"
 #include "displays/heap_label.h"

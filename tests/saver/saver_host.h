@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/app/app_palettes.h"
 #include "platform/app/application.h"
+#include "platform/app/standard_palettes.h"
 
 class TSaverHost : public TApplication {
   public:

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
-
-#include "platform/drivers/key_trie.h"
+#include <string>
 
 namespace {
 
@@ -32,21 +31,6 @@ TEST(KeyTableTest, NoSequenceTwiceAndNoneBeginsAnother) {
         EXPECT_FALSE(next.starts_with(it->first))
             << Printable(it->first) << " begins " << Printable(next);
     }
-}
-
-TEST(KeyTrieTest, TakesTheTerminalsOwnMeaningAndRefusesPrefixes) {
-    TKeyTrie trie;
-    EXPECT_EQ(trie.Add({"\x1b[11~", kbF1, 0}), TKeyTrie::TAdd::Added);
-    EXPECT_EQ(trie.Add({"\x1b[11~", kbF2, 0}), TKeyTrie::TAdd::Replaced);
-    EXPECT_EQ(trie.Add({"\x1b[1", kbHome, 0}), TKeyTrie::TAdd::Refused);
-    EXPECT_EQ(trie.Add({"\x1b[11~x", kbHome, 0}), TKeyTrie::TAdd::Refused);
-
-    const TKeyTrie::TResult full = trie.Match("\x1b[11~abc");
-    EXPECT_EQ(full.Match, TKeyTrie::TMatch::Full);
-    EXPECT_EQ(full.Length, 5u);
-    EXPECT_EQ(full.Code, kbF2);
-    EXPECT_EQ(trie.Match("\x1b[1").Match, TKeyTrie::TMatch::Partial);
-    EXPECT_EQ(trie.Match("\x1b[2").Match, TKeyTrie::TMatch::None);
 }
 
 TEST(KeyTableTest, ModifiersGiveThePcCodes) {

@@ -3,10 +3,10 @@
 
 #include <csignal>
 
-#include "platform/drivers/terminal_driver.h"
 #include "platform/runtime/memory.h"
-#include "tests/platform/drivers/decoder_test_util.h"
-#include "tests/platform/drivers/pty_fixture.h"
+#include "platform/terminal/terminal_driver.h"
+#include "tests/platform/terminal/pty_fixture.h"
+#include "tests/support/readable_bytes.h"
 
 namespace {
 

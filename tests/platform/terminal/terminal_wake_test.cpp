@@ -13,8 +13,8 @@
 
 #include "platform/app/program.h"
 #include "platform/core/commands.h"
-#include "platform/drivers/terminal_state.h"
-#include "tests/platform/drivers/pty_fixture.h"
+#include "platform/terminal/terminal_state.h"
+#include "tests/platform/terminal/pty_fixture.h"
 
 namespace {
 

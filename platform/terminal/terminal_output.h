@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/drivers/terminal_info.h"
+#include "platform/terminal/terminal_info.h"
 
 // What the driver asks of the terminal beyond its screen, and what it has changed that must
 // be put back.
@@ -45,6 +45,3 @@ std::string EraseChars(const TTerminalInfo& info, int n);
 void AppendAttributes(std::string& out, const std::string& params);
 // The cursor's shape: 1 a blinking block, 3 a blinking underline.
 void AppendCursorShape(std::string& out, int shape);
-
-// The sequences of an xterm, into info.
-void DescribeXterm(TTerminalInfo& info);

@@ -1,4 +1,4 @@
-#include "platform/app/app_palettes.h"
+#include "platform/app/standard_palettes.h"
 
 #include <span>
 

@@ -1,8 +1,6 @@
-#include "platform/drivers/terminal_info.h"
+#include "platform/terminal/terminal_info.h"
 
 #include <algorithm>
-
-#include "platform/drivers/terminal_output.h"
 
 // term.h defines a macro for every capability name, and curses.h (for use_env) many more;
 // keep them to this file, after our headers.
@@ -57,6 +55,40 @@ constexpr TKeyCap keyCaps[] = {
     {"kIC", kbShiftIns, kbShift},
     {"kDC", kbShiftDel, kbShift},
 };
+
+// The sequences of an xterm, into info: the built-in description for a name terminfo does not
+// know.
+void DescribeXterm(TTerminalInfo& info) {
+    info.Ansi = true;
+    info.EnterCa = "\x1b[?1049h";
+    info.ExitCa = "\x1b[?1049l";
+    info.Clear = "\x1b[H\x1b[2J";
+    info.BackColorErase = true;
+    info.EraseLine = "\x1b[K";
+    info.EraseChars = "\x1b[%p1%dX";
+    info.CursorAddress = "\x1b[%i%p1%d;%p2%dH";
+    info.CarriageReturn = "\r";
+    info.CursorUp = "\x1b[A";
+    info.CursorDown = "\n";
+    info.CursorLeft = "\b";
+    info.CursorRight = "\x1b[C";
+    info.CursorUpBy = "\x1b[%p1%dA";
+    info.CursorDownBy = "\x1b[%p1%dB";
+    info.CursorLeftBy = "\x1b[%p1%dD";
+    info.CursorRightBy = "\x1b[%p1%dC";
+    info.AttributesOff = "\x1b(B\x1b[m";
+    info.Bold = "\x1b[1m";
+    info.Underline = "\x1b[4m";
+    info.Reverse = "\x1b[7m";
+    info.HideCursor = "\x1b[?25l";
+    info.ShowCursor = "\x1b[?25h";
+    info.EnterAm = "\x1b[?7h";
+    info.ExitAm = "\x1b[?7l";
+    info.EnterAcs = "\x1b(0";
+    info.ExitAcs = "\x1b(B";
+    info.AcsChars = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+    info.CursorShape = true;
+}
 
 }  // namespace
 

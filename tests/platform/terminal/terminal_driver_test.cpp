@@ -1,4 +1,4 @@
-#include "platform/drivers/terminal_driver.h"
+#include "platform/terminal/terminal_driver.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -8,9 +8,9 @@
 #include <csignal>
 
 #include "platform/core/attributes.h"
-#include "platform/drivers/terminal_state.h"
-#include "tests/platform/drivers/decoder_test_util.h"
-#include "tests/platform/drivers/pty_fixture.h"
+#include "platform/terminal/terminal_state.h"
+#include "tests/platform/terminal/pty_fixture.h"
+#include "tests/support/readable_bytes.h"
 
 namespace {
 

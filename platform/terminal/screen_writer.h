@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/core/screen.h"
-#include "platform/drivers/terminal_info.h"
+#include "platform/terminal/terminal_info.h"
 
 class TScreenWriter {
   public:

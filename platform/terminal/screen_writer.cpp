@@ -1,10 +1,10 @@
-#include "platform/drivers/screen_writer.h"
+#include "platform/terminal/screen_writer.h"
 
 #include <algorithm>
 
 #include "platform/core/attributes.h"
 #include "platform/core/cp437.h"
-#include "platform/drivers/terminal_output.h"
+#include "platform/terminal/terminal_output.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "app/app_palettes.h"
+#include "app/saver_palettes.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "platform/app/app_palettes.h"
+#include "platform/app/standard_palettes.h"
 
 namespace {
 using TSaverEntries = std::array<uint8_t, 9>;

@@ -1,4 +1,4 @@
-#include "platform/drivers/terminal_driver.h"
+#include "platform/terminal/terminal_driver.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -15,9 +15,9 @@
 #include <tuple>
 
 #include "platform/core/attributes.h"
-#include "platform/drivers/terminal_output.h"
-#include "platform/drivers/terminal_state.h"
 #include "platform/runtime/write_all.h"
+#include "platform/terminal/terminal_output.h"
+#include "platform/terminal/terminal_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/drivers/terminal_output.h"
+#include "platform/terminal/terminal_output.h"
 
 #include <string_view>
 
@@ -131,36 +131,4 @@ void AppendCursorShape(std::string& out, int shape) {
     out += "\x1b[";
     out += std::to_string(shape);
     out += " q";
-}
-
-void DescribeXterm(TTerminalInfo& info) {
-    info.Ansi = true;
-    info.EnterCa = "\x1b[?1049h";
-    info.ExitCa = "\x1b[?1049l";
-    info.Clear = "\x1b[H\x1b[2J";
-    info.BackColorErase = true;
-    info.EraseLine = "\x1b[K";
-    info.EraseChars = "\x1b[%p1%dX";
-    info.CursorAddress = "\x1b[%i%p1%d;%p2%dH";
-    info.CarriageReturn = "\r";
-    info.CursorUp = "\x1b[A";
-    info.CursorDown = "\n";
-    info.CursorLeft = "\b";
-    info.CursorRight = "\x1b[C";
-    info.CursorUpBy = "\x1b[%p1%dA";
-    info.CursorDownBy = "\x1b[%p1%dB";
-    info.CursorLeftBy = "\x1b[%p1%dD";
-    info.CursorRightBy = "\x1b[%p1%dC";
-    info.AttributesOff = "\x1b(B\x1b[m";
-    info.Bold = "\x1b[1m";
-    info.Underline = "\x1b[4m";
-    info.Reverse = "\x1b[7m";
-    info.HideCursor = "\x1b[?25l";
-    info.ShowCursor = "\x1b[?25h";
-    info.EnterAm = "\x1b[?7h";
-    info.ExitAm = "\x1b[?7l";
-    info.EnterAcs = "\x1b(0";
-    info.ExitAcs = "\x1b(B";
-    info.AcsChars = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
-    info.CursorShape = true;
 }

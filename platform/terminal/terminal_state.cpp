@@ -1,4 +1,4 @@
-#include "platform/drivers/terminal_state.h"
+#include "platform/terminal/terminal_state.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/drivers/terminal_driver.h"
+#include "platform/terminal/terminal_driver.h"
 #include "platform/testing/fake_services.h"
 
 class TPtyTest : public testing::Test {

@@ -12,11 +12,11 @@
 #include "platform/drivers/event_stream.h"
 #include "platform/drivers/frame_pacer.h"
 #include "platform/drivers/input_decoder.h"
-#include "platform/drivers/screen_writer.h"
-#include "platform/drivers/terminal_info.h"
-#include "platform/drivers/terminal_output.h"
 #include "platform/runtime/services.h"
 #include "platform/runtime/wait_server.h"
+#include "platform/terminal/screen_writer.h"
+#include "platform/terminal/terminal_info.h"
+#include "platform/terminal/terminal_output.h"
 
 // What the driver asks of the terminal beyond its screen.
 struct TTerminalOptions {

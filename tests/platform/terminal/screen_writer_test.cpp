@@ -1,9 +1,10 @@
-#include "platform/drivers/screen_writer.h"
+#include "platform/terminal/screen_writer.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/core/attributes.h"
-#include "tests/platform/drivers/decoder_test_util.h"
+#include "platform/terminal/terminal_output.h"
+#include "tests/support/readable_bytes.h"
 
 namespace {
 
@@ -586,6 +587,22 @@ TEST(ScreenWriterEntryTest, AVt52IsDrivenWithItsOwnStrings) {
     Frame(writer, screen);
     for (int x = 5; x < 20; ++x) Put(screen, {{x, 3, ' '}});
     EXPECT_BYTES(Frame(writer, screen), "\x1bY#%\x1bK");  // erased to the end: ESC K
+}
+
+// Taking the terminal and giving it back: a VT52 has no alternate screen, no cursor
+// visibility and no bracketed paste, so it gets nothing at start, and at the end its graphics
+// set left (ESC G) and its own clear; an xterm keeps its ESC [ modes.
+TEST(ScreenWriterEntryTest, TakenAndGivenBackInTheEntrysWords) {
+    TTakenModes modes;
+    modes.PasteAndWrap = true;
+    const TTerminalInfo vt52 = TTerminalInfo::Load("vt52", -1);
+    EXPECT_BYTES(SetupSequence(vt52, modes), "");
+    EXPECT_BYTES(GiveBackSequence(vt52, modes), "\x18\x1bG\x1bH\x1bJ");
+    EXPECT_BYTES(CutSequence(vt52), "\x18\x1bG");
+    const TTerminalInfo xterm = TTerminalInfo::Load("xterm-256color", -1);
+    ASSERT_TRUE(xterm.Ansi);
+    EXPECT_NE(SetupSequence(xterm, modes).find("\x1b[?2004h"), std::string::npos);
+    EXPECT_NE(GiveBackSequence(xterm, modes).find("\x1b[?2004l"), std::string::npos);
 }
 
 TEST(ScreenWriterEntryTest, AttributesFromTheEntry) {
