@@ -1,5 +1,5 @@
-// WaitMs: a blocking pause of a number of milliseconds through the runtime's stand-in for the
-// PC BIOS wait, which paces the screensaver.
+// WaitMs: a blocking pause of a number of milliseconds through the runtime's microsecond
+// wait, which paces the screensaver.
 #pragma once
 
 #include <cstdint>

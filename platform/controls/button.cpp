@@ -18,7 +18,7 @@ constexpr uint8_t colShadow = 8;
 
 constexpr uint8_t shadowRight = 0xDC, shadowRightFull = 0xDB, shadowBottom = 0xDF;
 
-// How long a press shows before the command goes out: 100 ms as the CX:DX halves.
+// How long a press shows before the command goes out: 100 ms.
 constexpr uint32_t pressShowUs = 100000;
 
 }  // namespace
@@ -169,8 +169,7 @@ void TButton::TellOwner(uint16_t command) {
 
 void TButton::Press() {
     DrawState(true);
-    Runtime().MicroWait(static_cast<uint16_t>(pressShowUs >> 16),
-                        static_cast<uint16_t>(pressShowUs & 0xFFFF));
+    Runtime().MicroWait(pressShowUs);
     DrawView();
     if ((Flags & bfBroadcast) != 0) {
         TellOwner(Command);

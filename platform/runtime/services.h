@@ -1,6 +1,6 @@
 // The services the views take from the system, behind one seam that tests replace: time of
 // day and a monotonic clock, free heap and the memory reserve, random numbers, and the
-// microsecond wait that stands in for the PC BIOS wait.
+// microsecond wait.
 #pragma once
 
 #include <cstdint>
@@ -33,8 +33,8 @@ class TRuntimeServices {
     virtual void Randomize(const TTimeOfDay& seed) = 0;
     // A random integer from 0 to below - 1 (0 for below 0 or 1).
     virtual uint32_t Random(uint32_t below) = 0;
-    // Waits CX:DX microseconds: cx the high 16 bits, dx the low 16 bits.
-    virtual void MicroWait(uint16_t cx, uint16_t dx) = 0;
+    // Waits us microseconds.
+    virtual void MicroWait(uint32_t us) = 0;
 };
 
 // The services in force; the system's own unless a test installed others (both defined in

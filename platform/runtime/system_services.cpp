@@ -95,8 +95,7 @@ uint32_t TSystemServices::Random(uint32_t below) {
     return pick(Generator());
 }
 
-void TSystemServices::MicroWait(uint16_t cx, uint16_t dx) {
-    const uint32_t us = static_cast<uint32_t>(cx) << 16 | dx;
+void TSystemServices::MicroWait(uint32_t us) {
     if (waitServer != nullptr) {
         waitServer->ServeWait(us);
         return;

@@ -11,5 +11,5 @@ class TSystemServices : public TRuntimeServices {
     bool LowMemory() override;
     void Randomize(const TTimeOfDay& seed) override;
     uint32_t Random(uint32_t below) override;
-    void MicroWait(uint16_t cx, uint16_t dx) override;
+    void MicroWait(uint32_t us) override;
 };

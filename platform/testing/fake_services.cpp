@@ -41,8 +41,7 @@ uint32_t TFakeServices::Random(uint32_t below) {
     return below <= 1 ? 0 : static_cast<uint32_t>(value % below);
 }
 
-void TFakeServices::MicroWait(uint16_t cx, uint16_t dx) {
-    const uint32_t us = static_cast<uint32_t>(cx) << 16 | dx;
+void TFakeServices::MicroWait(uint32_t us) {
     if (recordWaits_) waits_.push_back(us);
     if (waitHook_) {
         waitHook_(us);

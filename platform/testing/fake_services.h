@@ -16,7 +16,7 @@ class TFakeServices : public TRuntimeServices {
     bool LowMemory() override { return lowMemory_; }
     void Randomize(const TTimeOfDay& seed) override;
     uint32_t Random(uint32_t below) override;
-    void MicroWait(uint16_t cx, uint16_t dx) override;
+    void MicroWait(uint32_t us) override;
 
     // Sets the time of day now; from here it follows the monotonic clock.
     void SetTimeOfDay(int hour, int minute, int second, int hundredths = 0);

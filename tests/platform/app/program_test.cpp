@@ -16,7 +16,7 @@ constexpr uint16_t cmUnused = 20;
 
 // Plays the script up to its next input, as a wait inside a view's own loop would.
 void PlayToNextInput(THarness& h) {
-    h.Services.MicroWait(0, 1);
+    h.Services.MicroWait(1);
 }
 
 TEST(ProgramTest, FetchTakesAPutBackEventThenInput) {
@@ -217,7 +217,7 @@ TEST(ProgramTest, OnlyTheLoopsWaitShowsTheFrame) {
     GetKeyEvent(e);
     GetMouseEvent(e);
     EXPECT_EQ(h.Driver.Flushes(), before);
-    h.Services.MicroWait(0, 2000);
+    h.Services.MicroWait(2000);
     EXPECT_EQ(h.Driver.Flushes(), before + 1);
 }
 

@@ -104,10 +104,10 @@ TEST(FakeServicesTest, AfterTheQueueAFixedSequence) {
 
 TEST(FakeServicesTest, WaitsAdvanceTheClockOrGoToTheHook) {
     TFakeServices s;
-    s.MicroWait(0, 500);  // not recorded
+    s.MicroWait(500);  // not recorded
     s.RecordWaits(true);
-    s.MicroWait(0x0001, 0x0000);
-    s.MicroWait(0, 2000);
+    s.MicroWait(65536);
+    s.MicroWait(2000);
     EXPECT_EQ(s.Waits(), (std::deque<uint32_t>{65536, 2000}));
     EXPECT_EQ(s.NowUs(), 500 + 65536 + 2000);
 
@@ -116,12 +116,12 @@ TEST(FakeServicesTest, WaitsAdvanceTheClockOrGoToTheHook) {
         hooked.push_back(us);
         s.AdvanceUs(us / 2);
     });
-    s.MicroWait(0, 1000);
+    s.MicroWait(1000);
     EXPECT_EQ(hooked, (std::vector<int64_t>{1000}));
     EXPECT_EQ(s.NowUs(), 500 + 65536 + 2000 + 500);
     EXPECT_EQ(s.Waits().back(), 1000u);
     s.SetWaitHook(nullptr);
-    s.MicroWait(0, 100);
+    s.MicroWait(100);
     EXPECT_EQ(s.NowUs(), 500 + 65536 + 2000 + 500 + 100);
 }
 

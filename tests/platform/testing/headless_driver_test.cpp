@@ -145,15 +145,15 @@ TEST_F(HeadlessDriverTest, MicroWaitPlaysExactlyItsTime) {
     driver.Advance(3);
     driver.Type("k");
     driver.Advance(10);
-    services.MicroWait(0, 2000);
+    services.MicroWait(2000);
     EXPECT_EQ(services.NowUs(), 2000);
     EXPECT_TRUE(Drain().empty());
     // The key arrives after 1 ms of this wait; the wait still lasts its 2 ms.
-    services.MicroWait(0, 2000);
+    services.MicroWait(2000);
     EXPECT_EQ(services.NowUs(), 4000);
     ASSERT_EQ(Drain().size(), 1u);
-    // CX is the high word: 0x0001:0x0000 is 65536 us, more than the 10 ms left.
-    services.MicroWait(1, 0);
+    // 65536 us, more than the 10 ms left.
+    services.MicroWait(65536);
     EXPECT_EQ(services.NowUs(), 4000 + 65536);
     EXPECT_TRUE(driver.InputClosed());
 }
@@ -161,7 +161,7 @@ TEST_F(HeadlessDriverTest, MicroWaitPlaysExactlyItsTime) {
 TEST_F(HeadlessDriverTest, AWaitInsideTheScriptDoesNotReplay) {
     int64_t seenUs = -1;
     driver.Then([this, &seenUs] {
-        services.MicroWait(0, 500);
+        services.MicroWait(500);
         seenUs = services.NowUs();
     });
     driver.Type("x");
