@@ -8,7 +8,9 @@
 class TWaitServer {
   public:
     virtual ~TWaitServer() = default;
-    // The program asks to wait us microseconds.
+    // The program asks to wait us microseconds. A serving driver shows the frame: what the
+    // loop drew before the wait is on the screen when it returns, unless events wait to be
+    // taken or a new size is still to be laid out, which the loop sees first.
     virtual void ServeWait(uint32_t us) = 0;
 };
 
