@@ -93,9 +93,7 @@ class TEnvironmentTest(reliability_case.TReliabilityCase):
         run.Settle()
         self.AssertStatusLineOnTheLastRow(run)
         self.AssertInside(run)
-        run.Send(b"\x1bx")
-        self.assertEqual(run.WaitStatus("exited").Number, 0)
-        self.AssertRestored(run)
+        self.AssertQuitRestores(run)
 
     def testZeroSizeTakesLinesCols(self):
         run = self.Start(cols=100, rows=30, window=(0, 0), env=RunEnv(LINES="30", COLUMNS="100"))
@@ -105,9 +103,7 @@ class TEnvironmentTest(reliability_case.TReliabilityCase):
         # The clock stands at the right-hand end of the 100 columns.
         self.assertRegex(run.Screen.Row(0), r"\d\d:\d\d:\d\d $")
         self.AssertInside(run)
-        run.Send(b"\x1bx")
-        self.assertEqual(run.WaitStatus("exited").Number, 0)
-        self.AssertRestored(run)
+        self.AssertQuitRestores(run)
 
     def testZeroSizeRefusesHostile(self):
         # Sizes by name are decimal digits, and no more than any real terminal has: anything
@@ -139,9 +135,7 @@ class TEnvironmentTest(reliability_case.TReliabilityCase):
                 self.assertRegex(run.Screen.Row(0), r"\d\d:\d\d:\d\d $")
                 self.AssertInside(run)
                 self.assertLess(run.PeakKb(), 64 * 1024, "a screen far larger than shown")
-                run.Send(b"\x1bx")
-                self.assertEqual(run.WaitStatus("exited").Number, 0)
-                self.AssertRestored(run)
+                self.AssertQuitRestores(run)
 
     def testNonUtf8Locale(self):
         run = self.RunsThrough(env=RunEnv(LANG="C", LC_ALL="C"))
@@ -156,9 +150,7 @@ class TEnvironmentTest(reliability_case.TReliabilityCase):
                 run.WaitFor(lambda: run.Screen.Find("Available Heap block:") is not None, 30,
                             "the main screen")
                 self.assertFalse(run.Screen.AltActive)
-                run.Send(b"\x1bx")
-                self.assertEqual(run.WaitStatus("exited").Number, 0)
-                self.AssertRestored(run)
+                self.AssertQuitRestores(run)
                 self.assertEqual([row for row in run.Screen.Text() if row.strip()], [],
                                  "the program's screen is left on the terminal")
                 self.assertEqual((run.Screen.X, run.Screen.Y), (0, 0))

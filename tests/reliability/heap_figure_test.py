@@ -51,9 +51,7 @@ class THeapFigureTest(reliability_case.TReliabilityCase):
         closed_again = self.Figure(run)
         self.assertGreater(closed_again, open_again, "the figure did not rise the second time")
         self.assertLess(abs(closed_again - closed), dialog // 4, "the dialog closed again")
-        run.Send(b"\x1bx")
-        self.assertEqual(run.WaitStatus("exited").Number, 0)
-        self.AssertRestored(run)
+        self.AssertQuitRestores(run)
 
 
 if __name__ == "__main__":

@@ -40,9 +40,7 @@ class TIdleCountTest(reliability_case.TReliabilityCase):
         self.assertLess(up, sixth + 1.5, f"the saver came {up - sent:.3f} s after the key")
         run.Send(b" ")
         run.WaitMainScreen()
-        run.Send(b"\x1bx")
-        self.assertEqual(run.WaitStatus("exited").Number, 0)
-        self.AssertRestored(run)
+        self.AssertQuitRestores(run)
 
 
 if __name__ == "__main__":

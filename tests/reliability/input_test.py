@@ -94,9 +94,7 @@ class TInputTest(reliability_case.TReliabilityCase):
         self.assertIn(" 30 ", run.Screen.Row(y)[:x], run.Screen.Dump())
         run.Send(b"\x1b")
         run.WaitFor(lambda: run.Screen.Find("Pop up after") is None, 20, "Esc to close it")
-        run.Send(b"\x1bx")
-        self.assertEqual(run.WaitStatus("exited").Number, 0)
-        self.AssertRestored(run)
+        self.AssertQuitRestores(run)
 
     def testAHundredThousandMovesEndItOnce(self):
         run = self.StartMainScreen()
@@ -113,9 +111,7 @@ class TInputTest(reliability_case.TReliabilityCase):
         run.WaitSaver()
         run.Send(b" ")
         run.WaitMainScreen()
-        run.Send(b"\x1bx")
-        self.assertEqual(run.WaitStatus("exited").Number, 0)
-        self.AssertRestored(run)
+        self.AssertQuitRestores(run)
 
 
 if __name__ == "__main__":

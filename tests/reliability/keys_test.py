@@ -45,9 +45,7 @@ class TKeysTest(reliability_case.TReliabilityCase):
                 self.assertEqual(run.Status.Kind, "running", "the key did more than end the saver")
                 self.assertIsNone(run.Screen.Find("Pop up after"), "the key reached the desktop")
         for run in runs.values():
-            run.Send(b"\x1bx")
-            self.assertEqual(run.WaitStatus("exited").Number, 0)
-            self.AssertRestored(run)
+            self.AssertQuitRestores(run)
 
     def testEachKindEndsScreensaverMode(self):
         for name, (data, latin1) in KEYS.items():

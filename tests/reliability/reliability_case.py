@@ -33,5 +33,11 @@ class TReliabilityCase(TProgramCase):
         problems = run.TermiosProblems() + run.Screen.RestoredProblems()
         self.assertEqual(problems, [], f"the terminal is not as it was {when}")
 
+    def AssertQuitRestores(self, run):
+        """Alt-X ends the program with 0, the terminal as it was."""
+        run.Send(b"\x1bx")
+        self.assertEqual(run.WaitStatus("exited").Number, 0)
+        self.AssertRestored(run)
+
     def AssertInside(self, run):
         self.assertEqual(run.Screen.Outside, [], "the program wrote outside the screen")

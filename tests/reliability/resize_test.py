@@ -64,9 +64,7 @@ class TResizeTest(reliability_case.TReliabilityCase):
         self.assertEqual(self.Look(run.Screen), self.Look(fresh.Screen),
                          f"after the storm:\n{run.Screen.Dump()}\nfresh:\n{fresh.Screen.Dump()}")
         self.AssertInside(run)
-        run.Send(b"\x1bx")
-        self.assertEqual(run.WaitStatus("exited").Number, 0)
-        self.AssertRestored(run)
+        self.AssertQuitRestores(run)
 
     def testOnTheMainScreen(self):
         run = self.StartMainScreen()

@@ -40,9 +40,7 @@ class TSignalTest(reliability_case.TReliabilityCase):
         self.assertEqual(written, [], "the program drew on the shell's screen")
 
     def ExitWithAltX(self, run):
-        run.Send(b"\x1bx")
-        self.assertEqual(run.WaitStatus("exited").Number, 0)
-        self.AssertRestored(run)
+        self.AssertQuitRestores(run)
 
     # Ending signals, on the main screen, in the saver and with the dialog open.
     def EndsOnTheMainScreen(self, name):
