@@ -10,6 +10,7 @@
 # into another. A cell of a later picture is then its two most common colours, the nearer of
 # the sixteen each, and the glyph whose pixels it shows.
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -271,7 +272,8 @@ class TXTerminal:
         if emulator not in EMULATORS:
             raise AssertionError(f"no such emulator in the harness: {emulator}")
         self.Emulator, self.Width, self.Height = emulator, width, height
-        self._xvfb, self._xdotool, self._xwd = (_Tool(n) for n in ("Xvfb", "xdotool", "xwd"))
+        self._xvfb, self._xdotool, self._xwd, self._xmodmap = (
+            _Tool(n) for n in ("Xvfb", "xdotool", "xwd", "xmodmap"))
         command = EMULATORS[emulator](width, height)
         _Tool(command[0])
         self.Dir = tempfile.mkdtemp(prefix=f"saver-x11-{emulator}-")
@@ -310,6 +312,25 @@ class TXTerminal:
         if not number.strip().isdigit():
             raise AssertionError("Xvfb did not start: " + self._Log("xvfb.log"))
         self.Display = ":" + number.strip().decode()
+        self._MapKeys()
+
+    # Keys the tests type that the server's keyboard has none for. xdotool would lend each
+    # one a spare key for the moment of the press and take it back at once; an emulator that
+    # reads the keyboard's map late, as any does on a loaded machine, then reads another
+    # character. So they get spare keys of their own before the emulator starts.
+    EXTRA_KEYSYMS = ("adiaeresis", "Cyrillic_zhe", "Cyrillic_a")
+
+    def _MapKeys(self):
+        table = subprocess.run([self._xmodmap, "-pke"], env=self._Env(), capture_output=True,
+                               text=True, timeout=10, check=True).stdout
+        spare = [int(m.group(1)) for m in re.finditer(r"^keycode\s+(\d+)\s*=\s*$", table,
+                                                      re.MULTILINE)]
+        if len(spare) < len(self.EXTRA_KEYSYMS):
+            raise AssertionError("the X server's keyboard has no spare keys:\n" + table)
+        expressions = []
+        for code, keysym in zip(reversed(spare), self.EXTRA_KEYSYMS):
+            expressions += ["-e", f"keycode {code} = {keysym}"]
+        subprocess.run([self._xmodmap, *expressions], env=self._Env(), timeout=10, check=True)
 
     def _Env(self):
         env = {"PATH": "/usr/bin:/bin", "DISPLAY": self.Display, "HOME": self.Dir,
