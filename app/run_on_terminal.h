@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/command_line.h"
+#include "command_line/command_line.h"
 #include "lock/authenticator.h"
 #include "platform/runtime/memory.h"
 #include "platform/runtime/services.h"
