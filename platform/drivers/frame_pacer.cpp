@@ -24,3 +24,14 @@ void TFramePacer::Woke(int64_t nowUs, bool early) {
     if (early) dueUs_ = std::min(dueUs_, nowUs);
     shownUs_ = dueUs_;
 }
+
+void TFramePacer::Serve(int64_t us, THost& host) {
+    const int64_t nowUs = host.NowUs();
+    Owe(us, nowUs);
+    const bool changes = FrameDue() && host.Changes();
+    const int64_t sleepUs = SleepUs(nowUs, changes);
+    if (sleepUs < 0) return;
+    const bool early = host.InputEnded() || host.EventsWaiting() || host.SleepOnInput(sleepUs);
+    Woke(host.NowUs(), early);
+    if (!host.EventsWaiting() && !host.ResizePending()) host.Show();
+}

@@ -286,23 +286,28 @@ void TTerminalDriver::Wait(int64_t timeoutMs) {
 }
 
 void TTerminalDriver::ServeWait(uint32_t us) {
-    const int64_t nowMs = clock_.MonotonicMs();
-    pacer_.Owe(us, nowMs * 1000);
-    // Comparing the screen with the terminal's is the costly part of a pass: only when a
-    // frame could be shown.
-    const bool changes = pacer_.FrameDue() && !writer_.Shows(screen_);
-    const int64_t sleepUs = pacer_.SleepUs(nowMs * 1000, changes);
-    if (sleepUs < 0) return;
-    bool early = stream_.Ended() || stream_.Waiting();
-    if (!early) {
-        // On the terminal's input, so that a key or a signal ends the sleep at once.
-        const int64_t wantMs = (sleepUs + 999) / 1000;
-        const int64_t timeoutMs = Within(wantMs, nowMs);
-        early = Pump(timeoutMs) || timeoutMs < wantMs;
-    }
-    pacer_.Woke(clock_.MonotonicMs() * 1000, early);
-    // Events waiting end the loop or come first; a new size is drawn before it is shown.
-    if (!stream_.Waiting() && !ResizePending()) Flush();
+    // What the pacer sees of the terminal: the runtime's clock, the writer's knowledge of what
+    // the terminal shows, and a sleep on its input.
+    class TPaced final : public TFramePacer::THost {
+      public:
+        explicit TPaced(TTerminalDriver& driver) : driver_(driver) {}
+        int64_t NowUs() override { return driver_.clock_.MonotonicMs() * 1000; }
+        bool Changes() override { return !driver_.writer_.Shows(driver_.screen_); }
+        bool EventsWaiting() override { return driver_.stream_.Waiting(); }
+        bool InputEnded() override { return driver_.stream_.Ended(); }
+        bool ResizePending() override { return driver_.ResizePending(); }
+        bool SleepOnInput(int64_t us) override {
+            // On the terminal's input, so that a key or a signal ends the sleep at once.
+            const int64_t wantMs = (us + 999) / 1000;
+            const int64_t timeoutMs = driver_.Within(wantMs, driver_.clock_.MonotonicMs());
+            return driver_.Pump(timeoutMs) || timeoutMs < wantMs;
+        }
+        void Show() override { driver_.Flush(); }
+
+      private:
+        TTerminalDriver& driver_;
+    } paced(*this);
+    pacer_.Serve(us, paced);
 }
 
 int64_t TTerminalDriver::Within(int64_t timeoutMs, int64_t nowMs) const {

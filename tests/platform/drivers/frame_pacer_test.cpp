@@ -103,4 +103,137 @@ INSTANTIATE_TEST_SUITE_P(, FramePacerTest, testing::ValuesIn(pacerCases),
                              return TestName(param.param.Name);
                          });
 
+// A driver as the pacer sees it, set up by each case: its clock moves only by the sleeps it is
+// asked for, and input may be set to come after a part of one.
+class TScriptedHost : public TFramePacer::THost {
+  public:
+    int64_t NowUs() override { return nowUs; }
+    bool Changes() override {
+        ++looks;
+        return changes;
+    }
+    bool EventsWaiting() override { return events; }
+    bool InputEnded() override { return ended; }
+    bool ResizePending() override { return resize; }
+    bool SleepOnInput(int64_t us) override {
+        sleeps.push_back(us);
+        if (inputAfterUs >= 0 && inputAfterUs < us) {
+            nowUs += inputAfterUs;
+            events = true;
+            return true;
+        }
+        nowUs += us;
+        return false;
+    }
+    void Show() override { ++shows; }
+
+    int64_t nowUs = 0;
+    bool changes = false, events = false, ended = false, resize = false;
+    int64_t inputAfterUs = -1;  // input comes this far into the next sleep; -1: none
+    std::vector<int64_t> sleeps;
+    int looks = 0, shows = 0;
+};
+
+struct TServeCase {
+    const char* Name;
+    void (*Setup)(TScriptedHost&);
+    int64_t OweUs;
+    int Waits;
+    std::vector<int64_t> Sleeps;
+    int Shows;
+    int64_t EndUs;
+};
+
+const TServeCase serveCases[] = {
+    {"nothing to show runs a second ahead, then sleeps it off",
+     [](TScriptedHost&) {},
+     2000,
+     static_cast<int>(TFramePacer::leadUs / 2000),
+     {TFramePacer::leadUs},
+     1,
+     TFramePacer::leadUs},
+    {"a change is shown when its wait is over, then once a frame",
+     [](TScriptedHost& h) { h.changes = true; },
+     2000,
+     1 + 2 * framePasses,
+     {2000, framePassesUs, framePassesUs},
+     3,
+     2000 + 2 * framePassesUs},
+    {"events waiting are seen before any sleep or frame",
+     [](TScriptedHost& h) {
+         h.changes = true;
+         h.events = true;
+     },
+     2000,
+     1,
+     {},
+     0,
+     0},
+    {"input ends a long sleep at once and no frame goes out",
+     [](TScriptedHost& h) {
+         h.changes = true;
+         h.inputAfterUs = 500;
+     },
+     TFramePacer::leadUs,
+     1,
+     {TFramePacer::leadUs},
+     0,
+     500},
+    {"an ended input is not waited for; the frame goes out",
+     [](TScriptedHost& h) {
+         h.changes = true;
+         h.ended = true;
+     },
+     2000,
+     1,
+     {},
+     1,
+     0},
+    {"a size still to lay out is slept, not shown",
+     [](TScriptedHost& h) {
+         h.changes = true;
+         h.resize = true;
+     },
+     2000,
+     1,
+     {2000},
+     0,
+     2000},
+};
+
+class FramePacerServeTest : public testing::TestWithParam<TServeCase> {};
+
+TEST_P(FramePacerServeTest, Serves) {
+    const TServeCase& c = GetParam();
+    SCOPED_TRACE(c.Name);
+    TScriptedHost host;
+    c.Setup(host);
+    TFramePacer pacer;
+    for (int i = 0; i < c.Waits; ++i) pacer.Serve(c.OweUs, host);
+    EXPECT_EQ(host.sleeps, c.Sleeps);
+    EXPECT_EQ(host.shows, c.Shows);
+    EXPECT_EQ(host.nowUs, c.EndUs);
+}
+
+INSTANTIATE_TEST_SUITE_P(, FramePacerServeTest, testing::ValuesIn(serveCases),
+                         [](const testing::TestParamInfo<TServeCase>& param) {
+                             return TestName(param.param.Name);
+                         });
+
+// The screen is compared with the terminal's only when a frame could be shown: not in the
+// passes of the frame's time after one was.
+TEST(FramePacerLookTest, ComparesOnlyWhenAFrameIsDue) {
+    TScriptedHost host;
+    host.changes = true;
+    TFramePacer pacer;
+    pacer.Serve(2000, host);
+    ASSERT_EQ(host.shows, 1);
+    const int looks = host.looks;
+    host.changes = false;
+    for (int i = 0; i < framePasses - 1; ++i) pacer.Serve(2000, host);
+    EXPECT_EQ(host.looks, looks) << "compared within the frame's time";
+    pacer.Serve(2000, host);
+    EXPECT_EQ(host.looks, looks + 1);
+}
+
 }  // namespace
