@@ -1,5 +1,7 @@
 #include "platform/testing/fake_services.h"
 
+#include "platform/runtime/wait_server.h"
+
 namespace {
 
 constexpr int64_t dayMs = 24LL * 3600 * 1000;
@@ -43,8 +45,8 @@ uint32_t TFakeServices::Random(uint32_t below) {
 
 void TFakeServices::MicroWait(uint32_t us) {
     if (recordWaits_) waits_.push_back(us);
-    if (waitHook_) {
-        waitHook_(us);
+    if (TWaitServer* server = WaitServer()) {
+        server->ServeWait(us);
     } else {
         AdvanceUs(us);
     }

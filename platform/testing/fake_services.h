@@ -1,10 +1,11 @@
 // Runtime services for tests: a time of day and monotonic clock that only move when told, a
-// free-heap figure and low-memory flag the test sets, scripted random numbers, and a wait
-// that advances the clock (and gives the owner of the script a chance to run).
+// free-heap figure and low-memory flag the test sets, scripted random numbers, and the
+// microsecond wait, served as the system's is: by the wait server in force (the headless
+// driver), or else by advancing the clock.
 #pragma once
 
 #include <deque>
-#include <functional>
+#include <initializer_list>
 
 #include "platform/runtime/services.h"
 
@@ -43,9 +44,6 @@ class TFakeServices : public TRuntimeServices {
     // What the microsecond waits asked for.
     const std::deque<uint32_t>& Waits() const { return waits_; }
     void RecordWaits(bool on) { recordWaits_ = on; }
-    // Called with the microseconds of each wait instead of advancing the clock directly, when
-    // set (the headless driver uses it to run its script); it must advance the clock itself.
-    void SetWaitHook(std::function<void(int64_t us)> hook) { waitHook_ = std::move(hook); }
 
   private:
     int64_t nowUs_ = 0;
@@ -60,5 +58,4 @@ class TFakeServices : public TRuntimeServices {
     std::deque<uint32_t> bounds_;
     bool recordWaits_ = false;
     std::deque<uint32_t> waits_;
-    std::function<void(int64_t)> waitHook_;
 };

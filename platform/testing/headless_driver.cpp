@@ -1,6 +1,7 @@
 #include "platform/testing/headless_driver.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <utility>
 
@@ -11,17 +12,70 @@
 THeadlessDriver::THeadlessDriver(TFakeServices& services, int width, int height, int videoMode,
                                  bool mouse)
     : services_(services), screen_(width, height), videoMode_(videoMode), mouse_(mouse) {
-    services_.SetWaitHook([this](int64_t us) {
-        // A loop that polls for itself shows what it drew when it waits, as on a terminal.
-        Flush();
-        // A wait from inside the script (a check that polls, say) must not replay it.
-        int64_t used = playing_ ? 0 : Play(us);
-        services_.AdvanceUs(us - used);
-    });
+    outerWaitServer_ = SetWaitServer(this);
 }
 
 THeadlessDriver::~THeadlessDriver() {
-    services_.SetWaitHook(nullptr);
+    SetWaitServer(outerWaitServer_);
+}
+
+void THeadlessDriver::Flush() {
+    ++flushes_;
+    shownValid_ = true;
+    shownSize_ = screen_.Size();
+    shown_.clear();
+    for (int y = 0; y < screen_.Height(); ++y)
+        shown_.insert(shown_.end(), screen_.Row(y), screen_.Row(y) + screen_.Width());
+    shownCursor_ = screen_.CursorPos;
+    shownCursorVisible_ = screen_.CursorVisible;
+    shownCursorBlock_ = screen_.CursorBlock;
+}
+
+void THeadlessDriver::Repaint() {
+    ++repaints_;
+    shownValid_ = false;
+}
+
+bool THeadlessDriver::Shows() const {
+    if (!shownValid_ || shownSize_ != screen_.Size()) return false;
+    const auto width = static_cast<std::size_t>(screen_.Width());
+    for (int y = 0; y < screen_.Height(); ++y) {
+        if (!std::equal(screen_.Row(y), screen_.Row(y) + width,
+                        shown_.begin() + static_cast<std::ptrdiff_t>(width * y)))
+            return false;
+    }
+    if (screen_.CursorVisible != shownCursorVisible_) return false;
+    return !screen_.CursorVisible ||
+           (screen_.CursorPos == shownCursor_ && screen_.CursorBlock == shownCursorBlock_);
+}
+
+void THeadlessDriver::ServeWait(uint32_t us) {
+    if (playing_) {
+        services_.AdvanceUs(us);
+        return;
+    }
+    // What the pacer sees of this driver: the fake clock, the screen against the last flush,
+    // and a sleep that plays the script, where the terminal driver sleeps on its input.
+    class TPaced final : public TFramePacer::THost {
+      public:
+        explicit TPaced(THeadlessDriver& driver) : driver_(driver) {}
+        int64_t NowUs() override { return driver_.services_.NowUs(); }
+        bool Changes() override { return !driver_.Shows(); }
+        bool EventsWaiting() override { return driver_.stream_.Waiting(); }
+        bool InputEnded() override { return driver_.stream_.Ended(); }
+        bool ResizePending() override { return driver_.ResizePending(); }
+        bool SleepOnInput(int64_t us) override {
+            const int64_t played = driver_.Play(us);
+            // Cut short by what the script brought: input, a resize, a continue, its end.
+            return played < us || driver_.stream_.Waiting() || driver_.stream_.Ended() ||
+                   driver_.NoticePending();
+        }
+        void Show() override { driver_.Flush(); }
+
+      private:
+        THeadlessDriver& driver_;
+    } paced(*this);
+    pacer_.Serve(us, paced);
 }
 
 bool THeadlessDriver::GetEvent(TEvent& event, uint16_t mask) {

@@ -1,6 +1,8 @@
 // The driver for tests: an in-memory screen of any size and video mode, a script of keys,
 // mouse events, resizes, time steps and checks, and the screen read back as text and
-// attributes. Time comes from the fake runtime services, which the script advances.
+// attributes. Time comes from the fake runtime services, which the script advances. It serves
+// the runtime's microsecond wait as the terminal driver does, through the same frame pacer:
+// where that one sleeps on the terminal's input, this one plays its script.
 #pragma once
 
 #include <deque>
@@ -12,22 +14,29 @@
 #include "platform/core/attributes.h"
 #include "platform/drivers/driver.h"
 #include "platform/drivers/event_stream.h"
+#include "platform/drivers/frame_pacer.h"
+#include "platform/runtime/wait_server.h"
 #include "platform/testing/fake_services.h"
 
-class THeadlessDriver : public TDriver {
+class THeadlessDriver : public TDriver, public TWaitServer {
   public:
-    // Installs itself as the wait hook of services, so that waits show the screen (a flush)
-    // and run the script.
+    // Serves the runtime's microsecond wait while it lives, on the clocks of services (which
+    // the program's runtime should be); the one it replaces is put back at its end.
     THeadlessDriver(TFakeServices& services, int width = 80, int height = 25,
                     int videoMode = smCO80, bool mouse = true);
     ~THeadlessDriver() override;
+    THeadlessDriver(const THeadlessDriver&) = delete;
+    THeadlessDriver& operator=(const THeadlessDriver&) = delete;
 
-    // TDriver.
+    // TDriver. A flush shows the screen: it is counted, and the screen is kept as what the
+    // terminal would show.
     TScreen& Screen() override { return screen_; }
     int VideoMode() const override { return videoMode_; }
     bool MousePresent() const override { return mouse_; }
-    void Flush() override { ++flushes_; }
-    void Repaint() override { ++repaints_; }
+    void Flush() override;
+    // The next paced wait finds the screen changed, as after a repaint the terminal shows
+    // nothing the program knows of.
+    void Repaint() override;
     void Suspend() override { ++suspends_; }
     bool GetEvent(TEvent& event, uint16_t mask) override;
     // Runs the script until an input step is reached, timeoutMs of time has passed, or the
@@ -38,8 +47,17 @@ class THeadlessDriver : public TDriver {
     void HideMouse() override { ++mouseHidden_; }
     void ShowMouse() override { --mouseHidden_; }
 
-    // The script, played in order whenever the program waits (on the driver or through the
-    // runtime's microsecond wait).
+    // The runtime's microsecond wait, paced as on a terminal: the time is owed, and paid off
+    // by playing the script when the screen differs from the last flush and a frame is due, or
+    // the loop has run far ahead; then the screen is flushed. Input in the script ends the play
+    // at once and the rest of the time owed is given up. A wait from inside the script (a check
+    // that waits) passes its time and plays nothing.
+    void ServeWait(uint32_t us) override;
+    // The screen is what the last flush showed, its cursor too.
+    bool Shows() const;
+
+    // The script, played in order whenever the program waits (on the driver, or through the
+    // runtime's microsecond wait when the pace sleeps).
     void Key(TKeyCode code, uint16_t shift = 0);
     // Each character of a text (code page 437) as a key press.
     void Type(std::string_view text);
@@ -107,4 +125,12 @@ class THeadlessDriver : public TDriver {
     int repaints_ = 0;
     int suspends_ = 0;
     int waits_ = 0;
+    // What the last flush showed; none before the first, and none after a repaint.
+    bool shownValid_ = false;
+    TPoint shownSize_;
+    std::vector<TScreenCell> shown_;
+    TPoint shownCursor_;
+    bool shownCursorVisible_ = false, shownCursorBlock_ = false;
+    TFramePacer pacer_;
+    TWaitServer* outerWaitServer_ = nullptr;
 };

@@ -43,8 +43,10 @@ TEST_F(SaverAppSaverOnlyTest, TheFirstFrameIsTheBlankSaver) {
     At([&] { dotsLater = DotsOnBlack(problemLater); });
     h.Driver.Key(kbEnter);
     EXPECT_TRUE(app->RunScreenSaver());
-    // Only the saver had been drawn when the terminal got its first frame.
-    EXPECT_EQ(flushesAtFirst, 1);
+    // The first check runs in the saver's first sleep, and the first frame shows the screen
+    // as the sleep leaves it: nothing was shown before it, and it holds only the saver.
+    EXPECT_EQ(flushesAtFirst, 0);
+    EXPECT_GT(h.Driver.Flushes(), 0);
     EXPECT_EQ(problemAtFirst, "");
     EXPECT_EQ(dotsAtFirst, 0);
     EXPECT_EQ(problemLater, "");

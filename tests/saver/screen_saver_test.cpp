@@ -55,7 +55,8 @@ TEST_F(ScreenSaverTest, InsertionBlanksTheWholeScreenInEntry64) {
 TEST_F(ScreenSaverTest, TakesRandomNumbersInTheOrderXYRXYC) {
     Show();
     // Pass 1 blanks (10, 5) and draws no dot; pass 2 blanks (20, 3) and draws a dot of colour
-    // 5 at (30, 4); the key ends pass 3 before it draws.
+    // 5 at (30, 4). The passes after take the fixed generator's numbers until the key, which
+    // comes with the first sleep after the first frame's, a frame's time later.
     h.Services.QueueRandom({10, 5, 7, 20, 3, 0, 30, 4, 4});
     Mark(10, 5);
     Mark(20, 3);
@@ -65,8 +66,13 @@ TEST_F(ScreenSaverTest, TakesRandomNumbersInTheOrderXYRXYC) {
     h.Services.RecordWaits(true);
     saver->Animate();
 
-    EXPECT_EQ(h.Services.RandomBounds(), (std::deque<uint32_t>{80, 25, 30, 80, 25, 30, 80, 25, 9}));
-    EXPECT_EQ(h.Services.Waits(), (std::deque<uint32_t>{2000, 2000}));
+    const std::deque<uint32_t>& bounds = h.Services.RandomBounds();
+    const std::deque<uint32_t> firstTwo{80, 25, 30, 80, 25, 30, 80, 25, 9};
+    ASSERT_GE(bounds.size(), firstTwo.size());
+    EXPECT_TRUE(std::equal(firstTwo.begin(), firstTwo.end(), bounds.begin()));
+    const std::deque<uint32_t>& waits = h.Services.Waits();
+    ASSERT_GE(waits.size(), 2u);
+    EXPECT_TRUE(std::all_of(waits.begin(), waits.end(), [](uint32_t us) { return us == 2000; }));
     EXPECT_EQ(h.Driver.CharAt(10, 5), ' ');
     EXPECT_EQ(h.Driver.AttrAt(10, 5), blankAttr);
     EXPECT_EQ(h.Driver.CharAt(20, 3), ' ');
@@ -154,8 +160,8 @@ TEST_F(ScreenSaverTest, EndsWhenTheInputIsGone) {
     h.Driver.Advance(20);
     saver->Animate();
     EXPECT_TRUE(h.Driver.InputClosed());
-    // The wait that ran past the end of the script was the last.
-    EXPECT_EQ(h.Services.NowUs(), 22000);
+    // The sleep that reached the end of the script was the last: the input ended there.
+    EXPECT_EQ(h.Services.NowUs(), 20000);
 }
 
 TEST_F(ScreenSaverTest, FollowsAResizeOfTheScreen) {
@@ -182,9 +188,18 @@ TEST_F(SmallScreenSaverTest, TheGridIsTheScreen) {
     h.Driver.Advance(4);
     h.Driver.Key(kbEnter);
     saver->Animate();
-    // Every draw fell on the screen: the bottom-right cell and the top-left one.
-    EXPECT_EQ(h.Services.RandomBounds(),
-              (std::deque<uint32_t>{40, 10, 30, 40, 10, 9, 40, 10, 30, 40, 10, 9}));
+    // Every draw fell on the screen: the bottom-right cell and the top-left one, and those of
+    // the passes after, from the fixed generator, until the key.
+    const std::deque<uint32_t>& bounds = h.Services.RandomBounds();
+    const std::deque<uint32_t> firstTwo{40, 10, 30, 40, 10, 9, 40, 10, 30, 40, 10, 9};
+    ASSERT_GE(bounds.size(), firstTwo.size());
+    EXPECT_TRUE(std::equal(firstTwo.begin(), firstTwo.end(), bounds.begin()));
+    for (std::size_t i = 0; i < bounds.size(); i += 3) {
+        EXPECT_EQ(bounds[i], 40u) << i;
+        if (i + 1 < bounds.size()) {
+            EXPECT_EQ(bounds[i + 1], 10u) << i;
+        }
+    }
     EXPECT_EQ(h.Driver.CharAt(39, 9), 0xFA);
     EXPECT_EQ(h.Driver.CharAt(0, 0), 0xFA);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drivers/frame_pacer.h"
 #include "platform/views/desktop.h"
 #include "tests/platform/app/test_app.h"
 #include "tests/support/harness.h"
@@ -14,17 +15,16 @@ namespace {
 // A command that can be disabled and that no view of the test program handles.
 constexpr uint16_t cmUnused = 20;
 
-// Plays the script up to its next input, as a wait inside a view's own loop would.
+// Plays the script up to its next input, as a long wait inside a view's own loop does: one
+// that the pace always sleeps, and that input ends.
 void PlayToNextInput(THarness& h) {
-    h.Services.MicroWait(1);
+    h.Services.MicroWait(static_cast<uint32_t>(TFramePacer::leadUs));
 }
 
 TEST(ProgramTest, FetchTakesAPutBackEventThenInput) {
     THarness h;
     TTestApp app(h.Driver);
-    h.Driver.Type("k");
-    h.Driver.Mouse(evMouseMove, {5, 5}, 0);
-    PlayToNextInput(h);
+    h.Driver.InputAtOnce({TEvent::Key(KeyOfChar('k')), TEvent::MouseAt(evMouseMove, {5, 5}, 0)});
     PlayToNextInput(h);
     app.PutEvent(TEvent::Command(evCommand, 1000));
 

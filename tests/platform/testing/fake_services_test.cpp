@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <vector>
+
+#include "platform/runtime/wait_server.h"
 
 namespace {
 
@@ -102,27 +105,28 @@ TEST(FakeServicesTest, AfterTheQueueAFixedSequence) {
     EXPECT_EQ(std::count(hit.begin(), hit.end(), true), 80);
 }
 
-TEST(FakeServicesTest, WaitsAdvanceTheClockOrGoToTheHook) {
+// The wait is served as the system's: by the wait server in force (a driver), else by moving
+// the clock on.
+TEST(FakeServicesTest, WaitsGoToTheServerElseAdvance) {
+    class TRecordingServer : public TWaitServer {
+      public:
+        void ServeWait(uint32_t us) override { Served.push_back(us); }
+        std::vector<uint32_t> Served;
+    } server;
     TFakeServices s;
     s.MicroWait(500);  // not recorded
     s.RecordWaits(true);
     s.MicroWait(65536);
-    s.MicroWait(2000);
-    EXPECT_EQ(s.Waits(), (std::deque<uint32_t>{65536, 2000}));
-    EXPECT_EQ(s.NowUs(), 500 + 65536 + 2000);
+    EXPECT_EQ(s.NowUs(), 500 + 65536);
 
-    std::vector<int64_t> hooked;
-    s.SetWaitHook([&](int64_t us) {
-        hooked.push_back(us);
-        s.AdvanceUs(us / 2);
-    });
-    s.MicroWait(1000);
-    EXPECT_EQ(hooked, (std::vector<int64_t>{1000}));
-    EXPECT_EQ(s.NowUs(), 500 + 65536 + 2000 + 500);
-    EXPECT_EQ(s.Waits().back(), 1000u);
-    s.SetWaitHook(nullptr);
+    TWaitServer* before = SetWaitServer(&server);
+    s.MicroWait(2000);
+    SetWaitServer(before);
+    EXPECT_EQ(server.Served, (std::vector<uint32_t>{2000}));
+    EXPECT_EQ(s.NowUs(), 500 + 65536) << "the server decides how time passes";
     s.MicroWait(100);
-    EXPECT_EQ(s.NowUs(), 500 + 65536 + 2000 + 500 + 100);
+    EXPECT_EQ(s.NowUs(), 500 + 65536 + 100);
+    EXPECT_EQ(s.Waits(), (std::deque<uint32_t>{65536, 2000, 100}));
 }
 
 }  // namespace

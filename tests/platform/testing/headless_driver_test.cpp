@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/core/keys.h"
+#include "platform/drivers/frame_pacer.h"
+#include "platform/runtime/wait_server.h"
 
 namespace {
 
@@ -141,21 +143,110 @@ TEST_F(HeadlessDriverTest, CloseEndsTheInputBeforeTheRest) {
     EXPECT_TRUE(Drain().empty());
 }
 
-TEST_F(HeadlessDriverTest, MicroWaitPlaysExactlyItsTime) {
-    driver.Advance(3);
-    driver.Type("k");
-    driver.Advance(10);
-    services.MicroWait(2000);
-    EXPECT_EQ(services.NowUs(), 2000);
-    EXPECT_TRUE(Drain().empty());
-    // The key arrives after 1 ms of this wait; the wait still lasts its 2 ms.
-    services.MicroWait(2000);
-    EXPECT_EQ(services.NowUs(), 4000);
-    ASSERT_EQ(Drain().size(), 1u);
-    // 65536 us, more than the 10 ms left.
-    services.MicroWait(65536);
-    EXPECT_EQ(services.NowUs(), 4000 + 65536);
-    EXPECT_TRUE(driver.InputClosed());
+TEST_F(HeadlessDriverTest, ServesTheRuntimesWaitWhileItLives) {
+    EXPECT_EQ(WaitServer(), &driver);
+    {
+        TFakeServices other;
+        THeadlessDriver inner(other);
+        EXPECT_EQ(WaitServer(), &inner);
+    }
+    EXPECT_EQ(WaitServer(), &driver);
+}
+
+// What the paced wait compares with: the screen as the last flush left it.
+TEST_F(HeadlessDriverTest, ShowsWhatTheLastFlushShowed) {
+    struct TCase {
+        const char* Name;
+        void (*Change)(THeadlessDriver&);
+        bool Shows;
+    };
+    const TCase cases[] = {
+        {"nothing changed", [](THeadlessDriver&) {}, true},
+        {"a cell written with what it held", [](THeadlessDriver& d) { d.Screen().At(3, 2) = {}; },
+         true},
+        {"a cell changed", [](THeadlessDriver& d) { d.Screen().At(3, 2).Char = 'x'; }, false},
+        {"the cursor shown", [](THeadlessDriver& d) { d.Screen().CursorVisible = true; }, false},
+        {"a hidden cursor moved",
+         [](THeadlessDriver& d) {
+             d.Screen().CursorPos = {4, 1};
+         },
+         true},
+        {"a repaint asked for", [](THeadlessDriver& d) { d.Repaint(); }, false},
+        {"another size", [](THeadlessDriver& d) { d.Screen().Resize(21, 4); }, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFakeServices fake;
+        THeadlessDriver d(fake, 20, 4);
+        EXPECT_FALSE(d.Shows()) << "nothing was shown yet";
+        d.Flush();
+        c.Change(d);
+        EXPECT_EQ(d.Shows(), c.Shows);
+        d.Flush();
+        EXPECT_TRUE(d.Shows());
+    }
+}
+
+// The runtime's wait as the terminal driver serves it, through the same pacer: a loop that
+// polls for itself runs ahead of its time while nothing changes, and the script plays where a
+// terminal would sleep on its input.
+class HeadlessPacedWaitTest : public HeadlessDriverTest {
+  protected:
+    static constexpr uint32_t passUs = 2000;
+
+    // One pass of a loop that draws: a cell changed when change is set, then its wait.
+    void Pass(bool change) {
+        if (change) driver.Screen().At(0, 0).Char = ++drawn_;
+        services.MicroWait(passUs);
+    }
+
+  private:
+    uint8_t drawn_ = 'a';
+};
+
+TEST_F(HeadlessPacedWaitTest, NothingToShowRunsAhead) {
+    driver.Advance(5000);
+    driver.Flush();
+    const int passesAhead = static_cast<int>(TFramePacer::leadUs / passUs);
+    for (int pass = 1; pass < passesAhead; ++pass) Pass(false);
+    EXPECT_EQ(services.NowUs(), 0) << "the script played with nothing to show";
+    EXPECT_EQ(driver.Flushes(), 1);
+    Pass(false);
+    EXPECT_EQ(services.NowUs(), TFramePacer::leadUs);
+    EXPECT_EQ(driver.Flushes(), 2);
+}
+
+TEST_F(HeadlessPacedWaitTest, ChangesAreShownAtMostOnceAFrame) {
+    driver.Advance(5000);
+    driver.Flush();
+    std::vector<int64_t> shownAtUs;
+    int passes = 0;
+    while (services.NowUs() < 1'000'000) {
+        const int flushes = driver.Flushes();
+        Pass(true);
+        ++passes;
+        if (driver.Flushes() != flushes) shownAtUs.push_back(services.NowUs());
+    }
+    ASSERT_GE(shownAtUs.size(), 2u);
+    for (std::size_t i = 1; i < shownAtUs.size(); ++i)
+        EXPECT_GE(shownAtUs[i] - shownAtUs[i - 1], TFramePacer::frameUs) << "frame " << i;
+    // Every pass's time is played, however few of them sleep.
+    EXPECT_EQ(int64_t{passes} * passUs, services.NowUs());
+    EXPECT_LE(static_cast<int64_t>(shownAtUs.size()), services.NowUs() / TFramePacer::frameUs + 1);
+}
+
+TEST_F(HeadlessPacedWaitTest, AKeyEndsALongWaitAtOnce) {
+    driver.Flush();
+    driver.Advance(300);
+    driver.Key(kbEnter);
+    driver.Advance(5000);
+    driver.Screen().At(0, 0).Char = 'k';
+    services.MicroWait(TFramePacer::leadUs);
+    EXPECT_EQ(NowMs(), 300);
+    EXPECT_EQ(driver.Flushes(), 1) << "a frame for a loop about to see the key";
+    const std::vector<TEvent> events = Drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].KeyDown.KeyCode, kbEnter);
 }
 
 TEST_F(HeadlessDriverTest, AWaitInsideTheScriptDoesNotReplay) {
