@@ -2,6 +2,8 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -82,11 +84,20 @@ TPoint SizeOf(int fd, const TTerminalInfo& info, TPoint byName) {
 // A terminal that has not taken what was sent is retried this often, so that the cells of
 // the frames left out follow as soon as it takes more.
 constexpr int64_t behindRetryMs = 50;
+
 // Bytes queued that are never "behind": less than any frame worth leaving out.
 constexpr std::size_t smallQueue = 256;
 // The slowest line the setup is waited for before output may be discarded: 1200 baud, slower
 // than anyone runs a full-screen program at.
 constexpr int64_t slowestBytesPerSecond = 120;
+
+// Linux numbers the terminal side of its pseudo-terminals 136 to 143 (the old kind, 3).
+bool IsPseudoTerminal(int fd) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) return false;
+    const unsigned kind = major(status.st_rdev);
+    return (kind >= 136 && kind <= 143) || kind == 3;
+}
 
 int PollTimeout(int64_t ms) {
     if (ms < 0) return -1;
@@ -174,7 +185,8 @@ TTerminalDriver::TTerminalDriver(int inFd, int outFd, TRuntimeServices& clock, T
       screen_(size.X, size.Y),
       writer_(info_, utf8, videoMode, size.X, size.Y),
       decoder_(utf8),
-      sizeByName_(sizeByName) {
+      sizeByName_(sizeByName),
+      pseudoTerminal_(IsPseudoTerminal(outFd)) {
     decoder_.AddKeys(info_.Keys);
     stopsTaken_ = TTerminalState::Stops();
     wakesTaken_ = TTerminalState::Wakes();
@@ -202,10 +214,12 @@ void TTerminalDriver::SendSetup(const std::string& bytes) {
 }
 
 bool TTerminalDriver::Behind() const {
+    // One question a frame: a line tells its queue; a pseudo-terminal tells none, only
+    // whether it has room.
     int queued = 0;
-    if (ioctl(outFd_, TIOCOUTQ, &queued) == 0 && queued > 0 &&
-        static_cast<std::size_t>(queued) >= std::max(lastFrameBytes_, smallQueue)) {
-        return true;
+    if (!pseudoTerminal_ && ioctl(outFd_, TIOCOUTQ, &queued) == 0) {
+        return queued > 0 &&
+               static_cast<std::size_t>(queued) >= std::max(lastFrameBytes_, smallQueue);
     }
     pollfd room{outFd_, POLLOUT, 0};
     return poll(&room, 1, 0) == 0;
@@ -227,15 +241,37 @@ void TTerminalDriver::Flush() {
     if (SignalsWaiting()) return;
     // On a slow line the frames come faster than the terminal takes them, and each one
     // waiting is out of date when the next comes: while it is behind, the changes wait and go
-    // in one frame against what was sent. The terminal is asked first, as it is rarely behind
-    // and comparing the screen costs more.
-    behind_ = Behind() && !writer_.Shows(screen_);
+    // in one frame against what was sent.
+    behind_ = !writer_.Shows(screen_) && Behind();
     if (behind_) return;
+    const std::size_t cells =
+        static_cast<std::size_t>(screen_.Width()) * static_cast<std::size_t>(screen_.Height());
     frame_.clear();
-    writer_.Frame(screen_, frame_);
-    if (frame_.empty()) return;
-    if (SignalsWaiting()) {
-        // One came while the frame was made: it is not sent, and the next one draws all.
+    if ((replaceAll_ || 2 * screen_.ChangedCount() >= cells) && MayDiscard() &&
+        !writer_.Shows(screen_)) {
+        // The whole screen is replaced: what the terminal has not taken yet only delays it.
+        // What was discarded is unknown, so every cell is drawn again.
+        tcflush(outFd_, TCOFLUSH);
+        writer_.Invalidate();
+        frame_ += CutSequence(info_);
+    }
+    replaceAll_ = false;
+    // A large frame goes out in pieces as it is made, so that its text takes no more room
+    // than a piece and the terminal starts on it at once.
+    std::size_t sent = 0;
+    bool cut = false;
+    const TScreenWriter::TSink sink = [&](std::string& piece) {
+        if (cut || SignalsWaiting()) {
+            cut = true;
+            return;
+        }
+        sent += piece.size();
+        Send(piece);
+    };
+    writer_.Frame(screen_, frame_, sink);
+    if (sent == 0 && !cut && frame_.empty()) return;
+    if (cut || SignalsWaiting()) {
+        // One came while the frame was made: the rest is not sent, and the next one draws all.
         writer_.Invalidate();
         return;
     }
@@ -244,19 +280,7 @@ void TTerminalDriver::Flush() {
         modes_.CursorShape = true;
         TTerminalState::SetRestore(GiveBackSequence(info_, modes_));
     }
-    const std::size_t cells =
-        static_cast<std::size_t>(screen_.Width()) * static_cast<std::size_t>(screen_.Height());
-    if ((replaceAll_ || 2 * writer_.CellsSent() >= cells) && MayDiscard()) {
-        // The whole screen is replaced: what the terminal has not taken yet only delays it.
-        // What was discarded is unknown, so every cell is drawn again.
-        tcflush(outFd_, TCOFLUSH);
-        writer_.Invalidate();
-        frame_.clear();  // its room is kept for the frames to come
-        frame_ += CutSequence(info_);
-        writer_.Frame(screen_, frame_);
-    }
-    replaceAll_ = false;
-    lastFrameBytes_ = frame_.size();
+    lastFrameBytes_ = sent + frame_.size();
     Send(frame_);
 }
 
@@ -275,7 +299,12 @@ bool TTerminalDriver::GetEvent(TEvent& event, uint16_t mask) {
     // What came before the last look was taken in by it, and a look within the same
     // millisecond finds what the next wait would find as soon: only time brings news.
     // A signal, though, is news at any time.
-    if (!stream_.Waiting() && (clock_.MonotonicMs() != lookedMs_ || SignalsWaiting())) Pump(0);
+    // A loop that runs ahead of the time it asked for sleeps on the terminal soon, and that
+    // sleep finds what a look now would find as soon.
+    const int64_t nowMs = clock_.MonotonicMs();
+    if (!stream_.Waiting() && ((nowMs != lookedMs_ && nowMs != aheadMs_) || SignalsWaiting())) {
+        Pump(0);
+    }
     return stream_.Take(event, mask);
 }
 
@@ -288,11 +317,13 @@ void TTerminalDriver::Wait(int64_t timeoutMs) {
 void TTerminalDriver::ServeWait(uint32_t us) {
     const int64_t nowMs = clock_.MonotonicMs();
     pacer_.Owe(us, nowMs * 1000);
-    // Comparing the screen with the terminal's is the costly part of a pass: only when a
-    // frame could be shown.
+    // Whether there is something to show matters only when a frame could be shown.
     const bool changes = pacer_.FrameDue() && !writer_.Shows(screen_);
     const int64_t sleepUs = pacer_.SleepUs(nowMs * 1000, changes);
-    if (sleepUs < 0) return;
+    if (sleepUs < 0) {
+        aheadMs_ = nowMs;
+        return;
+    }
     bool early = stream_.Ended() || stream_.Waiting();
     if (!early) {
         // On the terminal's input, so that a key or a signal ends the sleep at once.
