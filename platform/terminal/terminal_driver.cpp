@@ -242,13 +242,14 @@ void TTerminalDriver::Flush() {
     // On a slow line the frames come faster than the terminal takes them, and each one
     // waiting is out of date when the next comes: while it is behind, the changes wait and go
     // in one frame against what was sent.
-    behind_ = !writer_.Shows(screen_) && Behind();
+    behind_ = false;
+    if (writer_.Shows(screen_)) return;
+    behind_ = Behind();
     if (behind_) return;
     const std::size_t cells =
         static_cast<std::size_t>(screen_.Width()) * static_cast<std::size_t>(screen_.Height());
     frame_.clear();
-    if ((replaceAll_ || 2 * screen_.ChangedCount() >= cells) && MayDiscard() &&
-        !writer_.Shows(screen_)) {
+    if ((replaceAll_ || 2 * screen_.ChangedCount() >= cells) && MayDiscard()) {
         // The whole screen is replaced: what the terminal has not taken yet only delays it.
         // What was discarded is unknown, so every cell is drawn again.
         tcflush(outFd_, TCOFLUSH);
@@ -258,17 +259,23 @@ void TTerminalDriver::Flush() {
     replaceAll_ = false;
     // A large frame goes out in pieces as it is made, so that its text takes no more room
     // than a piece and the terminal starts on it at once.
-    std::size_t sent = 0;
-    bool cut = false;
-    const TScreenWriter::TSink sink = [&](std::string& piece) {
-        if (cut || SignalsWaiting()) {
-            cut = true;
+    struct {
+        TTerminalDriver* Driver;
+        std::size_t Sent = 0;
+        bool Cut = false;
+    } pieces{this};
+    // One pointer captured, which std::function holds without allocating.
+    const TScreenWriter::TSink sink = [p = &pieces](std::string& piece) {
+        if (p->Cut || p->Driver->SignalsWaiting()) {
+            p->Cut = true;
             return;
         }
-        sent += piece.size();
-        Send(piece);
+        p->Sent += piece.size();
+        p->Driver->Send(piece);
     };
     writer_.Frame(screen_, frame_, sink);
+    const std::size_t sent = pieces.Sent;
+    const bool cut = pieces.Cut;
     if (sent == 0 && !cut && frame_.empty()) return;
     if (cut || SignalsWaiting()) {
         // One came while the frame was made: the rest is not sent, and the next one draws all.
@@ -299,10 +306,10 @@ bool TTerminalDriver::GetEvent(TEvent& event, uint16_t mask) {
     // What came before the last look was taken in by it, and a look within the same
     // millisecond finds what the next wait would find as soon: only time brings news.
     // A signal, though, is news at any time.
-    // A loop that runs ahead of the time it asked for sleeps on the terminal soon, and that
-    // sleep finds what a look now would find as soon.
+    // A loop that polls for itself and has just passed its wait sleeps on the terminal at a
+    // next one soon, and that sleep finds what a look now would find as soon.
     const int64_t nowMs = clock_.MonotonicMs();
-    if (!stream_.Waiting() && ((nowMs != lookedMs_ && nowMs != aheadMs_) || SignalsWaiting())) {
+    if (!stream_.Waiting() && ((nowMs != lookedMs_ && nowMs != servedMs_) || SignalsWaiting())) {
         Pump(0);
     }
     return stream_.Take(event, mask);
@@ -321,7 +328,7 @@ void TTerminalDriver::ServeWait(uint32_t us) {
     const bool changes = pacer_.FrameDue() && !writer_.Shows(screen_);
     const int64_t sleepUs = pacer_.SleepUs(nowMs * 1000, changes);
     if (sleepUs < 0) {
-        aheadMs_ = nowMs;
+        servedMs_ = nowMs;
         return;
     }
     bool early = stream_.Ended() || stream_.Waiting();
@@ -334,6 +341,7 @@ void TTerminalDriver::ServeWait(uint32_t us) {
     pacer_.Woke(clock_.MonotonicMs() * 1000, early);
     // Events waiting end the loop or come first; a new size is drawn before it is shown.
     if (!stream_.Waiting() && !ResizePending()) Flush();
+    servedMs_ = clock_.MonotonicMs();
 }
 
 int64_t TTerminalDriver::Within(int64_t timeoutMs, int64_t nowMs) const {

@@ -130,7 +130,7 @@ class TTerminalDriver : public TDriver, public TWaitServer {
     int wakesTaken_ = 0;  // the self-pipe's news already read
     int mouseHidden_ = 0;
     int64_t lookedMs_ = -1;  // when the terminal was last looked at
-    int64_t aheadMs_ = -1;   // when a loop last went on ahead of its time, without a sleep
+    int64_t servedMs_ = -1;  // when the runtime's wait was last served
     // Frames left out while the terminal is behind: their cells go with a later one, since
     // the writer still holds what was sent, and the waits are cut short to send it.
     bool behind_ = false;
