@@ -36,8 +36,9 @@ void PaintSaver(TScreen& screen) {
     for (int y = 0; y < screen.Height(); ++y) {
         for (int x = 0; x < screen.Width(); ++x) {
             const bool dot = (x * 7 + y * 13) % 41 == 0;
-            screen.Set(x, y, {dot ? middleDot : uint8_t{' '},
-                               static_cast<uint8_t>(dot ? 0x07 + (x + y) % 9 : 0x07)});
+            screen.Set(x, y,
+                       {dot ? middleDot : uint8_t{' '},
+                        static_cast<uint8_t>(dot ? 0x07 + (x + y) % 9 : 0x07)});
         }
     }
 }

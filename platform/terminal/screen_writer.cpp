@@ -325,8 +325,7 @@ int TScreenWriter::EraseRun(const TScreen& screen, int x, int to, int y, std::st
     return erased;
 }
 
-void TScreenWriter::DrawSpan(const TScreen& screen, int y, int from, int to,
-                             std::string& out) {
+void TScreenWriter::DrawSpan(const TScreen& screen, int y, int from, int to, std::string& out) {
     const TScreenCell* row = screen.Row(y);
     for (int x = from; x < to; ++x) {
         ++compared_;
@@ -358,8 +357,7 @@ void TScreenWriter::Frame(TScreen& screen, std::string& out, const TSink& sink) 
     cellsSent_ = 0;
     sink_ = sink ? &sink : nullptr;
     shown_ = shownKnown_ ? TShown::ScreenButChanged : TShown::Unknown;
-    const std::size_t cells =
-        static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
     if (shown_ == TShown::Unknown || 2 * screen.ChangedCount() >= cells) ClearFirst(screen, out);
     if (shown_ == TShown::ScreenButChanged) {
         // In the screen's order, so that the moves between them are short.
