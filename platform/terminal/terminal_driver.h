@@ -1,7 +1,7 @@
 // The driver for a real terminal: raw mode over termios, the alternate screen, terminfo for
 // what differs between terminals, the input decoder, and the screen writer that sends only the
-// cells that changed, in one write per frame. The terminal's state is put back on every way
-// out, signals included.
+// cells that changed, a large frame in pieces as it is made. The terminal's state is put back on
+// every way out, signals included.
 #pragma once
 
 #include <cstdint>
