@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 
-#include "app/command_line.h"
 #include "app/run_on_terminal.h"
 #include "app/saver_app.h"
-#include "lock/core_dumps.h"
-#include "lock/pam_authenticator.h"
+#include "command_line/command_line.h"
+#include "lock/pam/core_dumps.h"
+#include "lock/pam/pam_authenticator.h"
 
 namespace {
 

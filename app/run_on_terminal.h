@@ -1,94 +1,44 @@
 // Runs an application on the terminal as the command line asks: takes the memory reserve and
 // the terminal, runs the main loop, the screensaver alone or the lock, and gives the
-// program's exit code.
+// program's exit code. The program and the test programs that fault on purpose share it.
 #pragma once
 
-#include <langinfo.h>
-
-#include <clocale>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <string>
-#include <string_view>
 
-#include "app/command_line.h"
-#include "lock/authenticator.h"
-#include "platform/runtime/memory.h"
-#include "platform/runtime/services.h"
-#include "platform/terminal/terminal_driver.h"
+#include "app/saver_app.h"
+#include "command_line/command_line.h"
 
-// What the terminal driver is told of the process's environment and locale.
-inline TTerminalEnvironment ProcessEnvironment() {
-    auto variable = [](const char* name) {
-        const char* value = std::getenv(name);
-        return std::string(value != nullptr ? value : "");
-    };
-    TTerminalEnvironment environment;
-    environment.Term = variable("TERM");
-    environment.NoColor = variable("NO_COLOR");
-    environment.Lines = variable("LINES");
-    environment.Columns = variable("COLUMNS");
-    // The locale the user set, looked at and then put back: the program itself runs in "C".
-    const char* current = std::setlocale(LC_CTYPE, nullptr);
-    const std::string keep = current != nullptr ? current : "C";
-    environment.Utf8 = false;
-    if (std::setlocale(LC_CTYPE, "") != nullptr) {
-        const std::string_view codeset = nl_langinfo(CODESET);
-        environment.Utf8 = codeset == "UTF-8" || codeset == "utf8" || codeset == "UTF8";
-    }
-    std::setlocale(LC_CTYPE, keep.c_str());
-    return environment;
-}
+class TAuthenticator;
+class TDriver;
 
 // The status of a run whose terminal went away, as a shell shows death by SIGHUP.
 inline constexpr int hangUpExitCode = 128 + SIGHUP;
 
+// How a run of the application ended.
+struct TRunEnd {
+    // False when memory was too low to show the saver (the saver alone).
+    bool SaverShown = true;
+    // False when the input ended before the lock's password was given.
+    bool Unlocked = true;
+};
+
+// Runs app as line asks: the main loop, the saver alone, or with lock the lock.
+TRunEnd RunApp(TSaverApp& app, const TCommandLine& line, TAuthenticator* lock);
+
+// Makes the application on the driver and runs it with RunApp; the application lives no longer
+// than the call, so that it is gone before the terminal is given back.
+using TAppRun = TRunEnd (*)(TDriver& driver, const TCommandLine& line, TAuthenticator* lock);
+
 // With an authenticator, the program is the lock: it ends with 0 once the authenticator has
 // accepted a password, and with hangUpExitCode when the terminal went away before that.
+int RunOnTerminal(const TCommandLine& line, TAuthenticator* lock, TAppRun run);
+
+// The same with an application of class TApp (TSaverApp or one made from it).
 template <class TApp>
 int RunOnTerminal(const TCommandLine& line = {}, TAuthenticator* lock = nullptr) {
-    InitMemory();
-    std::string error;
-    TTerminalOptions options;
-    options.Mouse = line.Mouse;
-    // The saver alone ends at the first byte, so a paste is no concern of its; and as GNU
-    // screen's blanker it is ended with its terminal already gone.
-    options.PasteAndWrap = !line.ScreenSaverOnly || lock != nullptr;
-    // Any byte ends it, an Alt key's as well, so it needs no Meta setting to leave behind.
-    options.MetaEscape = !line.ScreenSaverOnly || lock != nullptr;
-    std::unique_ptr<TTerminalDriver> driver =
-        TTerminalDriver::Open(ProcessEnvironment(), Runtime(), error, options);
-    if (!driver) {
-        std::fprintf(stderr, "saver: %s\n", error.c_str());
-        return 1;
-    }
-    bool saverShown = true, unlocked = true;
-    {
-        TApp app(*driver);
-        if (line.PopUpAfter) app.PopUpAfter = *line.PopUpAfter;
-        app.WholeScreenSaver = line.WholeScreen;
-        if (lock != nullptr) {
-            unlocked = app.RunLock(*lock);
-        } else if (line.ScreenSaverOnly) {
-            saverShown = app.RunScreenSaver();
-        } else {
-            app.Run();
-        }
-    }
-    // The terminal hung up (or failed) under the program without a SIGHUP, which would have
-    // ended it: no normal end.
-    const bool hungUp = driver->InputClosed();
-    // The message goes to the terminal as it was, not to the program's screen.
-    driver.reset();
-    if (!saverShown) {
-        std::fputs("saver: not enough memory to show the screensaver\n", stderr);
-        return 1;
-    }
-    if (!unlocked) {
-        std::fputs("saver: the terminal went away before the password was given\n", stderr);
-        return hangUpExitCode;
-    }
-    return hungUp ? hangUpExitCode : 0;
+    return RunOnTerminal(line, lock,
+                         [](TDriver& driver, const TCommandLine& runLine, TAuthenticator* runLock) {
+                             TApp app(driver);
+                             return RunApp(app, runLine, runLock);
+                         });
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/command_line.h"
+#include "command_line/command_line.h"
 #include "platform/app/application.h"
 
 class TAuthenticator;

@@ -27,9 +27,12 @@ CLEAN_TREE = {
     "displays/clock_display.h": ["platform/app/program.h", "platform/controls/dialog.h"],
     "lock/authenticator.h": [],
     "lock/testing/fake_authenticator.h": ["lock/authenticator.h"],
+    "lock/pam/pam_authenticator.h": ["lock/authenticator.h"],
+    "command_line/command_line.h": [],
     "saver/screen_saver.h": ["platform/app/program.h", "lock/authenticator.h"],
     "app/main.cpp": ["platform/terminal/terminal_driver.h", "displays/clock_display.h",
                      "saver/screen_saver.h", "lock/authenticator.h"],
+    "app/lock_main.cpp": ["lock/pam/pam_authenticator.h", "command_line/command_line.h"],
     "tests/support/harness.h": ["platform/app/program.h", "platform/testing/headless_driver.h"],
     "tests/platform/views/view_test.cpp": ["tests/support/harness.h",
                                            "tests/platform/views/view_root.h"],
@@ -80,6 +83,14 @@ FAULTS = [
      "lock/authenticator.h:1:"),
     ("ProgramIncludesTheFakeAuthenticator", "app/main.cpp",
      '#include "lock/testing/fake_authenticator.h"', "app/main.cpp:5:"),
+    ("ViewsIncludePam", "saver/screen_saver.h", '#include "lock/pam/pam_authenticator.h"',
+     "saver/screen_saver.h:3:"),
+    ("PamIncludesTheFramework", "lock/pam/pam_authenticator.h",
+     '#include "platform/views/view.h"', "lock/pam/pam_authenticator.h:2:"),
+    ("CommandLineIncludesTheFramework", "command_line/command_line.h",
+     '#include "platform/core/geometry.h"', "command_line/command_line.h:1:"),
+    ("FrameworkIncludesTheCommandLine", "platform/app/program.h",
+     '#include "command_line/command_line.h"', "platform/app/program.h:4:"),
     ("FrameworkIncludesTheLock", "platform/controls/dialog.h", '#include "lock/authenticator.h"',
      "platform/controls/dialog.h:2:"),
     ("AngleBracketsAreNoWayRound", "app/main.cpp",
@@ -131,23 +142,43 @@ def RunChecker(root):
                           timeout=60)
 
 
-# (name, link line planted in place of the clean graph's, the lines the report must be): the link
-# check on a graph written as the top CMakeLists.txt writes it.
+# (name, file planted in the tree or None, link lines planted in place of the clean graph's
+# lines of the same targets, the lines the report must be, None for a pass): the link check on
+# a graph written as the top CMakeLists.txt writes it. Tests, programs and benchmarks are held
+# to it as the libraries are.
 CLEAN_LINKS = [
     "platform_core\tplatform/core\tgeometry.h\t",
     "platform_runtime\tplatform/runtime\tservices.h\tplatform_core",
     "platform_views\tplatform/views\tview.h;group.cpp\tplatform_core;platform_runtime",
 ]
-LINK_FAULTS = [
-    ("LinksWhatItDoesNotInclude",
-     "platform_menus\tplatform/menus\tmenu_bar.h\tplatform_views;platform_core",
+WIDE_TEST = ("tests/platform/views/wide_test.cpp", '#include "platform/views/view.h"')
+LINK_CASES = [
+    ("Clean", None, [], None),
+    ("LinksWhatItDoesNotInclude", None,
+     ["platform_menus\tplatform/menus\tmenu_bar.h\tplatform_views;platform_core"],
      ["platform_menus: links platform/core but includes nothing of it"]),
-    ("IncludesWhatItDoesNotLink", "platform_menus\tplatform/menus\tmenu_bar.h\t",
+    ("IncludesWhatItDoesNotLink", None, ["platform_menus\tplatform/menus\tmenu_bar.h\t"],
      ["platform_menus: includes platform/views without linking it"]),
-    ("LinksWhatTheRulesForbid",
-     "platform_core\tplatform/core\tgeometry.h\tplatform_runtime",
+    ("LinksWhatTheRulesForbid", None,
+     ["platform_core\tplatform/core\tgeometry.h\tplatform_runtime"],
      ["platform_core: links platform/runtime, which the rules of platform/core do not allow",
       "platform_core: links platform/runtime but includes nothing of it"]),
+    ("ATestLinksWhatItIncludes", WIDE_TEST,
+     ["views_test\ttests/platform/views\twide_test.cpp\tplatform_views;GTest::gtest_main"], None),
+    ("ATestIncludesWhatItDoesNotLink", WIDE_TEST,
+     ["views_test\ttests/platform/views\twide_test.cpp\tplatform_core;GTest::gtest_main"],
+     ["views_test: includes platform/views without linking it",
+      "views_test: links platform/core but includes nothing of it"]),
+    ("ABenchmarkIsHeldToItsIncludes", None, ["tree_bench\tbench\ttree_bench.cpp\tplatform_views"],
+     ["tree_bench: includes platform/testing without linking it",
+      "tree_bench: includes saver without linking it",
+      "tree_bench: links platform/views but includes nothing of it"]),
+    ("WhatReplacesTheSystemsNeedsNoInclude", WIDE_TEST,
+     ["platform_runtime_new\tplatform/runtime\tglobal_new.cpp\tplatform_runtime",
+      "views_test\ttests/platform/views\twide_test.cpp\tplatform_views;platform_runtime_new"],
+     None),
+    ("ATargetInAFolderWithoutARule", None, ["helper\ttools\thelper.cpp\t"],
+     ["helper: no layer rule covers its folder 'tools' (add it to tools/layers)"]),
 ]
 
 
@@ -178,14 +209,14 @@ class TLayersTest(unittest.TestCase):
                 self.assertTrue(reports[0].startswith(where), reports[0])
 
     def testTheLinkGraphIsHeldToTheIncludes(self):
-        root = self.Tree("links")
-        links = os.path.join(self.tmp.name, "layer_links.txt")
-        for name, line, report in [("Clean", None, None)] + LINK_FAULTS:
+        for name, extra, planted, report in LINK_CASES:
             with self.subTest(name):
-                lines = [l for l in CLEAN_LINKS if line is None or
-                         l.split("\t")[0] != line.split("\t")[0]]
+                root = self.Tree("links" + name, extra)
+                names = {l.split("\t")[0] for l in planted}
+                lines = [l for l in CLEAN_LINKS if l.split("\t")[0] not in names] + planted
+                links = os.path.join(self.tmp.name, f"layer_links_{name}.txt")
                 with open(links, "w") as f:
-                    f.write("".join(l + "\n" for l in lines + ([line] if line else [])))
+                    f.write("".join(l + "\n" for l in lines))
                 result = subprocess.run([sys.executable, "-B", CHECKER, "--links", links, root],
                                         capture_output=True, text=True, timeout=60)
                 if report is None:

@@ -1,6 +1,6 @@
 // The command line: every option in its long and short forms, the idle time at and just past
 // its bounds, and each refusal with its message and exit code.
-#include "app/command_line.h"
+#include "command_line/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lock/pam_authenticator.h"
+#include "lock/pam/pam_authenticator.h"
 
 #include <pwd.h>
 #include <unistd.h>

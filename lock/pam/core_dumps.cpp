@@ -1,4 +1,4 @@
-#include "lock/core_dumps.h"
+#include "lock/pam/core_dumps.h"
 
 #include <sys/prctl.h>
 #include <sys/resource.h>
