@@ -26,7 +26,7 @@ void PaintMain(TScreen& screen) {
             const bool bar = y == 0 || y == h - 1;
             const uint8_t ch =
                 bar ? static_cast<uint8_t>("File Alt-X Exit 0123456789"[x % 26]) : lightShade;
-            screen.At(x, y) = {ch, bar ? uint8_t{0x70} : uint8_t{0x71}};
+            screen.Set(x, y, {ch, bar ? uint8_t{0x70} : uint8_t{0x71}});
         }
     }
 }
@@ -36,8 +36,9 @@ void PaintSaver(TScreen& screen) {
     for (int y = 0; y < screen.Height(); ++y) {
         for (int x = 0; x < screen.Width(); ++x) {
             const bool dot = (x * 7 + y * 13) % 41 == 0;
-            screen.At(x, y) = {dot ? middleDot : uint8_t{' '},
-                               static_cast<uint8_t>(dot ? 0x07 + (x + y) % 9 : 0x07)};
+            screen.Set(x, y,
+                       {dot ? middleDot : uint8_t{' '},
+                        static_cast<uint8_t>(dot ? 0x07 + (x + y) % 9 : 0x07)});
         }
     }
 }

@@ -19,7 +19,7 @@ void BM_RedrawMainScreen(benchmark::State& state) {
         app.Idle();  // the clock and the figure get their first values
         TScreen& screen = driver.Screen();
         const int middle = screen.Height() / 2;
-        screen.At(0, middle) = {};
+        screen.Set(0, middle, {});
         app.Redraw();
         if (screen.At(0, middle).Char != 0xB0) {
             state.SkipWithError("the redraw did not reach the screen");

@@ -30,14 +30,29 @@ void TScreen::Resize(int width, int height) {
 
 void TScreen::Put(int x, int y, const TScreenCell* cells, int count) {
     if (count <= 0) return;
-    std::copy(cells, cells + count, cells_.begin() + static_cast<std::ptrdiff_t>(Index(x, y)));
-    Touch(x, y, count);
-}
-
-void TScreen::Touch(int x, int y, int count) {
+    TScreenCell* row = &cells_[Index(x, y)];
+    // What is the same at both ends is no change: a view drawn again as it was costs the
+    // comparison alone.
+    int first = 0;
+    while (first < count && row[first] == cells[first]) ++first;
+    if (first == count) return;
+    int last = count - 1;
+    while (row[last] == cells[last]) --last;
+    const std::size_t bits = BitIndex(x, y);
+    for (int i = first; i <= last; ++i) {
+        if (row[i] == cells[i]) continue;
+        row[i] = cells[i];
+        const std::size_t b = bits + static_cast<std::size_t>(i);
+        uint64_t& word = changed_[b / 64];
+        const uint64_t bit = uint64_t{1} << (b % 64);
+        if ((word & bit) == 0) {
+            word |= bit;
+            ++changedCount_;
+        }
+    }
     TSpan& span = touched_[static_cast<std::size_t>(y)];
-    const auto from = static_cast<uint16_t>(x);
-    const auto to = static_cast<uint16_t>(x + count);
+    const auto from = static_cast<uint16_t>(x + first);
+    const auto to = static_cast<uint16_t>(x + last + 1);
     if (span.Empty()) {
         touchedRows_.push_back(y);
         span = {from, to};
@@ -48,6 +63,15 @@ void TScreen::Touch(int x, int y, int count) {
 }
 
 void TScreen::TouchAll() {
+    const auto width = static_cast<std::size_t>(width_);
+    rowWords_ = (width + 63) / 64;
+    changed_.assign(rowWords_ * static_cast<std::size_t>(height_), 0);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height_); ++y) {
+        uint64_t* row = &changed_[y * rowWords_];
+        std::fill(row, row + width / 64, ~uint64_t{0});
+        if (width % 64 != 0) row[width / 64] = (uint64_t{1} << (width % 64)) - 1;
+    }
+    changedCount_ = width * static_cast<std::size_t>(height_);
     touched_.assign(static_cast<std::size_t>(height_), TSpan{0, static_cast<uint16_t>(width_)});
     touchedRows_.clear();
     if (width_ == 0) return;
@@ -55,6 +79,15 @@ void TScreen::TouchAll() {
 }
 
 void TScreen::Untouch() {
-    for (const int y : touchedRows_) touched_[static_cast<std::size_t>(y)] = {};
+    for (const int y : touchedRows_) {
+        TSpan& span = touched_[static_cast<std::size_t>(y)];
+        // Every bit outside the span is clear already: whole words are cleared.
+        const std::size_t from = BitIndex(span.From, y) / 64;
+        const std::size_t to = (BitIndex(span.To, y) + 63) / 64;
+        std::fill(changed_.begin() + static_cast<std::ptrdiff_t>(from),
+                  changed_.begin() + static_cast<std::ptrdiff_t>(to), 0);
+        span = {};
+    }
     touchedRows_.clear();
+    changedCount_ = 0;
 }

@@ -1,7 +1,8 @@
 // The screen as a buffer of cells (code page 437 character and attribute) of the terminal's
 // size, with the cursor; views draw into it and a driver shows it. It remembers which cells
-// were written since the driver last took them, one span a row, so that showing a frame costs
-// what changed rather than what the screen holds.
+// changed since the driver last took them, a bit a cell and one span a row, so that showing a
+// frame costs what changed rather than what the screen holds, and the driver needs no copy
+// of the screen to tell what changed.
 #pragma once
 
 #include <cstdint>
@@ -17,30 +18,35 @@ class TScreen {
     int Width() const { return width_; }
     int Height() const { return height_; }
     TPoint Size() const { return {width_, height_}; }
-    // Resizes, keeping what fits; new cells are blank. Every cell counts as written.
+    // Resizes, keeping what fits; new cells are blank. Every cell counts as changed.
     void Resize(int width, int height);
 
-    // The cell, counted as written: whoever asks for it may change it.
-    TScreenCell& At(int x, int y) {
-        Touch(x, y, 1);
-        return cells_[Index(x, y)];
-    }
     const TScreenCell& At(int x, int y) const { return cells_[Index(x, y)]; }
-    // Writes count cells at (x, y); the caller has clipped them to the screen.
+    // Writes count cells at (x, y); the caller has clipped them to the screen. A cell written
+    // as it was is no change.
     void Put(int x, int y, const TScreenCell* cells, int count);
+    void Set(int x, int y, TScreenCell cell) { Put(x, y, &cell, 1); }
     const TScreenCell* Row(int y) const { return &cells_[Index(0, y)]; }
 
-    // The columns from From up to (not including) To of a row written since Untouch; empty
-    // (From == To) for a row nobody wrote. A row's span covers every cell written in it, and
-    // may cover some that were not.
+    // The columns from From up to (not including) To of a row that changed since Untouch;
+    // empty (From == To) for a row that did not. A row's span covers every cell that changed
+    // in it, and may cover some that did not: Changed tells them apart.
     struct TSpan {
         uint16_t From = 0, To = 0;
         bool Empty() const { return From >= To; }
     };
     TSpan Touched(int y) const { return touched_[static_cast<std::size_t>(y)]; }
-    // The rows with a span, in the order they were first written.
+    // The rows with a span, in the order they first changed.
     const std::vector<int>& TouchedRows() const { return touchedRows_; }
-    // Forgets what was written: the driver has taken it.
+    // Whether the cell was written with something else since Untouch, even if it was written
+    // back since: what the terminal showed of it is not kept.
+    bool Changed(int x, int y) const {
+        const std::size_t i = BitIndex(x, y);
+        return (changed_[i / 64] >> (i % 64) & 1) != 0;
+    }
+    // The cells that changed since Untouch.
+    std::size_t ChangedCount() const { return changedCount_; }
+    // Forgets what changed: the driver has taken it.
     void Untouch();
 
     // The text cursor, in screen coordinates.
@@ -53,14 +59,21 @@ class TScreen {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                static_cast<std::size_t>(x);
     }
-    void Touch(int x, int y, int count);
+    // Rows of bits start on a word, so that a row's bits are cleared a word at a time.
+    std::size_t BitIndex(int x, int y) const {
+        return static_cast<std::size_t>(y) * rowWords_ * 64 + static_cast<std::size_t>(x);
+    }
     void TouchAll();
 
     int width_ = 0;
     int height_ = 0;
     // A character and an attribute, two bytes: all a cell of code page 437 needs.
     std::vector<TScreenCell> cells_;
-    // Per row rather than per cell: eight bytes a row whatever the width.
+    // A bit a cell: an eighth of a byte beside the cell's two.
+    std::vector<uint64_t> changed_;
+    std::size_t rowWords_ = 0;
+    std::size_t changedCount_ = 0;
+    // Per row: eight bytes a row whatever the width.
     std::vector<TSpan> touched_;
     std::vector<int> touchedRows_;
 };

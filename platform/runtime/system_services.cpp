@@ -91,8 +91,17 @@ void TSystemServices::Randomize(const TTimeOfDay& seed) {
 
 uint32_t TSystemServices::Random(uint32_t below) {
     if (below <= 1) return 0;
-    std::uniform_int_distribution<uint32_t> pick(0, below - 1);
-    return pick(Generator());
+    // The high half of a 32-bit draw times the bound, the draws that would favour some values
+    // thrown away: even, and without the division of the library's distribution on every draw,
+    // which the screensaver makes three times a pass.
+    uint64_t product = uint64_t{Generator()()} * below;
+    if (static_cast<uint32_t>(product) < below) {
+        const uint32_t threshold = (0u - below) % below;
+        while (static_cast<uint32_t>(product) < threshold) {
+            product = uint64_t{Generator()()} * below;
+        }
+    }
+    return static_cast<uint32_t>(product >> 32);
 }
 
 void TSystemServices::MicroWait(uint32_t us) {

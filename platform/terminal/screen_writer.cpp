@@ -50,7 +50,7 @@ TScreenWriter::TScreenWriter(const TTerminalInfo& info, bool utf8, int videoMode
 }
 
 void TScreenWriter::Invalidate() {
-    frontValid_ = false;
+    shownKnown_ = false;
     cursorX_ = cursorY_ = -1;
     styleKnown_ = false;
     // Frames end outside the line-drawing set, so only the cursor is in doubt: hide it before
@@ -63,7 +63,6 @@ void TScreenWriter::Invalidate() {
 void TScreenWriter::Resize(int width, int height) {
     width_ = width;
     height_ = height;
-    front_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), {});
     Invalidate();
 }
 
@@ -229,19 +228,29 @@ bool TScreenWriter::Erasable(uint8_t attr) const {
     return !style.Underline && !style.Reverse && (backColorErase_ || style.Back < 0);
 }
 
+bool TScreenWriter::Differs(const TScreen& screen, int x, int y) const {
+    switch (shown_) {
+        case TShown::ScreenButChanged:
+            return screen.Changed(x, y);
+        case TShown::Cleared: {
+            const TScreenCell cell = screen.Row(y)[x];
+            return !blank_[cell.Char] || cell.Attr != clearedAttr_;
+        }
+        case TShown::Unknown:
+            break;
+    }
+    return true;
+}
+
 void TScreenWriter::ClearFirst(const TScreen& screen, std::string& out) {
     if (clear_.empty() || width_ == 0 || height_ == 0) return;
-    // One pass tells both what a frame without the clear would draw and what would be left
-    // to draw after it.
     std::array<std::size_t, 256> blanks{};
-    std::size_t differing = 0;
-    const std::size_t cells = front_.size();
+    const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
     const TScreenCell* row = screen.Row(0);
     for (std::size_t i = 0; i < cells; ++i) {
-        if (!frontValid_ || row[i] != front_[i]) ++differing;
         if (blank_[row[i].Char]) ++blanks[row[i].Attr];
     }
-    compared_ += frontValid_ ? cells : 0;
+    compared_ += cells;
     int best = -1;
     for (int attr = 0; attr < 256; ++attr) {
         if (Erasable(static_cast<uint8_t>(attr)) &&
@@ -251,6 +260,8 @@ void TScreenWriter::ClearFirst(const TScreen& screen, std::string& out) {
         }
     }
     if (best < 0) return;
+    // What a frame without the clear would draw, against what would be left after it.
+    const std::size_t differing = shown_ == TShown::Unknown ? cells : screen.ChangedCount();
     const std::size_t left = cells - blanks[static_cast<std::size_t>(best)];
     if (left + clear_.size() >= differing) return;
     const auto attr = static_cast<uint8_t>(best);
@@ -259,32 +270,37 @@ void TScreenWriter::ClearFirst(const TScreen& screen, std::string& out) {
     out += clear_;
     cellsSent_ += cells;
     cursorX_ = cursorY_ = 0;
-    for (std::size_t i = 0; i < cells; ++i) {
-        front_[i] = blank_[row[i].Char] && row[i].Attr == attr ? row[i] : TScreenCell{' ', attr};
-    }
-    frontValid_ = true;
+    shown_ = TShown::Cleared;
+    clearedAttr_ = attr;
 }
 
-int TScreenWriter::EraseRun(const TScreenCell* row, TScreenCell* front, int x, int to, int y,
-                            std::string& out) {
+void TScreenWriter::Piece(std::string& out) {
+    if (sink_ != nullptr && out.size() >= pieceBytes) {
+        (*sink_)(out);
+        out.clear();
+    }
+}
+
+int TScreenWriter::EraseRun(const TScreen& screen, int x, int to, int y, std::string& out) {
+    const TScreenCell* row = screen.Row(y);
     const TScreenCell cell = row[x];
     if (!blank_[cell.Char] || !Erasable(cell.Attr)) return 0;
     if (eraseLine_.empty() && info_.EraseChars.empty()) return 0;
     auto sameBlank = [&](int i) { return row[i].Attr == cell.Attr && blank_[row[i].Char]; };
-    // Within what was written: the run, and its last cell the terminal does not show yet.
+    // Within what is drawn: the run, and its last cell the terminal does not show yet.
     int end = x + 1;
     int last = x;
     for (; end < to && sameBlank(end); ++end) {
         ++compared_;
-        if (!frontValid_ || row[end] != front[end]) last = end;
+        if (Differs(screen, end, y)) last = end;
     }
     const int count = last - x + 1;
     const auto written = static_cast<std::size_t>(count);
     std::string erase;
     int erased = 0;
     if (!eraseLine_.empty() && end == to && eraseLine_.size() < written) {
-        // Beyond what was written the terminal shows the screen already; the line can be
-        // erased if all of it is this blank.
+        // Beyond what is drawn the terminal shows the screen already; the line can be erased
+        // if all of it is this blank.
         int rest = end;
         while (rest < width_ && sameBlank(rest)) ++rest;
         if (rest == width_) {
@@ -306,24 +322,19 @@ int TScreenWriter::EraseRun(const TScreenCell* row, TScreenCell* front, int x, i
     if (!LooksTheSame(styles_[cell.Attr])) SetStyle(styles_[cell.Attr], out);
     out += erase;
     cellsSent_ += static_cast<std::size_t>(erased);
-    std::copy(row + x, row + x + erased, front + x);
     return erased;
 }
 
-void TScreenWriter::DrawSpan(const TScreen& screen, int y, int from, int to, bool compare,
-                             std::string& out) {
+void TScreenWriter::DrawSpan(const TScreen& screen, int y, int from, int to, std::string& out) {
     const TScreenCell* row = screen.Row(y);
-    TScreenCell* front = &front_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
     for (int x = from; x < to; ++x) {
-        if (compare) {
-            ++compared_;
-            if (row[x] == front[x]) continue;
-        }
-        if (const int erased = EraseRun(row, front, x, to, y, out); erased > 0) {
+        ++compared_;
+        if (!Differs(screen, x, y)) continue;
+        if (const int erased = EraseRun(screen, x, to, y, out); erased > 0) {
             x += erased - 1;
+            Piece(out);
             continue;
         }
-        front[x] = row[x];
         if (!lastCellSafe_ && x == width_ - 1 && y == height_ - 1) continue;
         ++cellsSent_;
         StartDrawing(out);
@@ -334,37 +345,34 @@ void TScreenWriter::DrawSpan(const TScreen& screen, int y, int from, int to, boo
         PutGlyph(glyphs_[row[x].Char], out);
         // At the right margin the terminal's cursor position is its own business.
         if (++cursorX_ >= width_) cursorX_ = cursorY_ = -1;
+        Piece(out);
     }
 }
 
-void TScreenWriter::Frame(TScreen& screen, std::string& out) {
+void TScreenWriter::Frame(TScreen& screen, std::string& out, const TSink& sink) {
     if (screen.Width() != width_ || screen.Height() != height_) {
         Resize(screen.Width(), screen.Height());
     }
     compared_ = 0;
     cellsSent_ = 0;
-    const std::vector<int>& touched = screen.TouchedRows();
-    const bool everything =
-        !frontValid_ || (static_cast<int>(touched.size()) == height_ &&
-                         std::all_of(touched.begin(), touched.end(), [&](int y) {
-                             const TScreen::TSpan span = screen.Touched(y);
-                             return span.From == 0 && span.To == width_;
-                         }));
-    if (everything) {
-        ClearFirst(screen, out);
-        // After a clear the terminal shows its blank everywhere, which is compared with.
-        const bool compare = frontValid_;
-        for (int y = 0; y < height_; ++y) DrawSpan(screen, y, 0, width_, compare, out);
-    } else {
+    sink_ = sink ? &sink : nullptr;
+    shown_ = shownKnown_ ? TShown::ScreenButChanged : TShown::Unknown;
+    const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    if (shown_ == TShown::Unknown || 2 * screen.ChangedCount() >= cells) ClearFirst(screen, out);
+    if (shown_ == TShown::ScreenButChanged) {
         // In the screen's order, so that the moves between them are short.
+        const std::vector<int>& touched = screen.TouchedRows();
         rows_.assign(touched.begin(), touched.end());
         std::sort(rows_.begin(), rows_.end());
         for (const int y : rows_) {
             const TScreen::TSpan span = screen.Touched(y);
-            DrawSpan(screen, y, span.From, span.To, true, out);
+            DrawSpan(screen, y, span.From, span.To, out);
         }
+    } else {
+        for (int y = 0; y < height_; ++y) DrawSpan(screen, y, 0, width_, out);
     }
-    frontValid_ = true;
+    shownKnown_ = true;
+    sink_ = nullptr;
     screen.Untouch();
     if (inAcs_) {
         out += exitAcs_;
@@ -391,15 +399,9 @@ void TScreenWriter::Frame(TScreen& screen, std::string& out) {
 }
 
 bool TScreenWriter::Shows(const TScreen& screen) const {
-    compared_ = 0;
-    if (!frontValid_ || screen.Width() != width_ || screen.Height() != height_) return false;
-    for (const int y : screen.TouchedRows()) {
-        const TScreen::TSpan span = screen.Touched(y);
-        const TScreenCell* row = screen.Row(y);
-        const TScreenCell* front =
-            &front_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
-        compared_ += static_cast<std::size_t>(span.To - span.From);
-        if (!std::equal(row + span.From, row + span.To, front + span.From)) return false;
+    if (!shownKnown_ || screen.Width() != width_ || screen.Height() != height_ ||
+        screen.ChangedCount() != 0) {
+        return false;
     }
     if (!ShowsCursor(screen)) return !cursorShown_;
     return cursorShown_ && screen.CursorPos.X == cursorX_ && screen.CursorPos.Y == cursorY_ &&

@@ -1,12 +1,13 @@
 // Turns the difference between what the terminal shows and what the screen should show into
 // the bytes of one frame: only changed cells, attributes only when they change, the cheapest
 // cursor moves, runs of blanks erased where that is shorter, the cursor hidden while drawing.
-// Only the cells the screen says were written since the last frame are compared, so that a
-// frame costs what changed, not what the screen holds.
+// What changed is what the screen says changed since the last frame, so that a frame costs
+// what changed, not what the screen holds; the writer keeps no copy of the screen.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,19 @@ class TScreenWriter {
     // as their Unicode equivalents, otherwise line drawing or ASCII.
     TScreenWriter(const TTerminalInfo& info, bool utf8, int videoMode, int width, int height);
 
+    // Where a large frame goes in pieces of about pieceBytes, so that its text never takes
+    // more room than that: the piece is sent and out emptied.
+    using TSink = std::function<void(std::string& out)>;
+    static constexpr std::size_t pieceBytes = 16 * 1024;
+
     // Appends to out the bytes that make the terminal show screen; nothing when it already
-    // does. Takes what the screen says was written (screen.Untouch): a frame that is not
-    // wanted yet is simply not asked for, and what was written meanwhile waits for the next.
-    void Frame(TScreen& screen, std::string& out);
+    // does. Takes what the screen says changed (screen.Untouch): a frame that is not wanted
+    // yet is simply not asked for, and what changed meanwhile waits for the next. With a
+    // sink, all but the last piece of a large frame go to it on the way.
+    void Frame(TScreen& screen, std::string& out, const TSink& sink = {});
     // True when the terminal shows screen already, so that a frame would send nothing.
     bool Shows(const TScreen& screen) const;
-    // The cells the last Frame or Shows compared with what the terminal shows: what a frame
-    // costs beyond its bytes.
+    // The cells the last Frame looked at: what a frame costs beyond its bytes.
     std::size_t Compared() const { return compared_; }
     // How many cells the last frame wrote: the driver tells from it a frame that replaces
     // most of the screen, which makes whatever the terminal has not taken yet obsolete.
@@ -57,16 +63,22 @@ class TScreenWriter {
     TGlyph GlyphOf(uint8_t ch) const;
     void PutGlyph(const TGlyph& glyph, std::string& out);
 
-    // The cells from..to of row y that differ from what the terminal shows (all of them with
-    // compare false), drawn.
-    void DrawSpan(const TScreen& screen, int y, int from, int to, bool compare, std::string& out);
-    // Erases the run of blanks that starts at (x, y) of a row written up to to, where an
-    // erase is shorter than writing it; the cells erased, 0 for none.
-    int EraseRun(const TScreenCell* row, TScreenCell* front, int x, int to, int y,
-                 std::string& out);
-    // On a frame that draws everything: clears the screen in the most common blank, where
+    // What the terminal shows of the cells a frame draws: the screen but the cells that
+    // changed, nothing known, or the blank of a clear everywhere.
+    enum class TShown { ScreenButChanged, Unknown, Cleared };
+    // Whether the terminal shows something else than the screen at (x, y).
+    bool Differs(const TScreen& screen, int x, int y) const;
+
+    // The cells from..to of row y that differ from what the terminal shows, drawn.
+    void DrawSpan(const TScreen& screen, int y, int from, int to, std::string& out);
+    // Erases the run of blanks that starts at (x, y) of a row drawn up to to, where an erase
+    // is shorter than writing it; the cells erased, 0 for none.
+    int EraseRun(const TScreen& screen, int x, int to, int y, std::string& out);
+    // On a frame that draws most of the screen: clears it in the most common blank, where
     // that saves bytes, and takes the terminal to show that blank everywhere.
     void ClearFirst(const TScreen& screen, std::string& out);
+    // Hands a full piece to the sink, between two cells.
+    void Piece(std::string& out);
     // A blank an erase can make: nothing but the background shows, and the terminal erases in
     // the current background or the style has the terminal's own.
     bool Erasable(uint8_t attr) const;
@@ -101,11 +113,14 @@ class TScreenWriter {
     std::array<bool, 256> blank_{};  // the character shows as nothing but its background
 
     int width_ = 0, height_ = 0;
-    // What the terminal shows: two bytes a cell, as the screen's own.
-    std::vector<TScreenCell> front_;
-    bool frontValid_ = false;
-    std::vector<int> rows_;  // the rows of a frame, in order
-    mutable std::size_t compared_ = 0;
+    // The terminal shows the screen but for the cells the screen says changed; false before
+    // the first frame and after Invalidate.
+    bool shownKnown_ = false;
+    TShown shown_ = TShown::Unknown;  // during a frame
+    uint8_t clearedAttr_ = 0;         // the blank of a clear, with TShown::Cleared
+    const TSink* sink_ = nullptr;     // during a frame
+    std::vector<int> rows_;           // the rows of a frame, in order
+    std::size_t compared_ = 0;
     std::size_t cellsSent_ = 0;
     // What the terminal is in now; unknown after Invalidate.
     int cursorX_ = -1, cursorY_ = -1;

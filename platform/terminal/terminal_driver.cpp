@@ -2,6 +2,8 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -82,11 +84,20 @@ TPoint SizeOf(int fd, const TTerminalInfo& info, TPoint byName) {
 // A terminal that has not taken what was sent is retried this often, so that the cells of
 // the frames left out follow as soon as it takes more.
 constexpr int64_t behindRetryMs = 50;
+
 // Bytes queued that are never "behind": less than any frame worth leaving out.
 constexpr std::size_t smallQueue = 256;
 // The slowest line the setup is waited for before output may be discarded: 1200 baud, slower
 // than anyone runs a full-screen program at.
 constexpr int64_t slowestBytesPerSecond = 120;
+
+// Linux numbers the terminal side of its pseudo-terminals 136 to 143 (the old kind, 3).
+bool IsPseudoTerminal(int fd) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) return false;
+    const unsigned kind = major(status.st_rdev);
+    return (kind >= 136 && kind <= 143) || kind == 3;
+}
 
 int PollTimeout(int64_t ms) {
     if (ms < 0) return -1;
@@ -174,7 +185,8 @@ TTerminalDriver::TTerminalDriver(int inFd, int outFd, TRuntimeServices& clock, T
       screen_(size.X, size.Y),
       writer_(info_, utf8, videoMode, size.X, size.Y),
       decoder_(utf8),
-      sizeByName_(sizeByName) {
+      sizeByName_(sizeByName),
+      pseudoTerminal_(IsPseudoTerminal(outFd)) {
     decoder_.AddKeys(info_.Keys);
     stopsTaken_ = TTerminalState::Stops();
     wakesTaken_ = TTerminalState::Wakes();
@@ -202,10 +214,12 @@ void TTerminalDriver::SendSetup(const std::string& bytes) {
 }
 
 bool TTerminalDriver::Behind() const {
+    // One question a frame: a line tells its queue; a pseudo-terminal tells none, only
+    // whether it has room.
     int queued = 0;
-    if (ioctl(outFd_, TIOCOUTQ, &queued) == 0 && queued > 0 &&
-        static_cast<std::size_t>(queued) >= std::max(lastFrameBytes_, smallQueue)) {
-        return true;
+    if (!pseudoTerminal_ && ioctl(outFd_, TIOCOUTQ, &queued) == 0) {
+        return queued > 0 &&
+               static_cast<std::size_t>(queued) >= std::max(lastFrameBytes_, smallQueue);
     }
     pollfd room{outFd_, POLLOUT, 0};
     return poll(&room, 1, 0) == 0;
@@ -227,15 +241,44 @@ void TTerminalDriver::Flush() {
     if (SignalsWaiting()) return;
     // On a slow line the frames come faster than the terminal takes them, and each one
     // waiting is out of date when the next comes: while it is behind, the changes wait and go
-    // in one frame against what was sent. The terminal is asked first, as it is rarely behind
-    // and comparing the screen costs more.
-    behind_ = Behind() && !writer_.Shows(screen_);
+    // in one frame against what was sent.
+    behind_ = false;
+    if (writer_.Shows(screen_)) return;
+    behind_ = Behind();
     if (behind_) return;
+    const std::size_t cells =
+        static_cast<std::size_t>(screen_.Width()) * static_cast<std::size_t>(screen_.Height());
     frame_.clear();
-    writer_.Frame(screen_, frame_);
-    if (frame_.empty()) return;
-    if (SignalsWaiting()) {
-        // One came while the frame was made: it is not sent, and the next one draws all.
+    if ((replaceAll_ || 2 * screen_.ChangedCount() >= cells) && MayDiscard()) {
+        // The whole screen is replaced: what the terminal has not taken yet only delays it.
+        // What was discarded is unknown, so every cell is drawn again.
+        tcflush(outFd_, TCOFLUSH);
+        writer_.Invalidate();
+        frame_ += CutSequence(info_);
+    }
+    replaceAll_ = false;
+    // A large frame goes out in pieces as it is made, so that its text takes no more room
+    // than a piece and the terminal starts on it at once.
+    struct {
+        TTerminalDriver* Driver;
+        std::size_t Sent = 0;
+        bool Cut = false;
+    } pieces{this};
+    // One pointer captured, which std::function holds without allocating.
+    const TScreenWriter::TSink sink = [p = &pieces](std::string& piece) {
+        if (p->Cut || p->Driver->SignalsWaiting()) {
+            p->Cut = true;
+            return;
+        }
+        p->Sent += piece.size();
+        p->Driver->Send(piece);
+    };
+    writer_.Frame(screen_, frame_, sink);
+    const std::size_t sent = pieces.Sent;
+    const bool cut = pieces.Cut;
+    if (sent == 0 && !cut && frame_.empty()) return;
+    if (cut || SignalsWaiting()) {
+        // One came while the frame was made: the rest is not sent, and the next one draws all.
         writer_.Invalidate();
         return;
     }
@@ -244,19 +287,7 @@ void TTerminalDriver::Flush() {
         modes_.CursorShape = true;
         TTerminalState::SetRestore(GiveBackSequence(info_, modes_));
     }
-    const std::size_t cells =
-        static_cast<std::size_t>(screen_.Width()) * static_cast<std::size_t>(screen_.Height());
-    if ((replaceAll_ || 2 * writer_.CellsSent() >= cells) && MayDiscard()) {
-        // The whole screen is replaced: what the terminal has not taken yet only delays it.
-        // What was discarded is unknown, so every cell is drawn again.
-        tcflush(outFd_, TCOFLUSH);
-        writer_.Invalidate();
-        frame_.clear();  // its room is kept for the frames to come
-        frame_ += CutSequence(info_);
-        writer_.Frame(screen_, frame_);
-    }
-    replaceAll_ = false;
-    lastFrameBytes_ = frame_.size();
+    lastFrameBytes_ = sent + frame_.size();
     Send(frame_);
 }
 
@@ -275,7 +306,12 @@ bool TTerminalDriver::GetEvent(TEvent& event, uint16_t mask) {
     // What came before the last look was taken in by it, and a look within the same
     // millisecond finds what the next wait would find as soon: only time brings news.
     // A signal, though, is news at any time.
-    if (!stream_.Waiting() && (clock_.MonotonicMs() != lookedMs_ || SignalsWaiting())) Pump(0);
+    // A loop that polls for itself and has just passed its wait sleeps on the terminal at a
+    // next one soon, and that sleep finds what a look now would find as soon.
+    const int64_t nowMs = clock_.MonotonicMs();
+    if (!stream_.Waiting() && ((nowMs != lookedMs_ && nowMs != servedMs_) || SignalsWaiting())) {
+        Pump(0);
+    }
     return stream_.Take(event, mask);
 }
 
@@ -287,11 +323,14 @@ void TTerminalDriver::Wait(int64_t timeoutMs) {
 
 void TTerminalDriver::ServeWait(uint32_t us) {
     // What the pacer sees of the terminal: the runtime's clock, the writer's knowledge of what
-    // the terminal shows, and a sleep on its input.
+    // the terminal shows, and a sleep on its input. It keeps the time it last read.
     class TPaced final : public TFramePacer::THost {
       public:
         explicit TPaced(TTerminalDriver& driver) : driver_(driver) {}
-        int64_t NowUs() override { return driver_.clock_.MonotonicMs() * 1000; }
+        int64_t NowUs() override {
+            ReadMs = driver_.clock_.MonotonicMs();
+            return ReadMs * 1000;
+        }
         bool Changes() override { return !driver_.writer_.Shows(driver_.screen_); }
         bool EventsWaiting() override { return driver_.stream_.Waiting(); }
         bool InputEnded() override { return driver_.stream_.Ended(); }
@@ -299,15 +338,22 @@ void TTerminalDriver::ServeWait(uint32_t us) {
         bool SleepOnInput(int64_t us) override {
             // On the terminal's input, so that a key or a signal ends the sleep at once.
             const int64_t wantMs = (us + 999) / 1000;
-            const int64_t timeoutMs = driver_.Within(wantMs, driver_.clock_.MonotonicMs());
+            const int64_t timeoutMs = driver_.Within(wantMs, ReadMs);
             return driver_.Pump(timeoutMs) || timeoutMs < wantMs;
         }
-        void Show() override { driver_.Flush(); }
+        void Show() override {
+            driver_.Flush();
+            ReadMs = driver_.clock_.MonotonicMs();
+        }
+
+        int64_t ReadMs = 0;
 
       private:
         TTerminalDriver& driver_;
     } paced(*this);
     pacer_.Serve(us, paced);
+    // The wait counts as a look at the terminal for the polls just after it (GetEvent).
+    servedMs_ = paced.ReadMs;
 }
 
 int64_t TTerminalDriver::Within(int64_t timeoutMs, int64_t nowMs) const {

@@ -1,7 +1,7 @@
 // The driver for a real terminal: raw mode over termios, the alternate screen, terminfo for
 // what differs between terminals, the input decoder, and the screen writer that sends only the
-// cells that changed, in one write per frame. The terminal's state is put back on every way
-// out, signals included.
+// cells that changed, a large frame in pieces as it is made. The terminal's state is put back on
+// every way out, signals included.
 #pragma once
 
 #include <cstdint>
@@ -130,10 +130,13 @@ class TTerminalDriver : public TDriver, public TWaitServer {
     int wakesTaken_ = 0;  // the self-pipe's news already read
     int mouseHidden_ = 0;
     int64_t lookedMs_ = -1;  // when the terminal was last looked at
+    int64_t servedMs_ = -1;  // when the runtime's wait was last served
     // Frames left out while the terminal is behind: their cells go with a later one, since
     // the writer still holds what was sent, and the waits are cut short to send it.
     bool behind_ = false;
     std::size_t lastFrameBytes_ = 0;
+    // The output is a pseudo-terminal, which reports no queue.
+    bool pseudoTerminal_ = false;
     bool replaceAll_ = false;       // a repaint was asked for
     int64_t mayDiscardFromMs_ = 0;  // when even a slow line has taken the setup
     TFramePacer pacer_;

@@ -1,7 +1,6 @@
 #include "platform/testing/headless_driver.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdio>
 #include <utility>
 
@@ -21,11 +20,10 @@ THeadlessDriver::~THeadlessDriver() {
 
 void THeadlessDriver::Flush() {
     ++flushes_;
+    // As the screen writer takes a frame: what changed is shown, and forgotten.
+    screen_.Untouch();
     shownValid_ = true;
     shownSize_ = screen_.Size();
-    shown_.clear();
-    for (int y = 0; y < screen_.Height(); ++y)
-        shown_.insert(shown_.end(), screen_.Row(y), screen_.Row(y) + screen_.Width());
     shownCursor_ = screen_.CursorPos;
     shownCursorVisible_ = screen_.CursorVisible;
     shownCursorBlock_ = screen_.CursorBlock;
@@ -37,13 +35,7 @@ void THeadlessDriver::Repaint() {
 }
 
 bool THeadlessDriver::Shows() const {
-    if (!shownValid_ || shownSize_ != screen_.Size()) return false;
-    const auto width = static_cast<std::size_t>(screen_.Width());
-    for (int y = 0; y < screen_.Height(); ++y) {
-        if (!std::equal(screen_.Row(y), screen_.Row(y) + width,
-                        shown_.begin() + static_cast<std::ptrdiff_t>(width * y)))
-            return false;
-    }
+    if (!shownValid_ || shownSize_ != screen_.Size() || screen_.ChangedCount() != 0) return false;
     if (screen_.CursorVisible != shownCursorVisible_) return false;
     return !screen_.CursorVisible ||
            (screen_.CursorPos == shownCursor_ && screen_.CursorBlock == shownCursorBlock_);

@@ -28,8 +28,8 @@ class THeadlessDriver : public TDriver, public TWaitServer {
     THeadlessDriver(const THeadlessDriver&) = delete;
     THeadlessDriver& operator=(const THeadlessDriver&) = delete;
 
-    // TDriver. A flush shows the screen: it is counted, and the screen is kept as what the
-    // terminal would show.
+    // TDriver. A flush shows the screen: it is counted, and what changed in the screen is
+    // taken, as the terminal driver's writer takes it.
     TScreen& Screen() override { return screen_; }
     int VideoMode() const override { return videoMode_; }
     bool MousePresent() const override { return mouse_; }
@@ -53,7 +53,7 @@ class THeadlessDriver : public TDriver, public TWaitServer {
     // at once and the rest of the time owed is given up. A wait from inside the script (a check
     // that waits) passes its time and plays nothing.
     void ServeWait(uint32_t us) override;
-    // The screen is what the last flush showed, its cursor too.
+    // The screen is what the last flush showed, its cursor too: nothing changed in it since.
     bool Shows() const;
 
     // The script, played in order whenever the program waits (on the driver, or through the
@@ -125,10 +125,10 @@ class THeadlessDriver : public TDriver, public TWaitServer {
     int repaints_ = 0;
     int suspends_ = 0;
     int waits_ = 0;
-    // What the last flush showed; none before the first, and none after a repaint.
+    // What the last flush showed, beside what the screen marks as changed since: nothing
+    // before the first, and nothing after a repaint.
     bool shownValid_ = false;
     TPoint shownSize_;
-    std::vector<TScreenCell> shown_;
     TPoint shownCursor_;
     bool shownCursorVisible_ = false, shownCursorBlock_ = false;
     TFramePacer pacer_;

@@ -16,6 +16,7 @@ class TGroup : public TView {
     explicit TGroup(const TRect& bounds);
     // Deletes the subviews still in the group.
     ~TGroup() override;
+    const TGroup* AsGroup() const override { return this; }
 
     // Puts the view in front of every view already in the group, and shows it if visible.
     // A null view is ignored; a selectable view becomes the current view. Views with

@@ -23,6 +23,9 @@ class TView {
     virtual ~TView();
     TView(const TView&) = delete;
     TView& operator=(const TView&) = delete;
+    // The view as a group, or nullptr: asked on every write on the way to the screen, where a
+    // dynamic_cast would cost more than the write.
+    virtual const TGroup* AsGroup() const { return nullptr; }
 
     // Drawing. Draw fills the view with blanks in colour 1.
     virtual void Draw();

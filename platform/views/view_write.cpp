@@ -55,6 +55,11 @@ class TRowClipper {
 
     void Cut(int a, int b, TMode mode) {
         if (a >= b) return;
+        // Most cuts miss every span (a view's own bounds, a view in front elsewhere).
+        if (std::none_of(spans_.begin(), spans_.end(),
+                         [a, b](const TSpan& s) { return s.X2 > a && s.X1 < b; })) {
+            return;
+        }
         scratch_.clear();
         for (const TSpan& s : spans_) {
             if (s.X2 <= a || s.X1 >= b) {
@@ -99,7 +104,7 @@ TScreen* ScreenOf(const TView& view, TPoint& offset) {
         offset += v->Origin;
         v = v->Owner;
     }
-    const auto* root = dynamic_cast<const TGroup*>(v);
+    const auto* root = v->AsGroup();
     return root != nullptr && root->GetState(sfVisible) ? root->Target : nullptr;
 }
 
@@ -208,13 +213,13 @@ bool TView::Exposed() const {
 void TView::ResetCursor() {
     // The cursor belongs to the innermost focused view, whichever view asks.
     const TView* leaf = this;
-    for (const auto* g = dynamic_cast<const TGroup*>(leaf); g != nullptr && g->Current != nullptr;
-         g = dynamic_cast<const TGroup*>(leaf))
+    for (const auto* g = leaf->AsGroup(); g != nullptr && g->Current != nullptr;
+         g = leaf->AsGroup())
         leaf = g->Current;
     const TView* root = leaf;
     for (; root->Owner != nullptr; root = root->Owner)
         if (root->Owner->Current != root) return;
-    const auto* group = dynamic_cast<const TGroup*>(root);
+    const auto* group = root->AsGroup();
     if (group == nullptr || group->Target == nullptr) return;
     TScreen& screen = *group->Target;
 

@@ -27,7 +27,7 @@ class ScreenSaverTest : public ::testing::Test {
         return saver;
     }
     // Marks a cell so that a later write to it shows.
-    void Mark(int x, int y) { h.Driver.Screen().At(x, y) = TScreenCell{'X', 0x1E}; }
+    void Mark(int x, int y) { h.Driver.Screen().Set(x, y, TScreenCell{'X', 0x1E}); }
 
     THarness h;
     TSaverHost app;

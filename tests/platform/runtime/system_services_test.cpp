@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <vector>
@@ -113,6 +114,22 @@ TEST(SystemServicesTest, OneSeedOneSequenceBelowTheBound) {
     EXPECT_NE(other, first);
     EXPECT_EQ(s.Random(0), 0u);
     EXPECT_EQ(s.Random(1), 0u);
+}
+
+// Every value below the bound about as often as every other, for bounds the program draws
+// below (a grid's sides, the odds of a dot, the colours).
+TEST(SystemServicesTest, RandomIsEvenBelowTheBound) {
+    TSystemServices s;
+    s.Randomize(TTimeOfDay{1, 2, 3, 4});
+    for (const uint32_t below : {2u, 3u, 9u, 30u, 80u, 1000u}) {
+        SCOPED_TRACE(below);
+        std::vector<int> counts(below);
+        const int perValue = below >= 1000 ? 400 : 2000;
+        for (int i = 0; i < perValue * static_cast<int>(below); ++i) ++counts[s.Random(below)];
+        const auto [least, most] = std::minmax_element(counts.begin(), counts.end());
+        EXPECT_GT(*least, perValue * 3 / 4);
+        EXPECT_LT(*most, perValue * 5 / 4);
+    }
 }
 
 TEST(SystemServicesTest, ClocksInRangeMonotonicNeverBack) {

@@ -36,7 +36,7 @@ class TPtyTest : public testing::Test {
     // would go out as one clear: a whole redraw can be told by its size.
     static void Letters(TScreen& screen) {
         for (int y = 0; y < screen.Height(); ++y) {
-            for (int x = 0; x < screen.Width(); ++x) screen.At(x, y).Char = 'x';
+            for (int x = 0; x < screen.Width(); ++x) screen.Set(x, y, {'x', screen.At(x, y).Attr});
         }
     }
 

@@ -44,7 +44,7 @@ struct TCell {
 };
 
 void Put(TScreen& screen, const std::vector<TCell>& cells) {
-    for (const TCell& c : cells) screen.At(c.X, c.Y) = {c.Char, c.Attr};
+    for (const TCell& c : cells) screen.Set(c.X, c.Y, {c.Char, c.Attr});
 }
 
 std::string Frame(TScreenWriter& writer, TScreen& screen) {
@@ -384,12 +384,18 @@ TEST(ScreenWriterTest, ShowsExactlyWhenAFrameSendsNothing) {
     } cases[] = {
         {"nothing sent yet", [](TScreen&, TScreenWriter&) {}},
         {"nothing changed", [](TScreen&, TScreenWriter&) {}},
-        {"a character", [](TScreen& s, TScreenWriter&) { s.At(2, 1).Char = 'x'; }},
-        {"an attribute", [](TScreen& s, TScreenWriter&) { s.At(2, 1).Attr = 0x1E; }},
+        {"a character",
+         [](TScreen& s, TScreenWriter&) {
+             s.Set(2, 1, {'x', 0x07});
+         }},
+        {"an attribute",
+         [](TScreen& s, TScreenWriter&) {
+             s.Set(2, 1, {'x', 0x1E});
+         }},
         {"a cell changed and changed back",
          [](TScreen& s, TScreenWriter&) {
-             s.At(0, 0).Char = 'y';
-             s.At(0, 0).Char = ' ';
+             s.Set(0, 0, {'y', 0x07});
+             s.Set(0, 0, {' ', 0x07});
          }},
         {"the cursor shown", [](TScreen& s, TScreenWriter&) { s.CursorVisible = true; }},
         {"the cursor moved",
@@ -420,12 +426,12 @@ struct TShownLetters {
                            int height = 3)
         : Screen(width, height), Writer(info, true, videoMode, width, height) {
         for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) Screen.At(x, y) = {static_cast<uint8_t>('a' + x)};
+            for (int x = 0; x < width; ++x) Screen.Set(x, y, {static_cast<uint8_t>('a' + x)});
         }
         Frame(Writer, Screen);
     }
     void Blank(int y, int from, int to, uint8_t attr = 0x07) {
-        for (int x = from; x < to; ++x) Screen.At(x, y) = {' ', attr};
+        for (int x = from; x < to; ++x) Screen.Set(x, y, {' ', attr});
     }
 
     TScreen Screen;
@@ -501,7 +507,7 @@ TEST(ScreenWriterEraseTest, ClearsAScreenThatIsMostlyOneBlank) {
         for (int y = 0; y < 5; ++y) {
             for (int x = 0; x < 20; ++x) {
                 const TScreenCell cell = screen.At(x, y);
-                screen.At(x, y) = cell;
+                screen.Set(x, y, cell);
             }
         }
         EXPECT_BYTES(Frame(writer, screen), "");
@@ -509,15 +515,15 @@ TEST(ScreenWriterEraseTest, ClearsAScreenThatIsMostlyOneBlank) {
     {
         SCOPED_TRACE("a new picture over the whole screen: cleared where it is mostly blank");
         for (int y = 0; y < 5; ++y) {
-            for (int x = 0; x < 20; ++x) screen.At(x, y) = {' ', 0x17};
+            for (int x = 0; x < 20; ++x) screen.Set(x, y, {' ', 0x17});
         }
         Put(screen, {{0, 0, 'A', 0x17}});
         EXPECT_BYTES(Frame(writer, screen), "\x1b[37;44m\x1b[H\x1b[2JA");
     }
 }
 
-// What a frame costs beyond its bytes: the cells compared are those written since the last
-// frame, however large the screen.
+// What a frame costs beyond its bytes: the cells looked at are those that changed since the
+// last frame, however large the screen.
 TEST(ScreenWriterTouchTest, ComparesOnlyCellsWrittenSinceAFrame) {
     TScreen screen(1000, 300);
     TScreenWriter writer(Xterm(), true, smCO80, 1000, 300);
@@ -530,7 +536,7 @@ TEST(ScreenWriterTouchTest, ComparesOnlyCellsWrittenSinceAFrame) {
     } cases[] = {
         {"nothing written", {}, 0, ""},
         {"one cell changed", {{700, 250, 'x'}}, 1, "\x1b[251;701Hx"},
-        {"one cell written as it was", {{700, 250, 'x'}}, 1, ""},
+        {"one cell written as it was", {{700, 250, 'x'}}, 0, ""},
         {"two cells of one row: the span between them",
          {{10, 3, 'p'}, {14, 3, 'q'}},
          5,
@@ -543,12 +549,50 @@ TEST(ScreenWriterTouchTest, ComparesOnlyCellsWrittenSinceAFrame) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Put(screen, c.Cells);
-        EXPECT_TRUE(c.Cells.empty() || !screen.TouchedRows().empty());
+        EXPECT_EQ(screen.TouchedRows().empty(), c.Compared == 0);
         EXPECT_BYTES(Frame(writer, screen), c.Expected);
         EXPECT_EQ(writer.Compared(), c.Compared);
-        EXPECT_TRUE(screen.TouchedRows().empty()) << "the frame took what was written";
+        EXPECT_TRUE(screen.TouchedRows().empty()) << "the frame took what changed";
         EXPECT_TRUE(writer.Shows(screen));
-        EXPECT_EQ(writer.Compared(), 0u) << "nothing left to compare";
+        EXPECT_BYTES(Frame(writer, screen), "");
+        EXPECT_EQ(writer.Compared(), 0u) << "nothing left to look at";
+    }
+}
+
+// A large frame goes to the sink in pieces on the way, so that its text never takes much more
+// room than a piece; the pieces and the rest are the frame's bytes, in order.
+TEST(ScreenWriterTouchTest, ALargeFrameGoesOutInPieces) {
+    auto letters = [](TScreen& screen, uint8_t first) {
+        for (int y = 0; y < screen.Height(); ++y) {
+            for (int x = 0; x < screen.Width(); ++x) {
+                screen.Set(x, y, {static_cast<uint8_t>(first + (x + y) % 26), 0x1E});
+            }
+        }
+    };
+    TScreen whole(400, 120), pieced(400, 120);
+    TScreenWriter wholeWriter(Xterm(), true, smCO80, 400, 120);
+    TScreenWriter piecedWriter(Xterm(), true, smCO80, 400, 120);
+    for (const uint8_t first : {uint8_t{'a'}, uint8_t{'A'}}) {
+        SCOPED_TRACE(first == 'a' ? "the first frame" : "every cell changed");
+        letters(whole, first);
+        letters(pieced, first);
+        const std::string expected = Frame(wholeWriter, whole);
+        ASSERT_GT(expected.size(), 2 * TScreenWriter::pieceBytes);
+        std::vector<std::size_t> sizes;
+        std::string sent;
+        const TScreenWriter::TSink sink = [&](std::string& piece) {
+            sizes.push_back(piece.size());
+            sent += piece;
+        };
+        std::string rest;
+        piecedWriter.Frame(pieced, rest, sink);
+        EXPECT_GE(sizes.size(), 2u);
+        for (const std::size_t size : sizes) {
+            EXPECT_GE(size, TScreenWriter::pieceBytes);
+            EXPECT_LT(size, TScreenWriter::pieceBytes + 64);
+        }
+        EXPECT_LT(rest.size(), TScreenWriter::pieceBytes);
+        EXPECT_EQ(sent + rest, expected);
     }
 }
 

@@ -340,7 +340,7 @@ class TerminalBacklogTest : public TerminalDriverTest {
         TScreen& screen = driver.Screen();
         for (int y = 0; y < screen.Height(); ++y) {
             for (int x = 0; x < screen.Width(); ++x)
-                screen.At(x, y) = {static_cast<uint8_t>(ch), 0x1E};
+                screen.Set(x, y, {static_cast<uint8_t>(ch), 0x1E});
         }
     }
 };
@@ -353,7 +353,7 @@ TEST_F(TerminalBacklogTest, AFrameWaitsWhileTheTerminalIsFull) {
     driver->Flush();
     Output();
     FillOutputBuffer();
-    driver->Screen().At(3, 2) = {'Q', 0x1E};
+    driver->Screen().Set(3, 2, {'Q', 0x1E});
     alarm(20);  // a write that blocks, or a wait that is not cut short, ends the test here
     driver->Flush();
     driver->Wait(-1);
@@ -384,7 +384,7 @@ TEST_F(TerminalBacklogTest, ANewScreenDiscardsTheBacklog) {
          false},
         {"one cell changed", 10000,
          [](TTerminalDriver& driver) {
-             driver.Screen().At(1, 1) = {'Z', 0x1E};
+             driver.Screen().Set(1, 1, {'Z', 0x1E});
          },
          false},
     };
@@ -437,7 +437,7 @@ TEST_F(TerminalDriverTest, WaitShowsTheScreenFirst) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     Output();
-    driver->Screen().At(3, 2) = {'Q', 0x1E};
+    driver->Screen().Set(3, 2, {'Q', 0x1E});
     driver->Wait(0);
     const std::string frame = Output();
     EXPECT_NE(frame.find('Q'), std::string::npos) << Readable(frame.substr(0, 80));

@@ -27,7 +27,7 @@ class TerminalSignalsTest : public TPtyTest {
             auto driver = TTerminalDriver::OpenOn(slave_, slave_, Environment, Clock, error);
             if (driver == nullptr) _exit(90);
             // The frame's last cell tells the parent that the first frame is out.
-            driver->Screen().At(79, 24).Char = '#';
+            driver->Screen().Set(79, 24, {'#', driver->Screen().At(79, 24).Attr});
             driver->Flush();
             if (then != nullptr) {
                 TEvent key;

@@ -162,9 +162,20 @@ TEST_F(HeadlessDriverTest, ShowsWhatTheLastFlushShowed) {
     };
     const TCase cases[] = {
         {"nothing changed", [](THeadlessDriver&) {}, true},
-        {"a cell written with what it held", [](THeadlessDriver& d) { d.Screen().At(3, 2) = {}; },
+        {"a cell written with what it held", [](THeadlessDriver& d) { d.Screen().Set(3, 2, {}); },
          true},
-        {"a cell changed", [](THeadlessDriver& d) { d.Screen().At(3, 2).Char = 'x'; }, false},
+        {"a cell changed",
+         [](THeadlessDriver& d) {
+             d.Screen().Set(3, 2, {'x', 0x07});
+         },
+         false},
+        // As the terminal driver's writer: what the terminal showed of it is not kept.
+        {"a cell changed and written back",
+         [](THeadlessDriver& d) {
+             d.Screen().Set(3, 2, {'x', 0x07});
+             d.Screen().Set(3, 2, {});
+         },
+         false},
         {"the cursor shown", [](THeadlessDriver& d) { d.Screen().CursorVisible = true; }, false},
         {"a hidden cursor moved",
          [](THeadlessDriver& d) {
@@ -196,7 +207,7 @@ class HeadlessPacedWaitTest : public HeadlessDriverTest {
 
     // One pass of a loop that draws: a cell changed when change is set, then its wait.
     void Pass(bool change) {
-        if (change) driver.Screen().At(0, 0).Char = ++drawn_;
+        if (change) driver.Screen().Set(0, 0, {++drawn_, 0x07});
         services.MicroWait(passUs);
     }
 
@@ -240,7 +251,7 @@ TEST_F(HeadlessPacedWaitTest, AKeyEndsALongWaitAtOnce) {
     driver.Advance(300);
     driver.Key(kbEnter);
     driver.Advance(5000);
-    driver.Screen().At(0, 0).Char = 'k';
+    driver.Screen().Set(0, 0, {'k', 0x07});
     services.MicroWait(TFramePacer::leadUs);
     EXPECT_EQ(NowMs(), 300);
     EXPECT_EQ(driver.Flushes(), 1) << "a frame for a loop about to see the key";
