@@ -188,6 +188,8 @@ TTerminalDriver::TTerminalDriver(int inFd, int outFd, TRuntimeServices& clock, T
       sizeByName_(sizeByName),
       pseudoTerminal_(IsPseudoTerminal(outFd)) {
     decoder_.AddKeys(info_.Keys);
+    // A frame's text is a piece at most, and a cell's bytes beyond: its room is taken once.
+    frame_.reserve(TScreenWriter::pieceBytes + 512);
     stopsTaken_ = TTerminalState::Stops();
     wakesTaken_ = TTerminalState::Wakes();
     SendSetup(setup_);
