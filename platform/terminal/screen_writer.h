@@ -24,7 +24,7 @@ class TScreenWriter {
     // Where a large frame goes in pieces of about pieceBytes, so that its text never takes
     // more room than that: the piece is sent and out emptied.
     using TSink = std::function<void(std::string& out)>;
-    static constexpr std::size_t pieceBytes = 8 * 1024;
+    static constexpr std::size_t pieceBytes = std::size_t{8} * 1024;
 
     // Appends to out the bytes that make the terminal show screen; nothing when it already
     // does. Takes what the screen says changed (screen.Untouch): a frame that is not wanted

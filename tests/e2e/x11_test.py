@@ -18,6 +18,10 @@ from program_case import Main, TProgramCase  # noqa: E402
 
 EXIT_RE = re.compile(r"EXIT:(\d+) TTY:(\w+)")
 DIALOG_TITLE = "Screensaver Pop up time"
+# The idle time of the cases that end the saver and then quit from the main screen: the key
+# that quits must come before the saver comes again, and reading the window back takes more
+# than a second on a loaded machine.
+SAVER_IDLE = "3"
 
 
 def LayoutProblems(grab):
@@ -203,8 +207,8 @@ class TX11Case(TProgramCase):
         self.term.Key("alt+x")
         self.assertEqual(self.WaitExit(), 0)
 
-    def testSaverAfterIdleOne(self):
-        main = self.StartProgram("--idle", "1")
+    def testPointerMoveEndsTheSaver(self):
+        main = self.StartProgram("--idle", SAVER_IDLE)
         self.WaitSaver()
         # A real movement of the pointer ends it, and the screen comes back as it was.
         self.term.MoveTo(40, 12)
@@ -215,17 +219,17 @@ class TX11Case(TProgramCase):
         self.assertEqual(self.WaitExit(), 0)
 
     def testAltXEndsSaverThenProgram(self):
-        main = self.StartProgram("--idle", "1")
+        main = self.StartProgram("--idle", SAVER_IDLE)
         self.WaitSaver()
         self.term.Key("alt+x")
         back = self.WaitMainScreen()
         self.assertEqual(RestoredParts(back), RestoredParts(main))
-        # The saver comes back a second or more later; the next Alt-X comes well before.
+        # The saver comes back SAVER_IDLE seconds or more later; the next Alt-X comes before.
         self.term.Key("alt+x")
         self.assertEqual(self.WaitExit(), 0)
 
     def testWheelEndsTheSaver(self):
-        main = self.StartProgram("--idle", "1")
+        main = self.StartProgram("--idle", SAVER_IDLE)
         # The pointer goes over the window first (which is use), so that the wheel is all that
         # reaches the saver.
         self.term.MoveTo(40, 12)
@@ -238,7 +242,7 @@ class TX11Case(TProgramCase):
         self.assertEqual(self.WaitExit(), 0)
 
     def testCyrillicEndsTheSaver(self):
-        main = self.StartProgram("--idle", "1")
+        main = self.StartProgram("--idle", SAVER_IDLE)
         self.WaitSaver()
         self.term.Key("Cyrillic_a")
         back = self.WaitMainScreen()
