@@ -16,8 +16,7 @@ class TFramePacer {
         virtual ~THost() = default;
         // The driver's monotonic clock, which the loop's time is owed on.
         virtual int64_t NowUs() = 0;
-        // The screen differs from what the terminal shows (asked only when a frame is due, as
-        // the comparison is the costly part of a pass).
+        // The screen differs from what the terminal shows (asked only when a frame is due).
         virtual bool Changes() = 0;
         // Events wait to be taken: the loop sees them before anything is shown.
         virtual bool EventsWaiting() = 0;
