@@ -268,7 +268,6 @@ void TScreenWriter::ClearFirst(const TScreen& screen, std::string& out) {
     StartDrawing(out);
     SetStyle(styles_[attr], out);
     out += clear_;
-    cellsSent_ += cells;
     cursorX_ = cursorY_ = 0;
     shown_ = TShown::Cleared;
     clearedAttr_ = attr;
@@ -321,7 +320,6 @@ int TScreenWriter::EraseRun(const TScreen& screen, int x, int to, int y, std::st
     MoveTo(x, y, row, out);
     if (!LooksTheSame(styles_[cell.Attr])) SetStyle(styles_[cell.Attr], out);
     out += erase;
-    cellsSent_ += static_cast<std::size_t>(erased);
     return erased;
 }
 
@@ -336,7 +334,6 @@ void TScreenWriter::DrawSpan(const TScreen& screen, int y, int from, int to, std
             continue;
         }
         if (!lastCellSafe_ && x == width_ - 1 && y == height_ - 1) continue;
-        ++cellsSent_;
         StartDrawing(out);
         MoveTo(x, y, row, out);
         if (!blank_[row[x].Char] || !LooksTheSame(styles_[row[x].Attr])) {
@@ -354,7 +351,6 @@ void TScreenWriter::Frame(TScreen& screen, std::string& out, const TSink& sink) 
         Resize(screen.Width(), screen.Height());
     }
     compared_ = 0;
-    cellsSent_ = 0;
     sink_ = sink ? &sink : nullptr;
     shown_ = shownKnown_ ? TShown::ScreenButChanged : TShown::Unknown;
     const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);

@@ -35,9 +35,6 @@ class TScreenWriter {
     bool Shows(const TScreen& screen) const;
     // The cells the last Frame looked at: what a frame costs beyond its bytes.
     std::size_t Compared() const { return compared_; }
-    // How many cells the last frame wrote: the driver tells from it a frame that replaces
-    // most of the screen, which makes whatever the terminal has not taken yet obsolete.
-    std::size_t CellsSent() const { return cellsSent_; }
     // The next frame redraws every cell and sets the attributes and cursor afresh.
     void Invalidate();
     void Resize(int width, int height);
@@ -121,7 +118,6 @@ class TScreenWriter {
     const TSink* sink_ = nullptr;     // during a frame
     std::vector<int> rows_;           // the rows of a frame, in order
     std::size_t compared_ = 0;
-    std::size_t cellsSent_ = 0;
     // What the terminal is in now; unknown after Invalidate.
     int cursorX_ = -1, cursorY_ = -1;
     bool styleKnown_ = false;

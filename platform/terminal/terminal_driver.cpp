@@ -47,8 +47,8 @@ constexpr int64_t heldMs = 500;
 // The largest side taken from LINES, COLUMNS or the terminal's description. The window's own
 // size is the kernel's (at most 65535 a side) and what the user made it; a variable or an
 // entry is only a word, and 100000000 columns would take gigabytes. The largest display in
-// the smallest font makes about 1920 x 720 cells, and at 2000 x 2000 the screen, what the
-// terminal shows and a whole frame take some tens of megabytes: a word beyond it is no size.
+// the smallest font makes about 1920 x 720 cells, and at 2000 x 2000 the screen takes some
+// megabytes: a word beyond it is no size.
 constexpr int maxNamedSide = 2000;
 
 // A size a variable gives: decimal digits only (no sign, no spaces, no 0x), 1 to
