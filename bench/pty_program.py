@@ -22,10 +22,10 @@ class TPtyProgram:
         self.LastRead = None
         self.Record = None  # a list: every chunk followed, with its read time
         argv = [shutil.which(argv[0]) or argv[0], *argv[1:]]
-        self.StartTime = time.monotonic()
         # The program leads its own session, as a terminal emulator starts its shell.
         self.Run = TPtyRun(argv, cols=width, rows=height, env=RunEnv(LC_ALL="C.UTF-8"),
                            job_control=False)
+        self.StartTime = self.Run.SpawnTime
         self.Screen = self.Run.Screen
         self.Pid = self.Run.Pid
 

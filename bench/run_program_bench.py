@@ -16,6 +16,7 @@
 # for the reader its write woke), wake nothing; they are printed apart, as preemptions.
 # New dots are the cells of the followed screen that turn into a dot while the saver runs.
 import argparse
+import gc
 import os
 import re
 import shutil
@@ -251,10 +252,17 @@ def Run(task):
     kind, args = task
     run = {"saver": SaverRun, "whole": SaverRun, "floor": FloorRun, "idle": IdleRun}.get(
         kind, OtherRun)
+    # The collector, going through the followed screen's cells (300,000 at 1000 x 300), would
+    # hold up this script's reads by several milliseconds at a time it chooses, and the times
+    # read would be the script's. It runs between runs instead.
+    gc.collect()
+    gc.disable()
     try:
         return task, run(*args)
     except Exception as e:  # a failed run is reported, the others still count
         return task, {"error": f"{type(e).__name__}: {e}"}
+    finally:
+        gc.enable()
 
 
 def EnsureInstalled(programs):

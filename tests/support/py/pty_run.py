@@ -94,6 +94,9 @@ class TPtyRun:
             signal.signal(signal.SIGCHLD, lambda *_: None)
             signal.set_wakeup_fd(self._wake_w)
 
+        # What a start-up time is measured from: the program's own start, not the setting up
+        # of this side (the screen to follow it on takes a while at a large size).
+        self.SpawnTime = time.monotonic()
         child = os.fork()
         if child == 0:
             try:
