@@ -1,6 +1,7 @@
 #include "platform/terminal/screen_writer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/attributes.h"
 #include "platform/core/cp437.h"
@@ -46,6 +47,8 @@ TScreenWriter::TScreenWriter(const TTerminalInfo& info, bool utf8, int videoMode
         styles_[ch] = StyleOf(ch);
         blank_[ch] = !glyphs_[ch].Acs && glyphs_[ch].Length == 1 && glyphs_[ch].Bytes[0] == ' ';
     }
+    for (int i = 0; i < 256; ++i)
+        erasable_[static_cast<std::size_t>(i)] = Erasable(static_cast<uint8_t>(i));
     Resize(width, height);
 }
 
@@ -53,6 +56,7 @@ void TScreenWriter::Invalidate() {
     shownKnown_ = false;
     cursorX_ = cursorY_ = -1;
     styleKnown_ = false;
+    styleAttr_ = -1;
     // Frames end outside the line-drawing set, so only the cursor is in doubt: hide it before
     // drawing, whatever it was.
     inAcs_ = false;
@@ -88,8 +92,12 @@ TScreenWriter::TStyle TScreenWriter::StyleOf(uint8_t attr) const {
     return style;
 }
 
-void TScreenWriter::SetStyle(const TStyle& style, std::string& out) {
-    if (styleKnown_ && style == style_) return;
+void TScreenWriter::SetStyle(uint8_t attr, std::string& out) {
+    const TStyle& style = styles_[attr];
+    if (styleKnown_ && style == style_) {
+        styleAttr_ = attr;
+        return;
+    }
     const bool dropsFlag = (style_.Bold && !style.Bold) || (style_.Underline && !style.Underline) ||
                            (style_.Reverse && !style.Reverse);
     const bool fresh = !styleKnown_ || dropsFlag;
@@ -124,6 +132,7 @@ void TScreenWriter::SetStyle(const TStyle& style, std::string& out) {
     }
     style_ = style;
     styleKnown_ = true;
+    styleAttr_ = attr;
 }
 
 TScreenWriter::TGlyph TScreenWriter::GlyphOf(uint8_t ch) const {
@@ -266,7 +275,7 @@ void TScreenWriter::ClearFirst(const TScreen& screen, std::string& out) {
     if (left + clear_.size() >= differing) return;
     const auto attr = static_cast<uint8_t>(best);
     StartDrawing(out);
-    SetStyle(styles_[attr], out);
+    SetStyle(attr, out);
     out += clear_;
     cursorX_ = cursorY_ = 0;
     shown_ = TShown::Cleared;
@@ -318,14 +327,58 @@ int TScreenWriter::EraseRun(const TScreen& screen, int x, int to, int y, std::st
     if (erase.empty()) return 0;
     StartDrawing(out);
     MoveTo(x, y, row, out);
-    if (!LooksTheSame(styles_[cell.Attr])) SetStyle(styles_[cell.Attr], out);
+    if (!LooksTheSame(styles_[cell.Attr])) SetStyle(cell.Attr, out);
     out += erase;
     return erased;
+}
+
+int TScreenWriter::DrawRun(const TScreen& screen, int y, int x, int to, std::string& out) {
+    // Only where the cursor stands, in the style the last cell was drawn in, outside what
+    // the first cell of a frame and a move need; a blank that an erase could make, a change
+    // of character set and the cell that could scroll are left to the cell-by-cell way.
+    if (x != cursorX_ || y != cursorY_ || cursorShown_ || styleAttr_ < 0) return x;
+    if (!lastCellSafe_ && y == height_ - 1) to = std::min(to, width_ - 1);
+    const TScreenCell* row = screen.Row(y);
+    const bool allDiffer = shown_ != TShown::ScreenButChanged;
+    const auto attr = static_cast<uint8_t>(styleAttr_);
+    // Staged a little at a time, and no further than the end of a piece: a piece is no longer
+    // than the cell-by-cell way makes it.
+    std::array<char, 256> staged;
+    const std::ptrdiff_t mostStaged = static_cast<std::ptrdiff_t>(staged.size()) - 4;
+    const int start = x;
+    for (bool stopped = false; x < to && !stopped;) {
+        std::ptrdiff_t room = mostStaged;
+        if (sink_ != nullptr && out.size() < pieceBytes) {
+            room = std::min(room, static_cast<std::ptrdiff_t>(pieceBytes - out.size()));
+        }
+        char* const first = staged.data();
+        char* p = first;
+        for (; x < to && p - first < room; ++x) {
+            const TScreenCell cell = row[x];
+            const TGlyph& glyph = glyphs_[cell.Char];
+            stopped = cell.Attr != attr || glyph.Acs != inAcs_ ||
+                      (blank_[cell.Char] && erasable_[attr]) ||
+                      (!allDiffer && !screen.Changed(x, y));
+            if (stopped) break;
+            // Four bytes copied whatever the glyph's length: the room beyond is kept for it.
+            std::memcpy(p, glyph.Bytes.data(), glyph.Bytes.size());
+            p += glyph.Length;
+        }
+        out.append(first, static_cast<std::size_t>(p - first));
+        Piece(out);
+    }
+    compared_ += static_cast<std::size_t>(x - start);
+    cursorX_ = x;
+    // At the right margin the terminal's cursor position is its own business.
+    if (cursorX_ >= width_) cursorX_ = cursorY_ = -1;
+    return x;
 }
 
 void TScreenWriter::DrawSpan(const TScreen& screen, int y, int from, int to, std::string& out) {
     const TScreenCell* row = screen.Row(y);
     for (int x = from; x < to; ++x) {
+        x = DrawRun(screen, y, x, to, out);
+        if (x >= to) break;
         ++compared_;
         if (!Differs(screen, x, y)) continue;
         if (const int erased = EraseRun(screen, x, to, y, out); erased > 0) {
@@ -337,7 +390,7 @@ void TScreenWriter::DrawSpan(const TScreen& screen, int y, int from, int to, std
         StartDrawing(out);
         MoveTo(x, y, row, out);
         if (!blank_[row[x].Char] || !LooksTheSame(styles_[row[x].Attr])) {
-            SetStyle(styles_[row[x].Attr], out);
+            SetStyle(row[x].Attr, out);
         }
         PutGlyph(glyphs_[row[x].Char], out);
         // At the right margin the terminal's cursor position is its own business.

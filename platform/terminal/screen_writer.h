@@ -49,7 +49,8 @@ class TScreenWriter {
         friend bool operator==(const TStyle&, const TStyle&) = default;
     };
     TStyle StyleOf(uint8_t attr) const;
-    void SetStyle(const TStyle& style, std::string& out);
+    // Puts the terminal in the style of attr.
+    void SetStyle(uint8_t attr, std::string& out);
 
     // The bytes of a character and whether it needs the line-drawing set.
     struct TGlyph {
@@ -68,6 +69,9 @@ class TScreenWriter {
 
     // The cells from..to of row y that differ from what the terminal shows, drawn.
     void DrawSpan(const TScreen& screen, int y, int from, int to, std::string& out);
+    // From (x, y), where the cursor is, the cells up to to that differ and need nothing but
+    // their bytes, drawn at a few bytes copied a cell; where the run stopped.
+    int DrawRun(const TScreen& screen, int y, int x, int to, std::string& out);
     // Erases the run of blanks that starts at (x, y) of a row drawn up to to, where an erase
     // is shorter than writing it; the cells erased, 0 for none.
     int EraseRun(const TScreen& screen, int x, int to, int y, std::string& out);
@@ -107,7 +111,8 @@ class TScreenWriter {
     // What each character and attribute become, worked out once.
     std::array<TGlyph, 256> glyphs_{};
     std::array<TStyle, 256> styles_{};
-    std::array<bool, 256> blank_{};  // the character shows as nothing but its background
+    std::array<bool, 256> blank_{};     // the character shows as nothing but its background
+    std::array<bool, 256> erasable_{};  // Erasable, for each attribute
 
     int width_ = 0, height_ = 0;
     // The terminal shows the screen but for the cells the screen says changed; false before
@@ -122,6 +127,7 @@ class TScreenWriter {
     int cursorX_ = -1, cursorY_ = -1;
     bool styleKnown_ = false;
     TStyle style_;
+    int styleAttr_ = -1;  // an attribute whose style style_ is, -1 while unknown
     bool inAcs_ = false;
     bool cursorShown_ = false;
     int cursorShapeShown_ = -1;
