@@ -1,7 +1,21 @@
 #include "platform/core/screen.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <utility>
+
+namespace {
+
+// A cell's two bytes as one number, compared in one step.
+static_assert(sizeof(TScreenCell) == 2);
+uint16_t Bits(const TScreenCell& cell) {
+    uint16_t bits = 0;
+    std::memcpy(&bits, &cell, sizeof bits);
+    return bits;
+}
+
+}  // namespace
 
 TScreen::TScreen(int width, int height) {
     Resize(width, height);
@@ -38,18 +52,24 @@ void TScreen::Put(int x, int y, const TScreenCell* cells, int count) {
     if (first == count) return;
     int last = count - 1;
     while (row[last] == cells[last]) --last;
-    const std::size_t bits = BitIndex(x, y);
-    for (int i = first; i <= last; ++i) {
-        if (row[i] == cells[i]) continue;
-        row[i] = cells[i];
-        const std::size_t b = bits + static_cast<std::size_t>(i);
-        uint64_t& word = changed_[b / 64];
-        const uint64_t bit = uint64_t{1} << (b % 64);
-        if ((word & bit) == 0) {
-            word |= bit;
-            ++changedCount_;
+    // A word of bits at a time: the cells that differ make a mask, the new ones in it are
+    // counted, and the cells are copied whole, the same ones with them.
+    const std::size_t rowBits = BitIndex(x, y);
+    for (int i = first; i <= last;) {
+        const std::size_t b = rowBits + static_cast<std::size_t>(i);
+        const auto shift = static_cast<unsigned>(b % 64);
+        const int n = std::min(64 - static_cast<int>(shift), last + 1 - i);
+        uint64_t mask = 0;
+        for (int k = 0; k < n; ++k) {
+            mask |= static_cast<uint64_t>(Bits(row[i + k]) != Bits(cells[i + k]))
+                    << (shift + static_cast<unsigned>(k));
         }
+        uint64_t& word = changed_[b / 64];
+        changedCount_ += static_cast<std::size_t>(std::popcount(mask & ~word));
+        word |= mask;
+        i += n;
     }
+    std::copy(cells + first, cells + last + 1, row + first);
     TSpan& span = touched_[static_cast<std::size_t>(y)];
     const auto from = static_cast<uint16_t>(x + first);
     const auto to = static_cast<uint16_t>(x + last + 1);
@@ -60,6 +80,20 @@ void TScreen::Put(int x, int y, const TScreenCell* cells, int count) {
     }
     span.From = std::min(span.From, from);
     span.To = std::max(span.To, to);
+}
+
+int TScreen::NextChanged(int x, int y, int to) const {
+    // A word of bits at a time: a row of unchanged cells costs a sixty-fourth of a look each.
+    const std::size_t rowStart = BitIndex(0, y);
+    const std::size_t end = rowStart + static_cast<std::size_t>(to);
+    for (std::size_t b = rowStart + static_cast<std::size_t>(x); b < end; b = (b / 64 + 1) * 64) {
+        const uint64_t word = changed_[b / 64] >> (b % 64);
+        if (word != 0) {
+            const std::size_t found = b + static_cast<std::size_t>(std::countr_zero(word));
+            return static_cast<int>(std::min(found, end) - rowStart);
+        }
+    }
+    return to;
 }
 
 void TScreen::TouchAll() {

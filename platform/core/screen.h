@@ -44,6 +44,8 @@ class TScreen {
         const std::size_t i = BitIndex(x, y);
         return (changed_[i / 64] >> (i % 64) & 1) != 0;
     }
+    // The first cell of row y from x up to to that changed since Untouch; to where none did.
+    int NextChanged(int x, int y, int to) const;
     // The cells that changed since Untouch.
     std::size_t ChangedCount() const { return changedCount_; }
     // Forgets what changed: the driver has taken it.

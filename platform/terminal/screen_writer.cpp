@@ -251,14 +251,41 @@ bool TScreenWriter::Differs(const TScreen& screen, int x, int y) const {
     return true;
 }
 
+int TScreenWriter::NextDiffering(const TScreen& screen, int y, int x, int to) const {
+    switch (shown_) {
+        case TShown::ScreenButChanged:
+            return screen.NextChanged(x, y, to);
+        case TShown::Cleared: {
+            const TScreenCell* row = screen.Row(y);
+            while (x < to && blank_[row[x].Char] && row[x].Attr == clearedAttr_) ++x;
+            return x;
+        }
+        case TShown::Unknown:
+            break;
+    }
+    return x;
+}
+
 void TScreenWriter::ClearFirst(const TScreen& screen, std::string& out) {
     if (clear_.empty() || width_ == 0 || height_ == 0) return;
     std::array<std::size_t, 256> blanks{};
     const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
     const TScreenCell* row = screen.Row(0);
+    // Counted a run of one attribute at a time: a screen is mostly long runs, and a count
+    // in a register does not wait on the one stored before it.
+    std::size_t run = 0;
+    uint8_t runAttr = 0;
     for (std::size_t i = 0; i < cells; ++i) {
-        if (blank_[row[i].Char]) ++blanks[row[i].Attr];
+        const TScreenCell cell = row[i];
+        if (!blank_[cell.Char]) continue;
+        if (cell.Attr != runAttr) {
+            blanks[runAttr] += run;
+            run = 0;
+            runAttr = cell.Attr;
+        }
+        ++run;
     }
+    blanks[runAttr] += run;
     compared_ += cells;
     int best = -1;
     for (int attr = 0; attr < 256; ++attr) {
@@ -378,9 +405,12 @@ void TScreenWriter::DrawSpan(const TScreen& screen, int y, int from, int to, std
     const TScreenCell* row = screen.Row(y);
     for (int x = from; x < to; ++x) {
         x = DrawRun(screen, y, x, to, out);
+        // What the terminal shows already is passed over at once.
+        const int next = NextDiffering(screen, y, x, to);
+        compared_ += static_cast<std::size_t>(next - x);
+        x = next;
         if (x >= to) break;
         ++compared_;
-        if (!Differs(screen, x, y)) continue;
         if (const int erased = EraseRun(screen, x, to, y, out); erased > 0) {
             x += erased - 1;
             Piece(out);

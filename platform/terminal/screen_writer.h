@@ -66,6 +66,8 @@ class TScreenWriter {
     enum class TShown { ScreenButChanged, Unknown, Cleared };
     // Whether the terminal shows something else than the screen at (x, y).
     bool Differs(const TScreen& screen, int x, int y) const;
+    // The first cell of row y from x up to to that Differs; to where none does.
+    int NextDiffering(const TScreen& screen, int y, int x, int to) const;
 
     // The cells from..to of row y that differ from what the terminal shows, drawn.
     void DrawSpan(const TScreen& screen, int y, int from, int to, std::string& out);
