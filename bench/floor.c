@@ -7,7 +7,9 @@
  * FRAMES holds records of one byte of kind, then the delay in microseconds and the length,
  * each 32 bits little-endian, then the bytes:
  *   'S' written at start (the first screen), 'F' a frame of the saver, written that long after
- *   the one before and in a loop, 'K' written at a key (the screen the key brings back).
+ *   the one before and in a loop, 'K' written at a key (the screen the key brings back). The
+ *   first frame's delay counts from the start or a key; going round again, it comes the mean
+ *   of the other delays after the last frame.
  * After a key it waits a second and starts the saver's frames again; Ctrl-C ends it. */
 #include <poll.h>
 #include <signal.h>
@@ -78,12 +80,22 @@ int main(int argc, char **argv) {
         if (at > size) return 1;
     }
 
-    size_t frames = 0;
-    for (size_t i = 0; i < count; i++) frames += records[i].kind == 'F';
+    size_t frames = 0, first = count;
+    uint64_t others_us = 0;
+    for (size_t i = 0; i < count; i++) {
+        if (records[i].kind != 'F') continue;
+        if (frames++ == 0) {
+            first = i;
+        } else {
+            others_us += records[i].delay_us;
+        }
+    }
     if (frames == 0) {
         fputs("floor: no frames\n", stderr);
         return 1;
     }
+    const int64_t again_us =
+        frames > 1 ? (int64_t)(others_us / (frames - 1)) : (int64_t)records[first].delay_us;
 
     struct termios saved, raw;
     tcgetattr(STDIN_FILENO, &saved);
@@ -95,9 +107,11 @@ int main(int argc, char **argv) {
         if (records[i].kind == 'S') write_all(records[i].bytes, records[i].length);
     int key = -1;
     for (;;) {
+        int fresh = 1;  /* the first frame since the start or a key is still to come */
         for (size_t i = 0; key < 0; i = (i + 1) % count) {
             if (records[i].kind != 'F') continue;
-            key = wait_key(records[i].delay_us);
+            key = wait_key(i == first && !fresh ? again_us : (int64_t)records[i].delay_us);
+            fresh = 0;
             if (key < 0) write_all(records[i].bytes, records[i].length);
         }
         if (key == 3) break;

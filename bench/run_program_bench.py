@@ -8,7 +8,8 @@
 # The floor is bench/floor.c: the frames the saver wrote in a run of the same size (its first
 # screen, its saver frames at the times they came, the screen a key brought back), written
 # with nothing else. Measured the same way in the same run, it is the least any program could
-# cost for those frames, and the saver's figures are given as ratios to it.
+# cost for those frames, and the saver's figures are given as ratios to it. The frames come from
+# a run of their own; the saver's measured runs share the pool with the floor's.
 #
 # Wake-ups are the voluntary context switches of /proc/<pid>/status: each is the process going
 # to sleep (in poll, a sleep, a read or write that blocks) and so one wake-up. Involuntary
@@ -250,7 +251,8 @@ def SpawnBaseline(runs=5):
 
 def Run(task):
     kind, args = task
-    run = {"saver": SaverRun, "whole": SaverRun, "floor": FloorRun, "idle": IdleRun}.get(
+    run = {"record": SaverRun, "saver": SaverRun, "whole": SaverRun, "floor": FloorRun,
+           "idle": IdleRun}.get(
         kind, OtherRun)
     # The collector, going through the followed screen's cells (300,000 at 1000 x 300), would
     # hold up this script's reads by several milliseconds at a time it chooses, and the times
@@ -310,16 +312,17 @@ def main():
     folder = tempfile.mkdtemp(prefix="saver-bench-")
     binary = os.path.abspath(args.binary)
     framesOf = {(w, h): os.path.join(folder, f"frames-{w}x{h}") for w, h in sizes}
-    # The saver first, so that the floor has its frames; then the floor, the saver with
-    # --whole-screen, the main screen left alone, and the others.
-    first = []
-    for w, h in sizes:
-        for i in range(args.runs):
-            first.append(("saver", (binary, w, h, args.seconds, args.latencies, (),
-                                    framesOf[(w, h)] if i == 0 else None)))
+    # A run of the saver first at each size, which records its frames for the floor; then the
+    # measured runs, the saver's beside the floor's, the saver with --whole-screen, the main
+    # screen left alone and the others, all in one pool, so that the saver and the floor are
+    # measured in the same company (a run beside three others that follow large screens costs
+    # more than one beside idle ones).
+    first = [("record", (binary, w, h, args.seconds, args.latencies, (), framesOf[(w, h)]))
+             for w, h in sizes]
     then = []
     for w, h in sizes:
         for _ in range(args.runs):
+            then.append(("saver", (binary, w, h, args.seconds, args.latencies, ())))
             if args.floor:
                 then.append(("floor", (os.path.abspath(args.floor), framesOf[(w, h)], w, h,
                                        args.seconds, args.latencies)))
