@@ -8,6 +8,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/core/attributes.h"
 #include "platform/core/screen.h"
@@ -18,28 +19,34 @@ namespace {
 
 constexpr uint8_t lightShade = 0xB0, middleDot = 0xFA;
 
-// A picture like the main screen: a bar on top, the desktop pattern, a bar at the bottom.
+// A picture like the main screen: a bar on top, the desktop pattern, a bar at the bottom;
+// written a row at a time, as views write.
 void PaintMain(TScreen& screen) {
     const int w = screen.Width(), h = screen.Height();
+    std::vector<TScreenCell> row(static_cast<std::size_t>(w));
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const bool bar = y == 0 || y == h - 1;
             const uint8_t ch =
                 bar ? static_cast<uint8_t>("File Alt-X Exit 0123456789"[x % 26]) : lightShade;
-            screen.Set(x, y, {ch, bar ? uint8_t{0x70} : uint8_t{0x71}});
+            row[static_cast<std::size_t>(x)] = {ch, bar ? uint8_t{0x70} : uint8_t{0x71}};
         }
+        screen.Put(0, y, row.data(), w);
     }
 }
 
 // The screensaver's picture: black, with a dot in some cells.
 void PaintSaver(TScreen& screen) {
+    const int w = screen.Width();
+    std::vector<TScreenCell> row(static_cast<std::size_t>(w));
     for (int y = 0; y < screen.Height(); ++y) {
-        for (int x = 0; x < screen.Width(); ++x) {
+        for (int x = 0; x < w; ++x) {
             const bool dot = (x * 7 + y * 13) % 41 == 0;
-            screen.Set(x, y,
-                       {dot ? middleDot : uint8_t{' '},
-                        static_cast<uint8_t>(dot ? 0x07 + (x + y) % 9 : 0x07)});
+            row[static_cast<std::size_t>(x)] = {
+                dot ? middleDot : uint8_t{' '},
+                static_cast<uint8_t>(dot ? 0x07 + (x + y) % 9 : 0x07)};
         }
+        screen.Put(0, y, row.data(), w);
     }
 }
 
