@@ -289,7 +289,7 @@ void TScreenWriter::ClearFirst(const TScreen& screen, std::string& out) {
     compared_ += cells;
     int best = -1;
     for (int attr = 0; attr < 256; ++attr) {
-        if (Erasable(static_cast<uint8_t>(attr)) &&
+        if (erasable_[static_cast<std::size_t>(attr)] &&
             (best < 0 ||
              blanks[static_cast<std::size_t>(attr)] > blanks[static_cast<std::size_t>(best)])) {
             best = attr;
@@ -319,7 +319,7 @@ void TScreenWriter::Piece(std::string& out) {
 int TScreenWriter::EraseRun(const TScreen& screen, int x, int to, int y, std::string& out) {
     const TScreenCell* row = screen.Row(y);
     const TScreenCell cell = row[x];
-    if (!blank_[cell.Char] || !Erasable(cell.Attr)) return 0;
+    if (!blank_[cell.Char] || !erasable_[cell.Attr]) return 0;
     if (eraseLine_.empty() && info_.EraseChars.empty()) return 0;
     auto sameBlank = [&](int i) { return row[i].Attr == cell.Attr && blank_[row[i].Char]; };
     // Within what is drawn: the run, and its last cell the terminal does not show yet.
@@ -366,6 +366,8 @@ int TScreenWriter::DrawRun(const TScreen& screen, int y, int x, int to, std::str
     if (x != cursorX_ || y != cursorY_ || cursorShown_ || styleAttr_ < 0) return x;
     if (!lastCellSafe_ && y == height_ - 1) to = std::min(to, width_ - 1);
     const TScreenCell* row = screen.Row(y);
+    // Differs, asked once: after a clear only blanks of the clear's attribute look the same,
+    // and a run stops at every blank an erase could make, that one among them.
     const bool allDiffer = shown_ != TShown::ScreenButChanged;
     const auto attr = static_cast<uint8_t>(styleAttr_);
     // Staged a little at a time, and no further than the end of a piece: a piece is no longer
