@@ -88,48 +88,57 @@ extern "C" void SaverPamFailDelay(int status, unsigned delayUs, void* data) {
 
 std::unique_ptr<TPamAuthenticator> TPamAuthenticator::Open(const char* service, const char* tty,
                                                            std::string& error) {
+    const std::optional<TPamLibrary> pam = TPamLibrary::System(error);
+    if (!pam) return nullptr;
+    return Open(*pam, service, tty, error);
+}
+
+std::unique_ptr<TPamAuthenticator> TPamAuthenticator::Open(const TPamLibrary& pam,
+                                                           const char* service, const char* tty,
+                                                           std::string& error) {
     const passwd* entry = getpwuid(getuid());
     if (entry == nullptr || entry->pw_name == nullptr || entry->pw_name[0] == '\0') {
         error = "no user entry for user id " + std::to_string(getuid());
         return nullptr;
     }
     std::unique_ptr<TPamAuthenticator> authenticator(
-        new TPamAuthenticator(service, entry->pw_name, tty != nullptr ? tty : ""));
+        new TPamAuthenticator(pam, service, entry->pw_name, tty != nullptr ? tty : ""));
     const int status = authenticator->Start();
     if (status != PAM_SUCCESS) {
-        error = std::string("PAM cannot start: ") + pam_strerror(nullptr, status);
+        error = std::string("PAM cannot start: ") + pam.StrError(nullptr, status);
         return nullptr;
     }
     return authenticator;
 }
 
-TPamAuthenticator::TPamAuthenticator(std::string service, std::string user, std::string tty)
-    : service_(std::move(service)), user_(std::move(user)), tty_(std::move(tty)) {
+TPamAuthenticator::TPamAuthenticator(const TPamLibrary& pam, std::string service, std::string user,
+                                     std::string tty)
+    : pam_(pam), service_(std::move(service)), user_(std::move(user)), tty_(std::move(tty)) {
     conv_.conv = SaverPamConverse;
     conv_.appdata_ptr = &conversation_;
 }
 
 TPamAuthenticator::~TPamAuthenticator() {
-    if (handle_ != nullptr) pam_end(handle_, PAM_SUCCESS);
+    if (handle_ != nullptr) pam_.End(handle_, PAM_SUCCESS);
 }
 
 int TPamAuthenticator::Start() {
     if (handle_ != nullptr) return PAM_SUCCESS;
-    int status = pam_start(service_.c_str(), user_.c_str(), &conv_, &handle_);
+    int status = pam_.Start(service_.c_str(), user_.c_str(), &conv_, &handle_);
     if (status != PAM_SUCCESS) {
         // pam_start may leave a handle behind, which only pam_end may free.
-        if (handle_ != nullptr) pam_end(handle_, status);
+        if (handle_ != nullptr) pam_.End(handle_, status);
         handle_ = nullptr;
         return status;
     }
-    if (!tty_.empty()) status = pam_set_item(handle_, PAM_TTY, tty_.c_str());
+    if (!tty_.empty()) status = pam_.SetItem(handle_, PAM_TTY, tty_.c_str());
     if (status == PAM_SUCCESS) {
         // The function goes through the item as a pointer, as PAM's documentation shows.
         void (*delay)(int, unsigned, void*) = SaverPamFailDelay;
-        status = pam_set_item(handle_, PAM_FAIL_DELAY, reinterpret_cast<const void*>(delay));
+        status = pam_.SetItem(handle_, PAM_FAIL_DELAY, reinterpret_cast<const void*>(delay));
     }
     if (status != PAM_SUCCESS) {
-        pam_end(handle_, status);
+        pam_.End(handle_, status);
         handle_ = nullptr;
     }
     return status;
@@ -146,10 +155,10 @@ TAuthResult TPamAuthenticator::Check(std::string_view password) {
     }
     if (status == PAM_SUCCESS) {
         conversation_.Password = password;
-        status = pam_authenticate(handle_, 0);
+        status = pam_.Authenticate(handle_, 0);
         conversation_.Password = {};
         // An expired password still proves who is there; changing it is for a login.
-        if (status == PAM_SUCCESS) status = pam_acct_mgmt(handle_, 0);
+        if (status == PAM_SUCCESS) status = pam_.AccountManagement(handle_, 0);
         if (status == PAM_NEW_AUTHTOK_REQD) status = PAM_SUCCESS;
     }
     result.Messages = std::move(conversation_.Messages);
@@ -167,12 +176,12 @@ TAuthResult TPamAuthenticator::Check(std::string_view password) {
             break;
         default:
             result.Kind = TAuthResult::TKind::Error;
-            result.Messages.emplace_back(pam_strerror(handle_, status));
+            result.Messages.emplace_back(pam_.StrError(handle_, status));
             break;
     }
     // After an abort PAM wants the handle ended; the next try starts a new one.
     if (status == PAM_ABORT && handle_ != nullptr) {
-        pam_end(handle_, status);
+        pam_.End(handle_, status);
         handle_ = nullptr;
     }
     return result;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "lock/authenticator.h"
+#include "lock/pam/pam_library.h"
 
 // What one check tells the conversation, and what the conversation gathers during it; the
 // conversation's application data.
@@ -32,10 +33,14 @@ extern "C" void SaverPamFailDelay(int status, unsigned delayUs, void* data);
 class TPamAuthenticator : public TAuthenticator {
   public:
     // The service's PAM handle for the user of the real user id, with PAM_TTY set to tty when
-    // it is given. nullptr with a one-line reason in error when there is no user entry for
-    // that id or PAM cannot start.
+    // it is given, from the system's libpam, loaded now. nullptr with a one-line reason in
+    // error when libpam cannot be loaded, there is no user entry for that id or PAM cannot
+    // start.
     static std::unique_ptr<TPamAuthenticator> Open(const char* service, const char* tty,
                                                    std::string& error);
+    // The same from the PAM given.
+    static std::unique_ptr<TPamAuthenticator> Open(const TPamLibrary& pam, const char* service,
+                                                   const char* tty, std::string& error);
     ~TPamAuthenticator() override;
     TPamAuthenticator(const TPamAuthenticator&) = delete;
     TPamAuthenticator& operator=(const TPamAuthenticator&) = delete;
@@ -44,10 +49,12 @@ class TPamAuthenticator : public TAuthenticator {
     TAuthResult Check(std::string_view password) override;
 
   private:
-    TPamAuthenticator(std::string service, std::string user, std::string tty);
+    TPamAuthenticator(const TPamLibrary& pam, std::string service, std::string user,
+                      std::string tty);
     // Starts a handle when there is none; the PAM status.
     int Start();
 
+    TPamLibrary pam_;
     std::string service_, user_, tty_;
     TPamConversation conversation_;
     pam_conv conv_{};

@@ -4,6 +4,7 @@
 # terminal reply, resize or stop gets past it; a huge paste, NUL bytes and terminal strings in
 # the field leave it working; and the password never appears in what the program wrote.
 # Failures that would leave a lock no password opens are refused before the screen is taken.
+# libpam is mapped by the lock alone.
 import os
 import signal
 import subprocess
@@ -175,6 +176,24 @@ class TLockTest(reliability_case.TReliabilityCase):
                 lines = result.stderr.decode().splitlines()
                 self.assertEqual(len(lines), 1, result.stderr)
                 self.assertTrue(lines[0].startswith(said), lines[0])
+
+    def testOnlyTheLockLoadsPam(self):
+        def Mapped(run):
+            with open(f"/proc/{run.Pid}/maps") as maps:
+                return "/libpam.so" in maps.read()
+        for name, argv in (("desktop", [self.Program]),
+                           ("screensaver", [self.Program, "--screensaver"])):
+            with self.subTest(run=name):
+                run = self.StartMainScreen(argv=argv) if name == "desktop" else self.Start(argv)
+                if name == "screensaver":
+                    run.WaitSaver()
+                self.assertFalse(Mapped(run), f"the {name} mapped libpam")
+                run.Kill(signal.SIGTERM)
+                run.WaitStatus("signaled", 10)
+        run = self.StartLock()
+        self.assertTrue(Mapped(run), "the lock runs without libpam")
+        self.OpenBox(run)
+        self.AssertUnlocks(run)
 
     def testAnEndingSignalRestoresAndEnds(self):
         run = self.StartLock()

@@ -103,8 +103,9 @@ $expected"
     file "$program" | grep -q ', stripped' || fail "not stripped: $(file "$program")"
     readelf --dynamic "$program" | grep -q 'NEEDED.*\[libtinfo\.so\.6\]' ||
       fail "not linked to libtinfo.so.6"
-    readelf --dynamic "$program" | grep -q 'NEEDED.*\[libpam\.so\.0\]' ||
-      fail "not linked to libpam.so.0"
+    # libpam is loaded by the lock alone, so that no other run maps it.
+    needed="$(readelf --dynamic "$program" | grep NEEDED)"
+    [[ "$needed" != *libpam* ]] || fail "linked to libpam, which only the lock loads"
     # Without a terminal it must load, say why in one line and end with 1.
     status=0
     message="$("$program" </dev/null 2>&1 >/dev/null)" || status=$?
@@ -113,7 +114,9 @@ $expected"
       fail "said: $message"
     status=0
     message="$("$program" --lock </dev/null 2>&1 >/dev/null)" || status=$?
-    [ "$status" -eq 1 ] && [ "$(echo "$message" | wc -l)" -eq 1 ] ||
+    # PAM is loaded first, so it is the terminal that stops it, not libpam.
+    [ "$status" -eq 1 ] && [ "$(echo "$message" | wc -l)" -eq 1 ] &&
+      [[ "$message" == *terminal* ]] ||
       fail "--lock without a terminal ended with $status and said: $message"
     # The installed program names the version it was packaged as.
     said="$("$program" --version)" || fail "--version ended with $?"

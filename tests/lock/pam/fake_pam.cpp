@@ -45,11 +45,7 @@ int Play(TFakeHandle& handle, const std::vector<TFakePamMessage>& batch, std::st
     return PAM_SUCCESS;
 }
 
-}  // namespace
-
-extern "C" {
-
-int pam_start(const char* service_name, const char* user, const pam_conv* pam_conversation,
+int FakeStart(const char* service_name, const char* user, const pam_conv* pam_conversation,
               pam_handle_t** pamh) {
     ++FakePam.Starts;
     FakePam.Service = service_name;
@@ -62,13 +58,13 @@ int pam_start(const char* service_name, const char* user, const pam_conv* pam_co
     return PAM_SUCCESS;
 }
 
-int pam_end(pam_handle_t* pamh, int /*pam_status*/) {
+int FakeEnd(pam_handle_t* pamh, int /*pam_status*/) {
     ++FakePam.Ends;
     delete HandleOf(pamh);
     return PAM_SUCCESS;
 }
 
-int pam_set_item(pam_handle_t* pamh, int item_type, const void* item) {
+int FakeSetItem(pam_handle_t* pamh, int item_type, const void* item) {
     if (item_type == PAM_TTY) FakePam.Tty = static_cast<const char*>(item);
     if (item_type == PAM_FAIL_DELAY) {
         FakePam.DelayFunctionSet = item != nullptr;
@@ -78,7 +74,7 @@ int pam_set_item(pam_handle_t* pamh, int item_type, const void* item) {
     return PAM_SUCCESS;
 }
 
-int pam_authenticate(pam_handle_t* pamh, int /*flags*/) {
+int FakeAuthenticate(pam_handle_t* pamh, int /*flags*/) {
     ++FakePam.Authentications;
     TFakeHandle& handle = *HandleOf(pamh);
     std::string password;
@@ -96,12 +92,12 @@ int pam_authenticate(pam_handle_t* pamh, int /*flags*/) {
     return status;
 }
 
-int pam_acct_mgmt(pam_handle_t* /*pamh*/, int /*flags*/) {
+int FakeAccountManagement(pam_handle_t* /*pamh*/, int /*flags*/) {
     ++FakePam.AccountChecks;
     return FakePam.AccountStatus;
 }
 
-const char* pam_strerror(pam_handle_t* /*pamh*/, int errnum) {
+const char* FakeStrError(pam_handle_t* /*pamh*/, int errnum) {
     switch (errnum) {
         case PAM_AUTHINFO_UNAVAIL:
             return "Authentication service cannot retrieve authentication info";
@@ -116,4 +112,7 @@ const char* pam_strerror(pam_handle_t* /*pamh*/, int errnum) {
     }
 }
 
-}  // extern "C"
+}  // namespace
+
+const TPamLibrary FakePamLibrary{
+    FakeStart, FakeEnd, FakeSetItem, FakeAuthenticate, FakeAccountManagement, FakeStrError};

@@ -1,12 +1,14 @@
-// A stand-in for libpam, linked in its place: what the authenticator asks of PAM is recorded,
-// and pam_authenticate and pam_acct_mgmt play a script through the application's
-// conversation.
+// A stand-in for libpam, handed to the authenticator in its place: what the authenticator asks
+// of PAM is recorded, and its authenticate and account calls play a script through the
+// application's conversation.
 #pragma once
 
 #include <security/pam_appl.h>
 
 #include <string>
 #include <vector>
+
+#include "lock/pam/pam_library.h"
 
 struct TFakePamMessage {
     int Style;
@@ -38,3 +40,5 @@ struct TFakePam {
 
 // The script and the record; reset by each test.
 extern TFakePam FakePam;
+// The fake's calls.
+extern const TPamLibrary FakePamLibrary;

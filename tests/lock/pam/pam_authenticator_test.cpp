@@ -23,7 +23,7 @@ class PamAuthenticatorTest : public testing::Test {
     void SetUp() override { FakePam = TFakePam{}; }
     std::unique_ptr<TPamAuthenticator> Open(const char* tty = "/dev/pts/7") {
         std::string error;
-        auto authenticator = TPamAuthenticator::Open("saver", tty, error);
+        auto authenticator = TPamAuthenticator::Open(FakePamLibrary, "saver", tty, error);
         EXPECT_EQ(error, "");
         return authenticator;
     }
@@ -46,7 +46,7 @@ TEST_F(PamAuthenticatorTest, StartsTheServiceForTheRealUser) {
 TEST_F(PamAuthenticatorTest, AFailedStartIsToldBeforeAnyCheck) {
     FakePam.StartStatus = PAM_BUF_ERR;
     std::string error;
-    EXPECT_EQ(TPamAuthenticator::Open("saver", nullptr, error), nullptr);
+    EXPECT_EQ(TPamAuthenticator::Open(FakePamLibrary, "saver", nullptr, error), nullptr);
     EXPECT_EQ(error, "PAM cannot start: Memory buffer error");
     EXPECT_EQ(FakePam.Authentications, 0);
 }
