@@ -116,6 +116,7 @@ void TProgram::GetEvent(TEvent& event) {
     }
     while (driver_.GetEvent(event, evKeyboard | evMouse)) {
         if (event.What == evKeyDown && TerminalKey(event)) continue;
+        inputSinceWait_ = true;
         if (event.What == evInputEnd || StatusLine == nullptr) return;
         bool toStatusLine = event.What == evKeyDown;
         // A press while another is followed ends that one, which then hands it on.
@@ -142,6 +143,14 @@ void TProgram::GetEvent(TEvent& event) {
     }
     // A wake-up that is due now is served by this idle pass.
     if (wakeUp_ <= Runtime().MonotonicMs()) wakeUp_ = noWakeUp;
+    // What input changed is shown before the idle pass's work: a key that ends the saver
+    // brings back the screen without waiting on the clock and the rest. The wait below sends
+    // whatever the pass changes.
+    if (inputSinceWait_) {
+        inputSinceWait_ = false;
+        FocusedView(this)->ResetCursor();
+        driver_.Flush();
+    }
     Idle();
     FocusedView(this)->ResetCursor();
     driver_.Wait(NextWakeUp());

@@ -72,6 +72,8 @@ class TProgram : public TGroup {
     TDriver& driver_;
     bool viewsMade_ = false;
     bool hasPending_ = false;
+    // An input event was handed out since the last wait: its changes are due on the screen.
+    bool inputSinceWait_ = false;
     TEvent pending_;
     static int64_t wakeUp_;
 };

@@ -109,6 +109,30 @@ TEST(ProgramLoopTest, AWakeUpAskedAfterAWaitIsNotLost) {
     EXPECT_EQ(app.IdleTimes, (std::vector<int64_t>{0, 1000, 1250, 2000}));
 }
 
+// A key's change reaches the screen before the idle pass that follows it does its work, so
+// that what is slow in a pass (the clock, the saver) never holds up the answer to a key.
+TEST(ProgramLoopTest, WhatAKeyChangedIsShownBeforeTheIdlePass) {
+    THarness h;
+    TTestApp app(h.Driver);
+    const TScreenCell mark{'K', 0x1E};
+    app.OnEvent = [&](TEvent& event) {
+        if (event.What == evKeyDown && event.KeyDown.CharCode() == 'k')
+            h.Driver.Screen().Put(5, 5, &mark, 1);
+    };
+    std::vector<bool> shownAtIdle;
+    app.OnIdle = [&] { shownAtIdle.push_back(h.Driver.Shows()); };
+    h.Driver.Advance(10);
+    h.Driver.Type("k");
+    h.Driver.Advance(10);
+    app.Run();
+    EXPECT_EQ(h.Driver.CharAt(5, 5), 'K');
+    // The pass after the key found the screen already shown; the first pass came before any
+    // frame.
+    ASSERT_GE(shownAtIdle.size(), 2u) << testing::PrintToString(shownAtIdle);
+    EXPECT_FALSE(shownAtIdle[0]);
+    EXPECT_TRUE(shownAtIdle[1]) << testing::PrintToString(shownAtIdle);
+}
+
 TEST(ProgramLoopTest, EndsOnQuitBeforeTheScriptEnds) {
     struct TCase {
         const char* Name;
