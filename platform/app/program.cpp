@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "platform/app/standard_palettes.h"
 #include "platform/core/commands.h"
@@ -58,10 +59,11 @@ TProgram::TProgram(TDriver& driver)
     AppPalette = PaletteOfVideoMode(driver.VideoMode());
     wakeUp_ = noWakeUp;
 
+    // The screen starts blank, a row at a time: a cell at a time was a call a cell, 300,000
+    // of them on a screen of 1000 x 300 before the first frame.
     TScreen& screen = driver.Screen();
-    const TScreenCell blank{};
-    for (int y = 0; y < screen.Height(); ++y)
-        for (int x = 0; x < screen.Width(); ++x) screen.Put(x, y, &blank, 1);
+    const std::vector<TScreenCell> blank(static_cast<std::size_t>(screen.Width()));
+    for (int y = 0; y < screen.Height(); ++y) screen.Put(0, y, blank.data(), screen.Width());
 }
 
 TProgram::~TProgram() {

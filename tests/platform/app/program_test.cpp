@@ -297,6 +297,22 @@ TEST(ProgramTest, AltDigitSelectsTheWindowOfThatNumber) {
     EXPECT_EQ(keysLeft, 2) << "only the keys that selected a window are used up";
 }
 
+// Whatever the screen held before, the program starts on a blank one: where no view draws (the
+// rows of a missing menu bar and status line) the cells are blanks in light grey on black.
+TEST(ProgramTest, TheProgramStartsOnABlankScreen) {
+    THarness h(7, 3);
+    const TScreenCell junk{'#', 0x4E};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 7; ++x) h.Driver.Screen().Put(x, y, &junk, 1);
+    TTestApp app(h.Driver);
+    for (int y : {0, 2}) {
+        for (int x = 0; x < 7; ++x) {
+            EXPECT_EQ(h.Driver.CharAt(x, y), ' ') << x << "," << y;
+            EXPECT_EQ(h.Driver.AttrAt(x, y), 0x07) << x << "," << y;
+        }
+    }
+}
+
 TEST(ProgramTest, DestructionPutsTheGlobalsBack) {
     THarness h;
     {
