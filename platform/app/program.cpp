@@ -145,9 +145,10 @@ void TProgram::GetEvent(TEvent& event) {
     }
     // A wake-up that is due now is served by this idle pass.
     if (wakeUp_ <= Runtime().MonotonicMs()) wakeUp_ = noWakeUp;
-    // What input changed is shown before the idle pass's work: a key that ends the saver
-    // brings back the screen without waiting on the clock and the rest. The wait below sends
-    // whatever the pass changes.
+    // What the input handed out above changed is shown before the idle pass's work (the
+    // clock, the saver's count), so that a menu or a key on the desktop answers at once. The
+    // saver's own loop takes the key that ends it, which never comes through here. The wait
+    // below sends whatever the pass changes.
     if (inputSinceWait_) {
         inputSinceWait_ = false;
         FocusedView(this)->ResetCursor();
