@@ -218,6 +218,48 @@ def FloorRun(floor, frames, width, height, seconds, latencies):
         p.Stop()
 
 
+def PairRun(binary, floor, frames, width, height, count):
+    """Starts and keys of the saver and the floor in turn, in one task, so that each pair
+    meets the machine as it is at that moment: the lists of the start pairs and the key pairs
+    (saver, floor), in seconds. The order within a pair changes from one to the next."""
+    programs = ([binary], [floor, frames])
+    starts = []
+    for i in range(count):
+        pair = {}
+        for which in ((0, 1) if i % 2 == 0 else (1, 0)):
+            p = TPtyProgram(programs[which], width, height)
+            try:
+                first = WaitTimed(p, lambda: MainScreenWhole(p.Screen), 10)
+                if first is None:
+                    raise RuntimeError("no whole main screen within 10 s")
+                pair[which] = first - p.StartTime
+            finally:
+                p.Stop()
+        starts.append((pair[0], pair[1]))
+    # The saver back a second after a key, as the floor's frames come back after one.
+    running = [TPtyProgram([binary, "--idle", "1"], width, height),
+               TPtyProgram([floor, frames], width, height)]
+    keys = []
+    try:
+        mains = []
+        for p in running:
+            if WaitTimed(p, lambda: MainScreenWhole(p.Screen), 10) is None:
+                raise RuntimeError("no whole main screen within 10 s")
+            mains.append(RestoredParts(p.Screen))
+        for i in range(count):
+            pair = {}
+            for which in ((0, 1) if i % 2 == 0 else (1, 0)):
+                # What it wrote while the other was followed is taken in first: a key to a
+                # screen left behind would wait for the backlog.
+                running[which].Pump(1.0)
+                pair[which] = KeyToRestored(running[which], mains[which])
+            keys.append((pair[0], pair[1]))
+    finally:
+        for p in running:
+            p.Stop()
+    return {"start_pairs": starts, "key_pairs": keys}
+
+
 def OtherRun(argv, width, height, seconds):
     """An other program: CPU, bytes and wake-ups over seconds, then a key to end it."""
     p = TPtyProgram(argv, width, height)
@@ -252,7 +294,7 @@ def SpawnBaseline(runs=5):
 def Run(task):
     kind, args = task
     run = {"record": SaverRun, "saver": SaverRun, "whole": SaverRun, "floor": FloorRun,
-           "idle": IdleRun}.get(
+           "idle": IdleRun, "pairs": PairRun}.get(
         kind, OtherRun)
     # The collector, going through the followed screen's cells (300,000 at 1000 x 300), would
     # hold up this script's reads by several milliseconds at a time it chooses, and the times
@@ -286,6 +328,19 @@ def Figure(label, value, unit, target=None, check=None, scale=1):
     print(line.rstrip(), flush=True)
 
 
+def PairFigure(label, pairs):
+    """The median of the ratios of pairs measured in turn, with their middle half: the
+    machine's changes from one moment to the next touch both of a pair."""
+    ratios = sorted(a / b for a, b in pairs if b > 0)
+    if not ratios:
+        print(f"{label}: n/a", flush=True)
+        return
+    q = statistics.quantiles(ratios, n=4) if len(ratios) > 1 else [ratios[0]] * 3
+    median = statistics.median(ratios)
+    print(f"{label}: {median:.3f} x (middle half {q[0]:.2f} to {q[2]:.2f}, {len(ratios)} pairs)"
+          f"  (target <= 1.3: {'met' if median <= 1.3 else 'MISSED'})", flush=True)
+
+
 def Ratio(a, b):
     return None if a is None or b is None or b == 0 else a / b
 
@@ -297,6 +352,8 @@ def main():
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--seconds", type=float, default=20.0)
     parser.add_argument("--latencies", type=int, default=2, help="key presses a run")
+    parser.add_argument("--pairs", type=int, default=10,
+                        help="starts and keys of the saver and the floor in turn, at each size")
     parser.add_argument("--sizes", default="80x25,200x60,400x120,1000x300")
     parser.add_argument("--others", default="80x25,200x60",
                         help="the sizes tty-clock and cmatrix are measured at ('' for none)")
@@ -331,11 +388,15 @@ def main():
             if (w, h) in otherSizes:
                 for name in others:
                     then.append((name, ([name, "-s"], w, h, args.seconds)))
+    if args.floor and args.pairs > 0:
+        for w, h in sizes:
+            then.append(("pairs", (binary, os.path.abspath(args.floor), framesOf[(w, h)], w, h,
+                                   args.pairs)))
     results = {}
     with ProcessPoolExecutor(max_workers=args.jobs) as pool:
         for tasks in (first, then):
             for (kind, targs), figures in pool.map(Run, tasks):
-                w, h = (targs[2], targs[3]) if kind == "floor" else (targs[1], targs[2])
+                w, h = {"floor": targs[2:4], "pairs": targs[3:5]}.get(kind, targs[1:3])
                 results.setdefault((kind, w, h), []).append(figures)
     shutil.rmtree(folder, ignore_errors=True)
 
@@ -409,6 +470,11 @@ def main():
                    Ratio(s("key"), f("key")), "x", "<= 1.3", lambda v: v <= 1.3)
             Figure(f"ratio {w}x{h} start to first screen saver/floor",
                    Ratio(s("start"), f("start")), "x", "<= 1.3", lambda v: v <= 1.3)
+            for key, label in (("start_pairs", "start to first screen"),
+                               ("key_pairs", "key to restored screen")):
+                PairFigure(f"ratio {w}x{h} {label} saver/floor, in turn",
+                           [pair for r in results.get(("pairs", w, h), [])
+                            for pair in r.get(key, [])])
         size = f"{w}x{h}"
         if (w, h) not in otherSizes:
             continue
