@@ -318,6 +318,21 @@ TInputDecoder::TStep TInputDecoder::DecodeCsi(int64_t nowMs) {
     if (plain && p.substr(0, i + 1) == pasteStart) {
         open_ = TOpen::Paste;
         pasteCr_ = false;
+    } else if (plain && (final == '~' || final == 'u')) {
+        // xterm's modifyOtherKeys: a key with modifiers that has no sequence of its own comes
+        // as CSI 27 ; <m> ; <character> ~, or as CSI <character> ; <m> u (formatOtherKeys).
+        std::size_t j = 0;
+        int first = 0, second = 1, third = 0;
+        const bool read =
+            ReadNumber(params, j, first) &&
+            (j == params.size() || (params[j++] == ';' && ReadNumber(params, j, second))) &&
+            (j == params.size() || (params[j++] == ';' && ReadNumber(params, j, third))) &&
+            j == params.size();
+        if (read && final == '~' && first == 27 && third > 0) {
+            PushModifiedKey(third, second);
+        } else if (read && final == 'u' && third == 0) {
+            PushModifiedKey(first, second);
+        }
     } else if (plain && (final == 'M' || final == 'm') && !params.empty() && params[0] == '<') {
         // SGR mouse: < code ; x ; y, M for a press or motion, m for a release.
         std::size_t j = 1;
@@ -412,6 +427,52 @@ bool TInputDecoder::DecodeChar(std::string_view bytes, std::size_t& used, TEvent
     const TKeyCode code = UnicodeToCp437(cp, ch) ? KeyOfChar(ch) : kbNoCharCode;
     event = CharKey(code, bytes.substr(0, used));
     return true;
+}
+
+void TInputDecoder::PushModifiedKey(int character, int modifier) {
+    const int bits = modifier > 0 ? modifier - 1 : 0;
+    const bool ctrl = (bits & 4) != 0;
+    const bool alt = (bits & (2 | 8)) != 0;  // Meta counts as Alt
+    // What the key gives without the modifiers' own sequence: Ctrl turns @ to _ and the
+    // letters into control characters, Shift is already in the character.
+    TEvent key;
+    if (character == esc) {
+        key = TEvent::Key(kbEsc);
+    } else if (ctrl && character == '\r') {
+        key = TEvent::Key(kbCtrlEnter, kbCtrlShift);
+    } else if (character < 0x20 || character == 0x7F) {
+        key = ControlKey(static_cast<uint8_t>(character));
+    } else if (ctrl && character == ' ') {
+        return;  // NUL, which is no key
+    } else if (ctrl && character >= 0x40 && character <= 0x7E) {
+        key = ControlKey(static_cast<uint8_t>(character & 0x1F));
+    } else {
+        // The character in the terminal's own encoding, read as if it had been typed.
+        const auto cp = static_cast<char32_t>(character);
+        char bytes[4];
+        std::size_t length = 0;
+        if (!utf8_ || cp < 0x80) {
+            if (cp > 0xFF) return;  // no character a Latin-1 terminal has
+            bytes[length++] = static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            bytes[length++] = static_cast<char>(0xC0 | cp >> 6);
+            bytes[length++] = static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            bytes[length++] = static_cast<char>(0xE0 | cp >> 12);
+            bytes[length++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            bytes[length++] = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            bytes[length++] = static_cast<char>(0xF0 | cp >> 18);
+            bytes[length++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            bytes[length++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            bytes[length++] = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        std::size_t used = 0;
+        if (!DecodeChar(std::string_view(bytes, length), used, key) || used != length) return;
+    }
+    if (key.What != evKeyDown) return;
+    if (alt) key = AltOf(key);
+    if (key.What == evKeyDown) events_.push_back(key);
 }
 
 void TInputDecoder::PushKey(TKeyCode code, uint16_t shift, bool pasted) {

@@ -74,6 +74,9 @@ class TInputDecoder {
     void ExpirePending();
 
     void PushKey(TKeyCode code, uint16_t shift = 0, bool pasted = false);
+    // A key of xterm's modifyOtherKeys form: the character it gives and its modifiers as
+    // xterm numbers them (1 + Shift 1, Alt 2, Ctrl 4, Meta 8).
+    void PushModifiedKey(int character, int modifier);
     // A mouse report: its button code, 0-based position; sgr tells the form.
     void Mouse(int code, int x, int y, bool sgr, bool release, int64_t nowMs);
 

@@ -79,6 +79,31 @@ const TKeyCase keyCases[] = {
     {"alt backspace", "\x1b\x7f", kbAltBack, kbAltShift},
     {"alt enter", "\x1b\r", kbAltEnter, kbAltShift},
     {"alt shift O timed out", "\x1bO", kbAltO, kbAltShift | kbShift},
+    // xterm's modifyOtherKeys 2 (as it sends them), and with formatOtherKeys the CSI u form:
+    // the same keys as the plain bytes give.
+    {"other keys alt f", "\x1b[27;3;102~", kbAltF, kbAltShift},
+    {"other keys alt x", "\x1b[27;3;120~", kbAltX, kbAltShift},
+    {"other keys alt shift f", "\x1b[27;4;70~", kbAltF, kbAltShift | kbShift},
+    {"other keys meta x", "\x1b[27;9;120~", kbAltX, kbAltShift},
+    {"other keys ctrl c", "\x1b[27;5;99~", kbCtrlC, kbCtrlShift},
+    {"other keys ctrl shift a", "\x1b[27;6;65~", kbCtrlA, kbCtrlShift},
+    {"other keys shift a", "\x1b[27;2;65~", 0x1E41},
+    {"other keys shift esc", "\x1b[27;2;27~", kbEsc},
+    {"other keys ctrl enter", "\x1b[27;5;13~", kbCtrlEnter, kbCtrlShift},
+    {"other keys ctrl tab", "\x1b[27;5;9~", kbTab},
+    {"other keys ctrl 1", "\x1b[27;5;49~", 0x0231},
+    {"other keys alt a umlaut", "\x1b[27;3;228~", kbNoCharCode, kbAltShift},
+    {"other keys ctrl space is nul", "\x1b[27;5;32~", kbNoKey},
+    {"other keys with no character", "\x1b[27;5~", kbNoKey},
+    {"other keys C1 control", "\x1b[27;3;150~", kbNoKey},
+    {"other keys surrogate", "\x1b[27;3;55296~", kbNoKey},
+    {"csi u alt f", "\x1b[102;3u", kbAltF, kbAltShift},
+    {"csi u ctrl c", "\x1b[99;5u", kbCtrlC, kbCtrlShift},
+    {"csi u shift a", "\x1b[65;2u", 0x1E41},
+    {"csi u shift esc", "\x1b[27;2u", kbEsc},
+    {"csi u e acute", "\x1b[233u", 0x0082},
+    {"csi u without a character", "\x1b[u", kbNoKey},
+    {"csi u with three numbers", "\x1b[99;5;1u", kbNoKey},
     // Control characters.
     {"ctrl a", "\x01", kbCtrlA, kbCtrlShift},
     {"ctrl x", "\x18", kbCtrlX, kbCtrlShift},
@@ -322,6 +347,21 @@ TEST(DecoderTest, LatinOneTerminalsGiveTheirAccentedLetters) {
     const std::vector<TEvent> events = Decode("\xe9", false);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].KeyDown.KeyCode, 0x0082);
+}
+
+TEST(DecoderTest, ModifiedKeysKeepTheTextAsTyped) {
+    // A shifted letter in xterm's modifyOtherKeys 2 is text as typed: the lock's password
+    // field takes these bytes.
+    for (const bool utf8 : {true, false}) {
+        const std::vector<TEvent> events = Decode("\x1b[27;2;201~\x1b[27;2;1046~", utf8);
+        ASSERT_EQ(events.size(), utf8 ? 2u : 1u) << utf8;
+        EXPECT_EQ(events[0].KeyDown.KeyCode, 0x0090);  // É
+        EXPECT_EQ(Readable(events[0].KeyDown.TextView()), Readable(utf8 ? "\xc3\x89" : "\xc9"));
+        if (utf8) {
+            EXPECT_EQ(events[1].KeyDown.KeyCode, kbNoCharCode);  // Ж
+            EXPECT_EQ(Readable(events[1].KeyDown.TextView()), Readable("\xd0\x96"));
+        }
+    }
 }
 
 TEST(DecoderTest, TheTerminalsOwnKeyStringsWin) {
