@@ -268,13 +268,15 @@ class TXTerminal:
     PROMPT = "x11$ "
     START_TIMEOUT = 30
 
-    def __init__(self, emulator, width=80, height=25):
+    def __init__(self, emulator, width=80, height=25, options=()):
+        """options: the emulator's own, given before the rest (xterm's -xrm resources...)."""
         if emulator not in EMULATORS:
             raise AssertionError(f"no such emulator in the harness: {emulator}")
         self.Emulator, self.Width, self.Height = emulator, width, height
         self._xvfb, self._xdotool, self._xwd, self._xmodmap = (
             _Tool(n) for n in ("Xvfb", "xdotool", "xwd", "xmodmap"))
         command = EMULATORS[emulator](width, height)
+        command[1:1] = options
         _Tool(command[0])
         self.Dir = tempfile.mkdtemp(prefix=f"saver-x11-{emulator}-")
         self._server = self._terminal = self._watchdog = None

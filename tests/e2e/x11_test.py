@@ -54,11 +54,12 @@ class TX11Case(TProgramCase):
         if self.term is not None:
             self.term.Kill()
 
-    def StartProgram(self, *args, main_screen=True, command=None):
-        """Opens the emulator and starts the program with args from its shell (or command
-        instead, a whole command line); returns its first whole main screen (or nothing, when
-        main_screen is false)."""
-        self.term = TXTerminal(self.EMULATOR)
+    def StartProgram(self, *args, main_screen=True, command=None, options=()):
+        """Opens the emulator (with its own options, if any) and starts the program with args
+        from its shell (or command instead, a whole command line); returns its first whole
+        main screen (or nothing, when main_screen is false)."""
+        self.term = TXTerminal(self.EMULATOR, options=options)
+        self.stockMeta = not options
         self.commandRow = CalibrationRows()
         # Whether the shell's screen stays where it was: xterm and st move it up when their
         # window grows and shrinks back, which is theirs to do.
@@ -123,7 +124,7 @@ class TX11Case(TProgramCase):
                           "the shell to run a command typed after the program")
         grab = self.term.Grab()
         self.assertEqual(grab.Row(prompt).rstrip(), TXTerminal.PROMPT + command)
-        if self.EMULATOR == "xterm":
+        if self.EMULATOR == "xterm" and self.stockMeta:
             self.CheckEightBitMeta(prompt + 2)
         return int(code)
 
@@ -296,6 +297,30 @@ class TX11Case(TProgramCase):
 
 class TXtermTest(TX11Case):
     EMULATOR = "xterm"
+
+    def testModifyOtherKeys(self):
+        # Set so (by a resource, or by a program run before), xterm sends a key with
+        # modifiers as CSI 27 ; <modifiers> ; <character> ~: Alt-F, Ctrl-C and even a capital
+        # letter.
+        self.StartProgram("--idle", "900", options=["-xrm", "*modifyOtherKeys:2"])
+        self.term.Key("alt+f")
+        self.WaitMenu()
+        self.PressUntil(["s"], lambda g: g.Find(DIALOG_TITLE) is not None,
+                        "the pop-up time dialog")
+        # To the field, its three digits out, a new time in, and Alt-O to take it.
+        self.term.Key("alt+p", "End", "BackSpace", "BackSpace", "BackSpace", "1", "2", "0",
+                      "alt+o")
+        self.WaitMainScreen()
+        # The menu opens on Screensaver now, the item chosen last.
+        self.PressUntil(["alt+f"], lambda g: g.Row(3)[1:16] == "│ Screensaver │",
+                        "the open File menu")
+        grab = self.PressUntil(["s"], lambda g: g.Find(DIALOG_TITLE) is not None,
+                               "the pop-up time dialog again")
+        x, y = grab.Find("seconds")
+        self.assertEqual(grab.Row(y)[x - 7:x].strip(), "120", grab.Dump())
+        self.PressUntil(["alt+c"], IsMainScreen, "Alt-C to cancel the dialog")
+        self.term.Key("ctrl+c")
+        self.assertEqual(self.WaitExit(), 0)
 
 
 class TUrxvtTest(TX11Case):
