@@ -300,8 +300,8 @@ void TTerminalDriver::Repaint() {
 
 void TTerminalDriver::Suspend() {
     // Raw mode keeps the terminal from making a key the stop signal of job control; it is sent
-    // here instead, and the program stops as any other would.
-    raise(SIGTSTP);
+    // here instead, to the whole job as the terminal sends it.
+    TTerminalState::StopJob();
 }
 
 bool TTerminalDriver::GetEvent(TEvent& event, uint16_t mask) {

@@ -39,6 +39,7 @@ bool outputApart = false;
 termios savedOutput{};
 volatile sig_atomic_t active = 0;
 volatile sig_atomic_t stops = 0;
+volatile sig_atomic_t stopJob = 0;  // the stop handler stops the whole process group
 volatile sig_atomic_t wakes = 0;
 int pipeFds[2] = {-1, -1};
 
@@ -96,7 +97,12 @@ void OnStopSignal(int) {
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    raise(SIGTSTP);
+    if (stopJob != 0) {
+        stopJob = 0;
+        kill(0, SIGTSTP);
+    } else {
+        raise(SIGTSTP);
+    }
     // A process group with no shell above it is not stopped at all and runs on here, so the
     // terminal is taken again whether or not a continue comes.
     Notify(TTerminalState::continued);
@@ -320,6 +326,14 @@ void TTerminalState::Release() {
 
 bool TTerminalState::Active() {
     return active != 0;
+}
+
+void TTerminalState::StopJob() {
+    // The handler, where one is installed, stops the group once the terminal is back; where
+    // the caller ignored the stop, nothing stops.
+    stopJob = 1;
+    raise(SIGTSTP);
+    stopJob = 0;
 }
 
 int TTerminalState::Stops() {

@@ -35,6 +35,10 @@ class TTerminalState {
     // moment at most, and puts the saved termios back; async-signal-safe. Does nothing once
     // released.
     static void Restore() noexcept;
+    // Stops the process group, as the terminal's stop key would: the terminal is given back
+    // first, and only then are the others stopped (a script that started the program among
+    // them), so that no shell sees the job stopped and takes the terminal before that.
+    static void StopJob();
     // Restores, removes the handlers and closes the self-pipe.
     static void Release();
     static bool Active();

@@ -187,6 +187,25 @@ class TX11Case(TProgramCase):
         self.term.Key("ctrl+c")
         self.assertEqual(self.WaitExit(), 0)
 
+    def testCtrlZStopsTheJobAndFgBringsItBack(self):
+        # The program runs under the script that Run types (as under any wrapper): Ctrl-Z
+        # stops the whole job, as the terminal's own Ctrl-Z would, so the shell shows the job
+        # stopped and its prompt, and fg brings the program back as it was, menu open.
+        self.StartProgram("--idle", "900")
+        self.term.Key("alt+f")
+        self.WaitMenu()
+        self.term.Key("ctrl+z")
+        row = self.commandRow + 1
+        self.term.WaitFor(lambda g: "Stopped" in g.Row(row) and
+                          g.Row(row + 1).rstrip() == TXTerminal.PROMPT.rstrip(), self.TIMEOUT,
+                          "the shell to tell the job stopped")
+        self.term.Type("fg")
+        self.term.Key("Return")
+        self.WaitMenu()
+        self.screenKept = False
+        self.term.Key("alt+x")
+        self.assertEqual(self.WaitExit(), 0)
+
     def testNoMouseLeavesSelection(self):
         # The pointer is no use here, so the saver must not come meanwhile.
         grab = self.StartProgram("--no-mouse", "--idle", "900")
