@@ -454,18 +454,8 @@ void TInputDecoder::PushModifiedKey(int character, int modifier) {
         if (!utf8_ || cp < 0x80) {
             if (cp > 0xFF) return;  // no character a Latin-1 terminal has
             bytes[length++] = static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            bytes[length++] = static_cast<char>(0xC0 | cp >> 6);
-            bytes[length++] = static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            bytes[length++] = static_cast<char>(0xE0 | cp >> 12);
-            bytes[length++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            bytes[length++] = static_cast<char>(0x80 | (cp & 0x3F));
         } else {
-            bytes[length++] = static_cast<char>(0xF0 | cp >> 18);
-            bytes[length++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            bytes[length++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            bytes[length++] = static_cast<char>(0x80 | (cp & 0x3F));
+            length = EncodeUtf8(cp, bytes);
         }
         std::size_t used = 0;
         if (!DecodeChar(std::string_view(bytes, length), used, key) || used != length) return;
