@@ -84,6 +84,14 @@ def WaitTimed(p, until, seconds):
     return hit if hit is not None else p.Pump(seconds, until)
 
 
+def FirstMainScreen(p, whose=""):
+    """The read time of the program's first whole main screen; an error after 10 s."""
+    first = WaitTimed(p, lambda: MainScreenWhole(p.Screen), 10)
+    if first is None:
+        raise RuntimeError(f"no whole main screen{whose} within 10 s")
+    return first
+
+
 def KeyToRestored(p, main, record=None):
     """Waits for the saver and its first dots, presses a key; seconds until the main screen
     is whole again. With record, a list, the chunks the key brought are added to it."""
@@ -137,9 +145,7 @@ def SaverRun(binary, width, height, seconds, latencies, options=(), frames=None)
     p = TPtyProgram([binary, *options], width, height)
     try:
         p.Record = []
-        first = WaitTimed(p, lambda: MainScreenWhole(p.Screen), 10)
-        if first is None:
-            raise RuntimeError("no whole main screen within 10 s")
+        first = FirstMainScreen(p)
         start = Joined(p.Record)
         p.Record = None
         figures = {"start": first - p.StartTime}
@@ -181,8 +187,7 @@ def IdleRun(binary, width, height, seconds):
     """The main screen left alone, the saver held off by the longest pop-up time; Alt-X."""
     p = TPtyProgram([binary, "--idle", "900"], width, height)
     try:
-        if WaitTimed(p, lambda: MainScreenWhole(p.Screen), 10) is None:
-            raise RuntimeError("no whole main screen within 10 s")
+        FirstMainScreen(p)
         p.Pump(1.5)
         before = p.Sample()
         p.Pump(seconds)
@@ -199,10 +204,7 @@ def FloorRun(floor, frames, width, height, seconds, latencies):
     """The floor's figures, measured as the saver's."""
     p = TPtyProgram([floor, frames], width, height)
     try:
-        first = WaitTimed(p, lambda: MainScreenWhole(p.Screen), 10)
-        if first is None:
-            raise RuntimeError("no whole main screen from the floor within 10 s")
-        figures = {"start": first - p.StartTime}
+        figures = {"start": FirstMainScreen(p, " from the floor") - p.StartTime}
         main = RestoredParts(p.Screen)
         SaverTransition(p)
         p.Pump(1.0)
@@ -229,10 +231,7 @@ def PairRun(binary, floor, frames, width, height, count):
         for which in ((0, 1) if i % 2 == 0 else (1, 0)):
             p = TPtyProgram(programs[which], width, height)
             try:
-                first = WaitTimed(p, lambda: MainScreenWhole(p.Screen), 10)
-                if first is None:
-                    raise RuntimeError("no whole main screen within 10 s")
-                pair[which] = first - p.StartTime
+                pair[which] = FirstMainScreen(p) - p.StartTime
             finally:
                 p.Stop()
         starts.append((pair[0], pair[1]))
@@ -243,8 +242,7 @@ def PairRun(binary, floor, frames, width, height, count):
     try:
         mains = []
         for p in running:
-            if WaitTimed(p, lambda: MainScreenWhole(p.Screen), 10) is None:
-                raise RuntimeError("no whole main screen within 10 s")
+            FirstMainScreen(p)
             mains.append(RestoredParts(p.Screen))
         for i in range(count):
             pair = {}
