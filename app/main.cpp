@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 
+#include "app/dump_and_trace_guard.h"
 #include "app/run_on_terminal.h"
 #include "app/saver_app.h"
+#include "auth/pam/pam_authenticator.h"
 #include "command_line/command_line.h"
-#include "lock/pam/core_dumps.h"
-#include "lock/pam/pam_authenticator.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ int Lock(const TCommandLine& line) {
         std::fprintf(stderr, "saver: %s\n", error.c_str());
         return 1;
     }
-    if (!ForbidCoreDumps()) {
+    if (!ForbidCoreDumpsAndTracing()) {
         std::fputs("saver: cannot keep the password out of core dumps\n", stderr);
         return 1;
     }

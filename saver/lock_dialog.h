@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lock/authenticator.h"
+#include "auth/authenticator.h"
 #include "platform/controls/dialog.h"
 #include "platform/controls/password_line.h"
 #include "platform/controls/static_text.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "auth/testing/fake_authenticator.h"
 #include "displays/heap_display.h"
-#include "lock/testing/fake_authenticator.h"
 #include "saver/lock_dialog.h"
 #include "tests/app/saver_app_fixture.h"
 #include "tests/support/test_name.h"

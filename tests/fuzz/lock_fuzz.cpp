@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/saver_app.h"
-#include "lock/testing/fake_authenticator.h"
+#include "auth/testing/fake_authenticator.h"
 #include "platform/controls/password_line.h"
 #include "platform/testing/fake_services.h"
 #include "platform/testing/headless_driver.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lock/pam/pam_library.h"
+#include "auth/pam/pam_library.h"
 
 struct TFakePamMessage {
     int Style;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "lock/pam/pam_authenticator.h"
-#include "tests/lock/pam/fake_pam.h"
+#include "auth/pam/pam_authenticator.h"
+#include "tests/auth/pam/fake_pam.h"
 #include "tests/support/test_name.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "lock/pam/pam_authenticator.h"
+#include "auth/pam/pam_authenticator.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lock/authenticator.h"
+#include "auth/authenticator.h"
 
 class TFakeAuthenticator : public TAuthenticator {
   public:

@@ -1,4 +1,4 @@
-#include "lock/pam/pam_library.h"
+#include "auth/pam/pam_library.h"
 
 #include <dlfcn.h>
 

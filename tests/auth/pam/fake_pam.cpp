@@ -1,4 +1,4 @@
-#include "tests/lock/pam/fake_pam.h"
+#include "tests/auth/pam/fake_pam.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "lock/pam/pam_library.h"
+#include "auth/pam/pam_library.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "lock/testing/fake_authenticator.h"
+#include "auth/testing/fake_authenticator.h"
 
 TFakeAuthenticator::TFakeAuthenticator(std::string user, std::string password)
     : user_(std::move(user)), password_(std::move(password)) {}

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "lock/authenticator.h"
-#include "lock/pam/pam_library.h"
+#include "auth/authenticator.h"
+#include "auth/pam/pam_library.h"
 
 // What one check tells the conversation, and what the conversation gathers during it; the
 // conversation's application data.
