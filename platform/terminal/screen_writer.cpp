@@ -3,30 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/core/attributes.h"
-#include "platform/core/cp437.h"
 #include "platform/terminal/terminal_output.h"
-
-namespace {
-
-// PC colour order (blue 1, red 4) to ANSI order (red 1, blue 4).
-constexpr int ansiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// How light a PC colour looks, for telling light-on-dark from dark-on-light without colours.
-int Lightness(int colour) {
-    return ((colour & 1) != 0 ? 1 : 0) + ((colour & 2) != 0 ? 6 : 0) + ((colour & 4) != 0 ? 3 : 0);
-}
-
-}  // namespace
 
 TScreenWriter::TScreenWriter(const TTerminalInfo& info, bool utf8, int videoMode, int width,
                              int height)
     : info_(info),
-      utf8_(utf8),
-      videoMode_(videoMode),
-      colors_(info.Colors),
+      cells_(info, utf8, videoMode),
       lastCellSafe_(!info.AutoMargin || info.LateWrap || !info.ExitAm.empty()),
-      backColorErase_(info.BackColorErase),
       enterAcs_(info.EnterAcs),
       exitAcs_(info.ExitAcs),
       hideCursor_(info.HideCursor),
@@ -34,21 +17,6 @@ TScreenWriter::TScreenWriter(const TTerminalInfo& info, bool utf8, int videoMode
       eraseLine_(info.EraseLine),
       clear_(info.Clear),
       cursorShape_(info.CursorShape) {
-    if (!enterAcs_.empty()) {
-        const std::string& pairs = info.AcsChars;
-        for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
-            const auto vt = static_cast<uint8_t>(pairs[i]);
-            if (vt < acsMap_.size()) acsMap_[vt] = pairs[i + 1];
-        }
-    }
-    for (int i = 0; i < 256; ++i) {
-        const auto ch = static_cast<uint8_t>(i);
-        glyphs_[ch] = GlyphOf(ch);
-        styles_[ch] = StyleOf(ch);
-        blank_[ch] = !glyphs_[ch].Acs && glyphs_[ch].Length == 1 && glyphs_[ch].Bytes[0] == ' ';
-    }
-    for (int i = 0; i < 256; ++i)
-        erasable_[static_cast<std::size_t>(i)] = Erasable(static_cast<uint8_t>(i));
     Resize(width, height);
 }
 
@@ -70,97 +38,17 @@ void TScreenWriter::Resize(int width, int height) {
     Invalidate();
 }
 
-TScreenWriter::TStyle TScreenWriter::StyleOf(uint8_t attr) const {
-    TStyle style;
-    const int fore = ForeOf(attr);
-    const int back = BackOf(attr);
-    if (videoMode_ == smCO80 && colors_ >= 16) {
-        // Bit 7 is a bright background, which terminals can show, rather than blinking.
-        style.Fore = (fore < 8 ? 30 : 90) + ansiOfPc[fore & 7];
-        style.Back = (BlinkOf(attr) ? 100 : 40) + ansiOfPc[back];
-    } else if (videoMode_ == smCO80 && colors_ >= 8) {
-        style.Fore = 30 + ansiOfPc[fore & 7];
-        style.Back = 40 + ansiOfPc[back];
-        style.Bold = fore >= 8;
-    } else {
-        // As a monochrome adapter shows them: dark on light is reverse, blue on black
-        // underlined, the bright foregrounds bold.
-        style.Reverse = back != 0 && Lightness(back) > Lightness(fore & 7);
-        style.Underline = back == 0 && (fore & 7) == 1;
-        style.Bold = fore >= 8;
-    }
-    return style;
-}
-
 void TScreenWriter::SetStyle(uint8_t attr, std::string& out) {
-    const TStyle& style = styles_[attr];
-    if (styleKnown_ && style == style_) {
-        styleAttr_ = attr;
-        return;
+    const TCellStyle& style = cells_.Style(attr);
+    if (!styleKnown_ || !(style == style_)) {
+        AppendStyleChange(info_, styleKnown_ ? &style_ : nullptr, style, out);
+        style_ = style;
+        styleKnown_ = true;
     }
-    const bool dropsFlag = (style_.Bold && !style.Bold) || (style_.Underline && !style.Underline) ||
-                           (style_.Reverse && !style.Reverse);
-    const bool fresh = !styleKnown_ || dropsFlag;
-    const bool bold = style.Bold && (fresh || !style_.Bold);
-    const bool underline = style.Underline && (fresh || !style_.Underline);
-    const bool reverse = style.Reverse && (fresh || !style_.Reverse);
-    const bool fore = style.Fore >= 0 && (fresh || style.Fore != style_.Fore);
-    const bool back = style.Back >= 0 && (fresh || style.Back != style_.Back);
-    if (info_.Ansi) {
-        std::string params;
-        auto add = [&params](int n) {
-            if (!params.empty()) params += ';';
-            params += std::to_string(n);
-        };
-        if (fresh) add(0);
-        if (bold) add(1);
-        if (underline) add(4);
-        if (reverse) add(7);
-        if (fore) add(style.Fore);
-        if (back) add(style.Back);
-        AppendAttributes(out, params);
-    } else {
-        // Each in the terminal's own words; the colours by their number, which the SGR
-        // parameter gives: 30 to 37 and 90 to 97, 40 to 47 and 100 to 107.
-        if (fresh) out += info_.AttributesOff;
-        if (bold) out += info_.Bold;
-        if (underline) out += info_.Underline;
-        if (reverse) out += info_.Reverse;
-        auto number = [](int sgr) { return sgr >= 90 ? sgr % 10 + 8 : sgr % 10; };
-        if (fore) out += WithParameters(info_.Foreground, number(style.Fore));
-        if (back) out += WithParameters(info_.Background, number(style.Back));
-    }
-    style_ = style;
-    styleKnown_ = true;
     styleAttr_ = attr;
 }
 
-TScreenWriter::TGlyph TScreenWriter::GlyphOf(uint8_t ch) const {
-    TGlyph glyph;
-    if (utf8_) {
-        char32_t cp = Cp437ToUnicode(ch);
-        if (cp < 0x20 || cp == 0x7F) cp = ' ';
-        glyph.Length = static_cast<uint8_t>(EncodeUtf8(cp, glyph.Bytes.data()));
-        return glyph;
-    }
-    glyph.Length = 1;
-    if (ch >= 0x20 && ch < 0x7F) {
-        glyph.Bytes[0] = static_cast<char>(ch);
-        return glyph;
-    }
-    const char vt = Cp437ToAcs(ch);
-    if (vt != 0 && static_cast<uint8_t>(vt) < acsMap_.size() &&
-        acsMap_[static_cast<uint8_t>(vt)] != 0) {
-        glyph.Bytes[0] = acsMap_[static_cast<uint8_t>(vt)];
-        glyph.Acs = true;
-        return glyph;
-    }
-    const char ascii = Cp437ToAscii(ch);
-    glyph.Bytes[0] = ascii >= 0x20 && ascii < 0x7F ? ascii : ' ';
-    return glyph;
-}
-
-void TScreenWriter::PutGlyph(const TGlyph& glyph, std::string& out) {
+void TScreenWriter::PutGlyph(const TCellGlyph& glyph, std::string& out) {
     if (glyph.Acs != inAcs_) {
         out += glyph.Acs ? enterAcs_ : exitAcs_;
         inAcs_ = glyph.Acs;
@@ -191,10 +79,11 @@ void TScreenWriter::MoveTo(int x, int y, const TScreenCell* row, std::string& ou
                 std::string again;
                 bool usable = true;
                 for (int i = cursorX_; i < x && usable; ++i) {
-                    const TGlyph& glyph = glyphs_[row[i].Char];
-                    usable = glyph.Acs == inAcs_ &&
-                             (styles_[row[i].Attr] == style_ ||
-                              (blank_[row[i].Char] && LooksTheSame(styles_[row[i].Attr])));
+                    const TCellGlyph& glyph = cells_.Glyph(row[i].Char);
+                    usable =
+                        glyph.Acs == inAcs_ &&
+                        (cells_.Style(row[i].Attr) == style_ ||
+                         (cells_.Blank(row[i].Char) && LooksTheSame(cells_.Style(row[i].Attr))));
                     again.append(glyph.Bytes.data(), glyph.Length);
                 }
                 if (usable && (horizontal.empty() || again.size() < horizontal.size())) {
@@ -224,17 +113,12 @@ void TScreenWriter::StartDrawing(std::string& out) {
     }
 }
 
-bool TScreenWriter::LooksTheSame(const TStyle& blank) const {
+bool TScreenWriter::LooksTheSame(const TCellStyle& blank) const {
     if (!styleKnown_ || blank.Underline != style_.Underline || blank.Reverse != style_.Reverse) {
         return false;
     }
     // Reversed, the foreground is what shows.
     return blank.Reverse ? blank == style_ : blank.Back == style_.Back;
-}
-
-bool TScreenWriter::Erasable(uint8_t attr) const {
-    const TStyle& style = styles_[attr];
-    return !style.Underline && !style.Reverse && (backColorErase_ || style.Back < 0);
 }
 
 bool TScreenWriter::Differs(const TScreen& screen, int x, int y) const {
@@ -243,7 +127,7 @@ bool TScreenWriter::Differs(const TScreen& screen, int x, int y) const {
             return screen.Changed(x, y);
         case TShown::Cleared: {
             const TScreenCell cell = screen.Row(y)[x];
-            return !blank_[cell.Char] || cell.Attr != clearedAttr_;
+            return !cells_.Blank(cell.Char) || cell.Attr != clearedAttr_;
         }
         case TShown::Unknown:
             break;
@@ -257,7 +141,7 @@ int TScreenWriter::NextDiffering(const TScreen& screen, int y, int x, int to) co
             return screen.NextChanged(x, y, to);
         case TShown::Cleared: {
             const TScreenCell* row = screen.Row(y);
-            while (x < to && blank_[row[x].Char] && row[x].Attr == clearedAttr_) ++x;
+            while (x < to && cells_.Blank(row[x].Char) && row[x].Attr == clearedAttr_) ++x;
             return x;
         }
         case TShown::Unknown:
@@ -277,7 +161,7 @@ void TScreenWriter::ClearFirst(const TScreen& screen, std::string& out) {
     uint8_t runAttr = 0;
     for (std::size_t i = 0; i < cells; ++i) {
         const TScreenCell cell = row[i];
-        if (!blank_[cell.Char]) continue;
+        if (!cells_.Blank(cell.Char)) continue;
         if (cell.Attr != runAttr) {
             blanks[runAttr] += run;
             run = 0;
@@ -289,7 +173,7 @@ void TScreenWriter::ClearFirst(const TScreen& screen, std::string& out) {
     compared_ += cells;
     int best = -1;
     for (int attr = 0; attr < 256; ++attr) {
-        if (erasable_[static_cast<std::size_t>(attr)] &&
+        if (cells_.Erasable(static_cast<uint8_t>(attr)) &&
             (best < 0 ||
              blanks[static_cast<std::size_t>(attr)] > blanks[static_cast<std::size_t>(best)])) {
             best = attr;
@@ -319,9 +203,9 @@ void TScreenWriter::Piece(std::string& out) {
 int TScreenWriter::EraseRun(const TScreen& screen, int x, int to, int y, std::string& out) {
     const TScreenCell* row = screen.Row(y);
     const TScreenCell cell = row[x];
-    if (!blank_[cell.Char] || !erasable_[cell.Attr]) return 0;
+    if (!cells_.Blank(cell.Char) || !cells_.Erasable(cell.Attr)) return 0;
     if (eraseLine_.empty() && info_.EraseChars.empty()) return 0;
-    auto sameBlank = [&](int i) { return row[i].Attr == cell.Attr && blank_[row[i].Char]; };
+    auto sameBlank = [&](int i) { return row[i].Attr == cell.Attr && cells_.Blank(row[i].Char); };
     // Within what is drawn: the run, and its last cell the terminal does not show yet.
     int end = x + 1;
     int last = x;
@@ -354,7 +238,7 @@ int TScreenWriter::EraseRun(const TScreen& screen, int x, int to, int y, std::st
     if (erase.empty()) return 0;
     StartDrawing(out);
     MoveTo(x, y, row, out);
-    if (!LooksTheSame(styles_[cell.Attr])) SetStyle(cell.Attr, out);
+    if (!LooksTheSame(cells_.Style(cell.Attr))) SetStyle(cell.Attr, out);
     out += erase;
     return erased;
 }
@@ -384,9 +268,9 @@ int TScreenWriter::DrawRun(const TScreen& screen, int y, int x, int to, std::str
         char* p = first;
         for (; x < to && p - first < room; ++x) {
             const TScreenCell cell = row[x];
-            const TGlyph& glyph = glyphs_[cell.Char];
+            const TCellGlyph& glyph = cells_.Glyph(cell.Char);
             stopped = cell.Attr != attr || glyph.Acs != inAcs_ ||
-                      (blank_[cell.Char] && erasable_[attr]) ||
+                      (cells_.Blank(cell.Char) && cells_.Erasable(attr)) ||
                       (!allDiffer && !screen.Changed(x, y));
             if (stopped) break;
             // Four bytes copied whatever the glyph's length: the room beyond is kept for it.
@@ -421,10 +305,10 @@ void TScreenWriter::DrawSpan(const TScreen& screen, int y, int from, int to, std
         if (!lastCellSafe_ && x == width_ - 1 && y == height_ - 1) continue;
         StartDrawing(out);
         MoveTo(x, y, row, out);
-        if (!blank_[row[x].Char] || !LooksTheSame(styles_[row[x].Attr])) {
+        if (!cells_.Blank(row[x].Char) || !LooksTheSame(cells_.Style(row[x].Attr))) {
             SetStyle(row[x].Attr, out);
         }
-        PutGlyph(glyphs_[row[x].Char], out);
+        PutGlyph(cells_.Glyph(row[x].Char), out);
         // At the right margin the terminal's cursor position is its own business.
         if (++cursorX_ >= width_) cursorX_ = cursorY_ = -1;
         Piece(out);

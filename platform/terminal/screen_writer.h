@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/screen.h"
+#include "platform/terminal/cell_encoding.h"
 #include "platform/terminal/terminal_info.h"
 
 class TScreenWriter {
@@ -42,24 +43,9 @@ class TScreenWriter {
     bool CursorShapeSet() const { return cursorShapeSet_; }
 
   private:
-    struct TStyle {
-        int Fore = -1;  // SGR colour parameters; -1 none
-        int Back = -1;
-        bool Bold = false, Underline = false, Reverse = false;
-        friend bool operator==(const TStyle&, const TStyle&) = default;
-    };
-    TStyle StyleOf(uint8_t attr) const;
     // Puts the terminal in the style of attr.
     void SetStyle(uint8_t attr, std::string& out);
-
-    // The bytes of a character and whether it needs the line-drawing set.
-    struct TGlyph {
-        std::array<char, 4> Bytes{};
-        uint8_t Length = 0;
-        bool Acs = false;
-    };
-    TGlyph GlyphOf(uint8_t ch) const;
-    void PutGlyph(const TGlyph& glyph, std::string& out);
+    void PutGlyph(const TCellGlyph& glyph, std::string& out);
 
     // What the terminal shows of the cells a frame draws: the screen but the cells that
     // changed, nothing known, or the blank of a clear everywhere.
@@ -82,12 +68,9 @@ class TScreenWriter {
     void ClearFirst(const TScreen& screen, std::string& out);
     // Hands a full piece to the sink, between two cells.
     void Piece(std::string& out);
-    // A blank an erase can make: nothing but the background shows, and the terminal erases in
-    // the current background or the style has the terminal's own.
-    bool Erasable(uint8_t attr) const;
     // A blank in style blank looks the same as one in the current style: the foreground and
     // bold show on no blank, so a blank needs no change of them.
-    bool LooksTheSame(const TStyle& blank) const;
+    bool LooksTheSame(const TCellStyle& blank) const;
     // Hides the cursor before the first cell of a frame.
     void StartDrawing(std::string& out);
 
@@ -100,21 +83,12 @@ class TScreenWriter {
     static int CursorShape(const TScreen& screen) { return screen.CursorBlock ? 1 : 3; }
 
     TTerminalInfo info_;
-    bool utf8_;
-    int videoMode_;
-    int colors_;
+    TCellEncoding cells_;
     bool lastCellSafe_;  // the bottom-right cell can be written without scrolling
                          // (no auto margins, late wrap, or auto margins that go off)
-    bool backColorErase_;
     std::string enterAcs_, exitAcs_, hideCursor_, showCursor_;
     std::string eraseLine_, clear_;
     bool cursorShape_;
-    std::array<char, 128> acsMap_{};  // VT100 line-drawing character -> terminal's
-    // What each character and attribute become, worked out once.
-    std::array<TGlyph, 256> glyphs_{};
-    std::array<TStyle, 256> styles_{};
-    std::array<bool, 256> blank_{};     // the character shows as nothing but its background
-    std::array<bool, 256> erasable_{};  // Erasable, for each attribute
 
     int width_ = 0, height_ = 0;
     // The terminal shows the screen but for the cells the screen says changed; false before
@@ -128,7 +102,7 @@ class TScreenWriter {
     // What the terminal is in now; unknown after Invalidate.
     int cursorX_ = -1, cursorY_ = -1;
     bool styleKnown_ = false;
-    TStyle style_;
+    TCellStyle style_;
     int styleAttr_ = -1;  // an attribute whose style style_ is, -1 while unknown
     bool inAcs_ = false;
     bool cursorShown_ = false;
