@@ -1,9 +1,6 @@
 #include "platform/terminal/terminal_driver.h"
 
 #include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,11 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <tuple>
 
 #include "platform/core/attributes.h"
 #include "platform/runtime/write_all.h"
 #include "platform/terminal/terminal_output.h"
+#include "platform/terminal/terminal_size.h"
 #include "platform/terminal/terminal_state.h"
 
 namespace {
@@ -43,61 +40,6 @@ bool MetaTerminal(const TTerminalInfo& info) {
 // The driver got control back this much later than its wait allowed for: more than any
 // pause of a busy system, so the process was stopped (by SIGSTOP, which it cannot see).
 constexpr int64_t heldMs = 500;
-
-// The largest side taken from LINES, COLUMNS or the terminal's description. The window's own
-// size is the kernel's (at most 65535 a side) and what the user made it; a variable or an
-// entry is only a word, and 100000000 columns would take gigabytes. The largest display in
-// the smallest font makes about 1920 x 720 cells, and at 2000 x 2000 the screen takes some
-// megabytes: a word beyond it is no size.
-constexpr int maxNamedSide = 2000;
-
-// A size a variable gives: decimal digits only (no sign, no spaces, no 0x), 1 to
-// maxNamedSide; 0 for anything else.
-int Number(const std::string& text) {
-    if (text.empty() || text.size() > 4) return 0;
-    int value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return 0;
-        value = value * 10 + (c - '0');
-    }
-    return value <= maxNamedSide ? value : 0;
-}
-
-// The window's size; where the terminal reports none (a serial line, some containers), the
-// size by name (LINES and COLUMNS), then the terminal's description, then 80 x 24.
-TPoint SizeOf(int fd, const TTerminalInfo& info, TPoint byName) {
-    winsize size{};
-    TPoint result;
-    if (ioctl(fd, TIOCGWINSZ, &size) == 0) result = {size.ws_col, size.ws_row};
-    for (auto [length, named, described, standard] :
-         {std::tuple{&result.X, byName.X, info.Columns, 80},
-          std::tuple{&result.Y, byName.Y, info.Lines, 24}}) {
-        if (*length > 0) continue;
-        *length = named;
-        if (*length == 0) {
-            *length = described > 0 && described <= maxNamedSide ? described : standard;
-        }
-    }
-    return result;
-}
-
-// A terminal that has not taken what was sent is retried this often, so that the cells of
-// the frames left out follow as soon as it takes more.
-constexpr int64_t behindRetryMs = 50;
-
-// Bytes queued that are never "behind": less than any frame worth leaving out.
-constexpr std::size_t smallQueue = 256;
-// The slowest line the setup is waited for before output may be discarded: 1200 baud, slower
-// than anyone runs a full-screen program at.
-constexpr int64_t slowestBytesPerSecond = 120;
-
-// Linux numbers the terminal side of its pseudo-terminals 136 to 143 (the old kind, 3).
-bool IsPseudoTerminal(int fd) {
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) return false;
-    const unsigned kind = major(status.st_rdev);
-    return (kind >= 136 && kind <= 143) || kind == 3;
-}
 
 int PollTimeout(int64_t ms) {
     if (ms < 0) return -1;
@@ -164,8 +106,8 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
         TTerminalState::Release();
         return nullptr;
     }
-    const TPoint byName{Number(environment.Columns), Number(environment.Lines)};
-    const TPoint size = SizeOf(outFd, info, byName);
+    const TPoint byName{NamedSide(environment.Columns), NamedSide(environment.Lines)};
+    const TPoint size = WindowSize(outFd, info, byName);
     return std::unique_ptr<TTerminalDriver>(new TTerminalDriver(
         inFd, outFd, clock, std::move(info), environment.Utf8, videoMode, modes, size, byName));
 }
@@ -186,7 +128,7 @@ TTerminalDriver::TTerminalDriver(int inFd, int outFd, TRuntimeServices& clock, T
       writer_(info_, utf8, videoMode, size.X, size.Y),
       decoder_(utf8),
       sizeByName_(sizeByName),
-      pseudoTerminal_(IsPseudoTerminal(outFd)) {
+      backlog_(outFd) {
     decoder_.AddKeys(info_.Keys);
     // A frame's text is a piece at most, and a cell's bytes beyond: its room is taken once.
     frame_.reserve(TScreenWriter::pieceBytes + 512);
@@ -211,26 +153,7 @@ void TTerminalDriver::Send(const std::string& bytes) {
 
 void TTerminalDriver::SendSetup(const std::string& bytes) {
     Send(bytes);
-    mayDiscardFromMs_ =
-        clock_.MonotonicMs() + static_cast<int64_t>(bytes.size()) * 1000 / slowestBytesPerSecond;
-}
-
-bool TTerminalDriver::Behind() const {
-    // One question a frame: a line tells its queue; a pseudo-terminal tells none, only
-    // whether it has room.
-    int queued = 0;
-    if (!pseudoTerminal_ && ioctl(outFd_, TIOCOUTQ, &queued) == 0) {
-        return queued > 0 &&
-               static_cast<std::size_t>(queued) >= std::max(lastFrameBytes_, smallQueue);
-    }
-    pollfd room{outFd_, POLLOUT, 0};
-    return poll(&room, 1, 0) == 0;
-}
-
-bool TTerminalDriver::MayDiscard() const {
-    // A line reports nothing of what it has taken, so the setup is given the time it takes
-    // at the slowest rate a terminal runs at.
-    return clock_.MonotonicMs() >= mayDiscardFromMs_;
+    backlog_.SetupSent(bytes.size(), clock_.MonotonicMs());
 }
 
 bool TTerminalDriver::SignalsWaiting() const {
@@ -246,12 +169,13 @@ void TTerminalDriver::Flush() {
     // in one frame against what was sent.
     behind_ = false;
     if (writer_.Shows(screen_)) return;
-    behind_ = Behind();
+    behind_ = backlog_.Behind();
     if (behind_) return;
     const std::size_t cells =
         static_cast<std::size_t>(screen_.Width()) * static_cast<std::size_t>(screen_.Height());
     frame_.clear();
-    if ((replaceAll_ || 2 * screen_.ChangedCount() >= cells) && MayDiscard()) {
+    if ((replaceAll_ || 2 * screen_.ChangedCount() >= cells) &&
+        backlog_.MayDiscard(clock_.MonotonicMs())) {
         // The whole screen is replaced: what the terminal has not taken yet only delays it.
         // What was discarded is unknown, so every cell is drawn again.
         tcflush(outFd_, TCOFLUSH);
@@ -289,7 +213,7 @@ void TTerminalDriver::Flush() {
         modes_.CursorShape = true;
         TTerminalState::SetRestore(GiveBackSequence(info_, modes_));
     }
-    lastFrameBytes_ = sent + frame_.size();
+    backlog_.FrameSent(sent + frame_.size());
     Send(frame_);
 }
 
@@ -367,7 +291,7 @@ int64_t TTerminalDriver::Within(int64_t timeoutMs, int64_t nowMs) const {
     };
     until(decoder_.Deadline());
     until(stream_.Deadline());
-    if (behind_) until(nowMs + behindRetryMs);
+    if (behind_) until(nowMs + TTerminalBacklog::retryMs);
     return wait;
 }
 
@@ -470,7 +394,7 @@ bool TTerminalDriver::ConsumeSignals(bool held) {
 }
 
 void TTerminalDriver::CheckSize() {
-    const TPoint size = SizeOf(outFd_, info_, sizeByName_);
+    const TPoint size = WindowSize(outFd_, info_, sizeByName_);
     if (size == screen_.Size()) return;
     screen_.Resize(size.X, size.Y);
     writer_.Resize(size.X, size.Y);

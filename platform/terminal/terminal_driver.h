@@ -15,6 +15,7 @@
 #include "platform/runtime/services.h"
 #include "platform/runtime/wait_server.h"
 #include "platform/terminal/screen_writer.h"
+#include "platform/terminal/terminal_backlog.h"
 #include "platform/terminal/terminal_info.h"
 #include "platform/terminal/terminal_output.h"
 
@@ -104,13 +105,6 @@ class TTerminalDriver : public TDriver, public TWaitServer {
     void Send(const std::string& bytes);
     // What takes the terminal, sent at the start and again after a stop.
     void SendSetup(const std::string& bytes);
-    // The terminal has not yet taken what was sent before: more than about a frame queued
-    // where the line reports its queue, no room at all where it does not (a pseudo-terminal
-    // reports none).
-    bool Behind() const;
-    // Whether what the terminal has not taken yet may be thrown away: never the setup, which
-    // is not sent again.
-    bool MayDiscard() const;
 
     int inFd_, outFd_;
     TRuntimeServices& clock_;
@@ -134,11 +128,8 @@ class TTerminalDriver : public TDriver, public TWaitServer {
     // Frames left out while the terminal is behind: their cells go with a later one, since
     // the writer still holds what was sent, and the waits are cut short to send it.
     bool behind_ = false;
-    std::size_t lastFrameBytes_ = 0;
-    // The output is a pseudo-terminal, which reports no queue.
-    bool pseudoTerminal_ = false;
-    bool replaceAll_ = false;       // a repaint was asked for
-    int64_t mayDiscardFromMs_ = 0;  // when even a slow line has taken the setup
+    TTerminalBacklog backlog_;
+    bool replaceAll_ = false;  // a repaint was asked for
     TFramePacer pacer_;
     TWaitServer* outerWaitServer_ = nullptr;
 };

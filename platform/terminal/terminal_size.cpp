@@ -1,0 +1,31 @@
+#include "platform/terminal/terminal_size.h"
+
+#include <sys/ioctl.h>
+
+#include <tuple>
+
+int NamedSide(const std::string& text) {
+    if (text.empty() || text.size() > 4) return 0;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + (c - '0');
+    }
+    return value <= maxNamedSide ? value : 0;
+}
+
+TPoint WindowSize(int fd, const TTerminalInfo& info, TPoint byName) {
+    winsize size{};
+    TPoint result;
+    if (ioctl(fd, TIOCGWINSZ, &size) == 0) result = {size.ws_col, size.ws_row};
+    for (auto [length, named, described, standard] :
+         {std::tuple{&result.X, byName.X, info.Columns, 80},
+          std::tuple{&result.Y, byName.Y, info.Lines, 24}}) {
+        if (*length > 0) continue;
+        *length = named;
+        if (*length == 0) {
+            *length = described > 0 && described <= maxNamedSide ? described : standard;
+        }
+    }
+    return result;
+}
