@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "platform/core/cp437.h"
-
 namespace {
 
 constexpr std::string_view pasteStart = "\x1b[200~";
@@ -14,80 +12,6 @@ constexpr std::size_t maxPending = 512;
 // ESC with one of these begins an OSC, DCS, APC, PM or SOS string.
 bool IsStringStart(char c) {
     return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X';
-}
-
-bool IsControl(uint8_t b) {
-    return b < 0x20 || b == 0x7F;
-}
-
-// The key of a control character, kbNoKey for those that are no key. 0x0A is Ctrl-J, which
-// on the PC is Ctrl-Enter: terminals send 0x0D for Enter.
-TEvent ControlKey(uint8_t b) {
-    switch (b) {
-        case 0x08:
-        case 0x7F:
-            return TEvent::Key(kbBack);
-        case 0x09:
-            return TEvent::Key(kbTab);
-        case 0x0A:
-            return TEvent::Key(kbCtrlEnter, kbCtrlShift);
-        case 0x0D:
-            return TEvent::Key(kbEnter);
-        case 0x1C:
-            return TEvent::Key(0x2B1C, kbCtrlShift);
-        case 0x1D:
-            return TEvent::Key(0x1B1D, kbCtrlShift);
-        case 0x1E:
-            return TEvent::Key(0x071E, kbCtrlShift);
-        case 0x1F:
-            return TEvent::Key(0x0C1F, kbCtrlShift);
-        default:
-            break;
-    }
-    if (b >= 0x01 && b <= 0x1A) {
-        return TEvent::Key(GetCtrlCode(static_cast<char>('A' + b - 1)), kbCtrlShift);
-    }
-    return {};
-}
-
-// The key that Alt held with key gives, or an event of nothing where the PC has none.
-TEvent AltOf(const TEvent& key) {
-    const TKeyCode code = key.KeyDown.KeyCode;
-    const uint16_t shift = key.KeyDown.ControlKeyState | kbAltShift;
-    switch (code) {
-        case kbBack:
-            return TEvent::Key(kbAltBack, shift);
-        case kbEnter:
-        case kbCtrlEnter:
-            return TEvent::Key(kbAltEnter, shift);
-        case kbTab:
-            return TEvent::Key(kbAltTab, shift);
-        default:
-            break;
-    }
-    // Alt with a character the PC keyboard has no Alt code for is still a key press.
-    const TEvent noAltCode = TEvent::Key(kbNoCharCode, shift);
-    if (code == kbNoCharCode) return noAltCode;
-    const uint8_t ch = key.KeyDown.CharCode();
-    if (ch >= 0x80) return noAltCode;
-    if (IsControl(ch)) return TEvent::Key(code, shift);
-    const char c = static_cast<char>(ch);
-    if (c >= 'A' && c <= 'Z') return TEvent::Key(GetAltCode(c), shift | kbShift);
-    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return TEvent::Key(GetAltCode(c), shift);
-    if (c == '-') return TEvent::Key(kbAltMinus, shift);
-    if (c == '=') return TEvent::Key(kbAltEqual, shift);
-    if (c == ' ') return TEvent::Key(kbAltSpace, shift);
-    const uint8_t scan = ScanCodeOf(c);
-    if (scan == 0) return noAltCode;
-    return TEvent::Key(static_cast<TKeyCode>(scan << 8), shift);
-}
-
-// The key event of a character: its key code and the bytes it came as (at most four).
-TEvent CharKey(TKeyCode code, std::string_view text) {
-    TEvent event = TEvent::Key(code);
-    TKeyEventData& key = event.KeyDown;
-    key.TextLength = static_cast<uint8_t>(text.copy(key.Text, sizeof key.Text));
-    return event;
 }
 
 // Reads a decimal number from text at i; false when there is none.
@@ -201,8 +125,7 @@ void TInputDecoder::ExpirePending() {
         std::size_t used = 0;
         TEvent key;
         if (DecodeChar(Pending().substr(1), used, key) && used + 1 == Pending().size()) {
-            const TEvent alt = AltOf(key);
-            if (alt.What == evKeyDown) events_.push_back(alt);
+            PushAlt(key);
         }
     }
     ClearPending();
@@ -276,10 +199,7 @@ TInputDecoder::TStep TInputDecoder::DecodeEscape(int64_t nowMs) {
     const bool isKey = DecodeChar(Pending().substr(1), used, key);
     if (used == 0) return TStep::NeedMore;
     Consume(1 + used);
-    if (isKey) {
-        const TEvent alt = AltOf(key);
-        if (alt.What == evKeyDown) events_.push_back(alt);
-    }
+    if (isKey) PushAlt(key);
     return TStep::Done;
 }
 
@@ -377,96 +297,4 @@ TInputDecoder::TStep TInputDecoder::DecodePaste() {
         events_.push_back(key);
     }
     return TStep::Done;
-}
-
-bool TInputDecoder::DecodeChar(std::string_view bytes, std::size_t& used, TEvent& event) const {
-    used = 0;
-    if (bytes.empty()) return false;
-    const auto b = static_cast<uint8_t>(bytes[0]);
-    if (IsControl(b)) {
-        used = 1;
-        event = ControlKey(b);
-        return event.What == evKeyDown;
-    }
-    if (b < 0x80) {
-        used = 1;
-        event = CharKey(KeyOfChar(b), bytes.substr(0, 1));
-        return true;
-    }
-    char32_t cp = b;
-    if (!utf8_) {
-        used = 1;
-    } else {
-        std::size_t length = 0;
-        char32_t min = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2, cp = b & 0x1F, min = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3, cp = b & 0x0F, min = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4, cp = b & 0x07, min = 0x10000;
-        } else {
-            used = 1;  // a stray continuation byte or no lead byte at all
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if (k >= bytes.size()) return false;  // the rest has not come yet
-            const auto c = static_cast<uint8_t>(bytes[k]);
-            if ((c & 0xC0) != 0x80) {
-                used = k;  // broken off: drop what came, decode the rest anew
-                return false;
-            }
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        used = length;
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    }
-    // The C1 controls are no characters, and no terminal sends them for a key.
-    if (cp < 0xA0) return false;
-    uint8_t ch = 0;
-    const TKeyCode code = UnicodeToCp437(cp, ch) ? KeyOfChar(ch) : kbNoCharCode;
-    event = CharKey(code, bytes.substr(0, used));
-    return true;
-}
-
-void TInputDecoder::PushModifiedKey(int character, int modifier) {
-    const int bits = modifier > 0 ? modifier - 1 : 0;
-    const bool ctrl = (bits & 4) != 0;
-    const bool alt = (bits & (2 | 8)) != 0;  // Meta counts as Alt
-    // What the key gives without the modifiers' own sequence: Ctrl turns @ to _ and the
-    // letters into control characters, Shift is already in the character.
-    TEvent key;
-    if (character == esc) {
-        key = TEvent::Key(kbEsc);
-    } else if (ctrl && character == '\r') {
-        key = TEvent::Key(kbCtrlEnter, kbCtrlShift);
-    } else if (character < 0x20 || character == 0x7F) {
-        key = ControlKey(static_cast<uint8_t>(character));
-    } else if (ctrl && character == ' ') {
-        return;  // NUL, which is no key
-    } else if (ctrl && character >= 0x40 && character <= 0x7E) {
-        key = ControlKey(static_cast<uint8_t>(character & 0x1F));
-    } else {
-        // The character in the terminal's own encoding, read as if it had been typed.
-        const auto cp = static_cast<char32_t>(character);
-        char bytes[4];
-        std::size_t length = 0;
-        if (!utf8_ || cp < 0x80) {
-            if (cp > 0xFF) return;  // no character a Latin-1 terminal has
-            bytes[length++] = static_cast<char>(cp);
-        } else {
-            length = EncodeUtf8(cp, bytes);
-        }
-        std::size_t used = 0;
-        if (!DecodeChar(std::string_view(bytes, length), used, key) || used != length) return;
-    }
-    if (key.What != evKeyDown) return;
-    if (alt) key = AltOf(key);
-    if (key.What == evKeyDown) events_.push_back(key);
-}
-
-void TInputDecoder::PushKey(TKeyCode code, uint16_t shift, bool pasted) {
-    TEvent event = TEvent::Key(code, shift);
-    event.KeyDown.Pasted = pasted;
-    events_.push_back(event);
 }

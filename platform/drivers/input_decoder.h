@@ -51,6 +51,9 @@ class TInputDecoder {
     bool Take(TEvent& event);
     bool HasEvents() const { return !events_.empty(); }
 
+    // A C0 control character or DEL, which are keys (Enter, Ctrl-A) or nothing, never text.
+    static constexpr bool IsControl(uint8_t b) { return b < 0x20 || b == 0x7F; }
+
   private:
     static constexpr char esc = '\x1b';
     enum class TStep { Done, NeedMore };
@@ -74,6 +77,8 @@ class TInputDecoder {
     void ExpirePending();
 
     void PushKey(TKeyCode code, uint16_t shift = 0, bool pasted = false);
+    // The key that Alt held with key gives, where the PC has one.
+    void PushAlt(const TEvent& key);
     // A key of xterm's modifyOtherKeys form: the character it gives and its modifiers as
     // xterm numbers them (1 + Shift 1, Alt 2, Ctrl 4, Meta 8).
     void PushModifiedKey(int character, int modifier);
