@@ -112,7 +112,7 @@ void TScreen::TouchAll() {
     for (int y = 0; y < height_; ++y) touchedRows_.push_back(y);
 }
 
-void TScreen::Untouch() {
+void TScreen::ConsumeChanges() {
     for (const int y : touchedRows_) {
         TSpan& span = touched_[static_cast<std::size_t>(y)];
         // Every bit outside the span is clear already: whole words are cleared.

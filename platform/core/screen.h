@@ -28,7 +28,7 @@ class TScreen {
     void Set(int x, int y, TScreenCell cell) { Put(x, y, &cell, 1); }
     const TScreenCell* Row(int y) const { return &cells_[Index(0, y)]; }
 
-    // The columns from From up to (not including) To of a row that changed since Untouch;
+    // The columns from From up to (not including) To of a row that changed since ConsumeChanges;
     // empty (From == To) for a row that did not. A row's span covers every cell that changed
     // in it, and may cover some that did not: Changed tells them apart.
     struct TSpan {
@@ -38,18 +38,18 @@ class TScreen {
     TSpan Touched(int y) const { return touched_[static_cast<std::size_t>(y)]; }
     // The rows with a span, in the order they first changed.
     const std::vector<int>& TouchedRows() const { return touchedRows_; }
-    // Whether the cell was written with something else since Untouch, even if it was written
+    // Whether the cell was written with something else since ConsumeChanges, even if it was written
     // back since: what the terminal showed of it is not kept.
     bool Changed(int x, int y) const {
         const std::size_t i = BitIndex(x, y);
         return (changed_[i / 64] >> (i % 64) & 1) != 0;
     }
-    // The first cell of row y from x up to to that changed since Untouch; to where none did.
+    // The first cell of row y from x up to to that changed since ConsumeChanges; to where none did.
     int NextChanged(int x, int y, int to) const;
-    // The cells that changed since Untouch.
+    // The cells that changed since ConsumeChanges.
     std::size_t ChangedCount() const { return changedCount_; }
-    // Forgets what changed: the driver has taken it.
-    void Untouch();
+    // Takes what changed and forgets it: the driver has sent it (or shown it, in a test).
+    void ConsumeChanges();
 
     // The text cursor, in screen coordinates.
     TPoint CursorPos{0, 0};

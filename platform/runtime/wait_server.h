@@ -9,10 +9,10 @@ class TWaitServer {
   public:
     virtual ~TWaitServer() = default;
     // The program asks to wait us microseconds. A serving driver paces the waits and shows the
-    // frames: a wait may return at once, the time owed, but the one that sleeps it off leaves
-    // what the loop drew before it on the screen when it returns, unless events wait to be
+    // frames: a wait may return at once, the time rendered ahead, but the one that sleeps it off
+    // leaves what the loop drew before it on the screen when it returns, unless events wait to be
     // taken or a new size is still to be laid out, which the loop sees first. A change is
-    // slept off and shown by the first wait that owes a frame's time after the last frame.
+    // slept off and shown by the first wait that renders a frame's time after the last frame.
     virtual void ServeWait(uint32_t us) = 0;
 };
 

@@ -338,7 +338,7 @@ void TScreenWriter::Frame(TScreen& screen, std::string& out, const TSink& sink) 
     }
     shownKnown_ = true;
     sink_ = nullptr;
-    screen.Untouch();
+    screen.ConsumeChanges();
     if (inAcs_) {
         out += exitAcs_;
         inAcs_ = false;

@@ -28,7 +28,7 @@ class TScreenWriter {
     static constexpr std::size_t pieceBytes = std::size_t{8} * 1024;
 
     // Appends to out the bytes that make the terminal show screen; nothing when it already
-    // does. Takes what the screen says changed (screen.Untouch): a frame that is not wanted
+    // does. Takes what the screen says changed (screen.ConsumeChanges): a frame that is not wanted
     // yet is simply not asked for, and what changed meanwhile waits for the next. With a
     // sink, all but the last piece of a large frame go to it on the way.
     void Frame(TScreen& screen, std::string& out, const TSink& sink = {});

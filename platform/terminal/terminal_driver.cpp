@@ -257,7 +257,7 @@ void TTerminalDriver::ServeWait(uint32_t us) {
             ReadMs = driver_.clock_.MonotonicMs();
             return ReadMs * 1000;
         }
-        bool Changes() override { return !driver_.writer_.Shows(driver_.screen_); }
+        bool Damaged() override { return !driver_.writer_.Shows(driver_.screen_); }
         bool EventsWaiting() override { return driver_.stream_.Waiting(); }
         bool InputEnded() override { return driver_.stream_.Ended(); }
         bool ResizePending() override { return driver_.ResizePending(); }
@@ -267,7 +267,7 @@ void TTerminalDriver::ServeWait(uint32_t us) {
             const int64_t timeoutMs = driver_.Within(wantMs, ReadMs);
             return driver_.Pump(timeoutMs) || timeoutMs < wantMs;
         }
-        void Show() override {
+        void Flush() override {
             driver_.Flush();
             ReadMs = driver_.clock_.MonotonicMs();
         }

@@ -75,8 +75,9 @@ class TTerminalDriver : public TDriver, public TWaitServer {
     void ShowMouse() override { --mouseHidden_; }
 
     // The runtime's microsecond wait, which the driver serves while it is open: the time asked
-    // for is owed, and paid off in one sleep on the terminal's input when the screen has
-    // something to show (then shown, at most once a frame) or the loop has run far ahead.
+    // for is rendered ahead (TFramePacer), and slept off in one sleep on the terminal's input
+    // when the screen is damaged (then flushed, at most once a frame) or the loop has rendered
+    // far ahead.
     void ServeWait(uint32_t us) override;
 
     const TTerminalInfo& Info() const { return info_; }

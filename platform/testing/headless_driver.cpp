@@ -21,7 +21,7 @@ THeadlessDriver::~THeadlessDriver() {
 void THeadlessDriver::Flush() {
     ++flushes_;
     // As the screen writer takes a frame: what changed is shown, and forgotten.
-    screen_.Untouch();
+    screen_.ConsumeChanges();
     shownValid_ = true;
     shownSize_ = screen_.Size();
     shownCursor_ = screen_.CursorPos;
@@ -52,7 +52,7 @@ void THeadlessDriver::ServeWait(uint32_t us) {
       public:
         explicit TPaced(THeadlessDriver& driver) : driver_(driver) {}
         int64_t NowUs() override { return driver_.services_.NowUs(); }
-        bool Changes() override { return !driver_.Shows(); }
+        bool Damaged() override { return !driver_.Shows(); }
         bool EventsWaiting() override { return driver_.stream_.Waiting(); }
         bool InputEnded() override { return driver_.stream_.Ended(); }
         bool ResizePending() override { return driver_.ResizePending(); }
@@ -62,7 +62,7 @@ void THeadlessDriver::ServeWait(uint32_t us) {
             return played < us || driver_.stream_.Waiting() || driver_.stream_.Ended() ||
                    driver_.NoticePending();
         }
-        void Show() override { driver_.Flush(); }
+        void Flush() override { driver_.Flush(); }
 
       private:
         THeadlessDriver& driver_;

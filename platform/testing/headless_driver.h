@@ -47,11 +47,11 @@ class THeadlessDriver : public TDriver, public TWaitServer {
     void HideMouse() override { ++mouseHidden_; }
     void ShowMouse() override { --mouseHidden_; }
 
-    // The runtime's microsecond wait, paced as on a terminal: the time is owed, and paid off
-    // by playing the script when the screen differs from the last flush and a frame is due, or
-    // the loop has run far ahead; then the screen is flushed. Input in the script ends the play
-    // at once and the rest of the time owed is given up. A wait from inside the script (a check
-    // that waits) passes its time and plays nothing.
+    // The runtime's microsecond wait, paced as on a terminal: the time is rendered ahead, and
+    // slept off by playing the script when the screen differs from the last flush and a frame
+    // is due, or the loop has rendered far ahead; then the screen is flushed. Input in the
+    // script ends the play at once and the rest of the time rendered ahead is given up. A wait from
+    // inside the script (a check that waits) passes its time and plays nothing.
     void ServeWait(uint32_t us) override;
     // The screen is what the last flush showed, its cursor too: nothing changed in it since.
     bool Shows() const;

@@ -23,7 +23,7 @@ class SaverAppPaceTest : public TSaverAppTest {
 };
 
 TEST_F(SaverAppPaceTest, NothingToShowRunsASecondAheadThenSleeps) {
-    const int passesAhead = static_cast<int>(TFramePacer::leadUs / passUs);
+    const int passesAhead = static_cast<int>(TFramePacer::renderAheadUs / passUs);
     QueueQuietPasses(3 * passesAhead);
     h.Services.RecordWaits(true);
     std::size_t waitsAtHalf = 0;
@@ -69,7 +69,7 @@ TEST_F(SaverAppPaceTest, OneFrameAFrameTimePassesKeepPace) {
 // saver's ends it at once.
 TEST_F(SaverAppPaceTest, AKeyInALongSleepEndsTheSaverAtOnce) {
     app->PopUpAfter = 1;
-    QueueQuietPasses(3 * static_cast<int>(TFramePacer::leadUs / passUs));
+    QueueQuietPasses(3 * static_cast<int>(TFramePacer::renderAheadUs / passUs));
     bool upBefore = false;
     int64_t endedAtMs = -1;
     h.Driver.Advance(2500);

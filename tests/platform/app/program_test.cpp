@@ -18,7 +18,7 @@ constexpr uint16_t cmUnused = 20;
 // Plays the script up to its next input, as a long wait inside a view's own loop does: one
 // that the pace always sleeps, and that input ends.
 void PlayToNextInput(THarness& h) {
-    h.Services.MicroWait(static_cast<uint32_t>(TFramePacer::leadUs));
+    h.Services.MicroWait(static_cast<uint32_t>(TFramePacer::renderAheadUs));
 }
 
 TEST(ProgramTest, FetchTakesAPutBackEventThenInput) {

@@ -13,21 +13,21 @@ constexpr int64_t none = -1;
 constexpr int framePasses = static_cast<int>((TFramePacer::frameUs + 1999) / 2000);
 constexpr int64_t framePassesUs = int64_t{2000} * framePasses;
 
-// A wait of the loop (us owed at NowUs, then whether and how long to sleep), Repeat times
-// with nothing to sleep but the last; or, with WokeAt set, the end of a sleep.
+// A wait of the loop (us rendered at NowUs, then whether and how long to sleep), Repeat times
+// with nothing to sleep but the last; or, with FlushingAt set, the end of a sleep.
 struct TStep {
-    int64_t OweUs = 0;
+    int64_t RenderUs = 0;
     int64_t NowUs = 0;
-    bool Changes = false;
+    bool Damaged = false;
     int64_t Sleep = none;
     int Repeat = 1;
-    int64_t WokeAt = -1;
+    int64_t FlushingAt = -1;
     bool Early = false;
 };
 
-TStep Woke(int64_t nowUs, bool early = false) {
+TStep Flushing(int64_t nowUs, bool early = false) {
     TStep step;
-    step.WokeAt = nowUs;
+    step.FlushingAt = nowUs;
     step.Early = early;
     return step;
 }
@@ -44,35 +44,35 @@ const TPacerCase pacerCases[] = {
     // The loop runs ahead of its time by up to a frame, then sleeps off what it owes.
     {"changes come at most once a frame",
      {{2000, 0, true, 2000},
-      Woke(2000),
+      Flushing(2000),
       {2000, 2000, true, framePassesUs, framePasses},
-      Woke(2000 + framePassesUs),
+      Flushing(2000 + framePassesUs),
       {2000, 2000 + framePassesUs, true, framePassesUs, framePasses}}},
     {"a frame shows what changed during it, at the time it is due",
      {{2000, 0, true, 2000},
-      Woke(2000),
+      Flushing(2000),
       {2000, 2000, false, none, 4},
       {2000, 2010, true, 2000 + framePassesUs - 2010, framePasses - 4}}},
     {"a loop far ahead with nothing to show sleeps off what it owes",
-     {{2000, 0, false, TFramePacer::leadUs, 500},
-      Woke(TFramePacer::leadUs),
-      {2000, TFramePacer::leadUs, false, none, 10}}},
+     {{2000, 0, false, TFramePacer::renderAheadUs, 500},
+      Flushing(TFramePacer::renderAheadUs),
+      {2000, TFramePacer::renderAheadUs, false, none, 10}}},
     // A sleep that overran (a coarse clock, a busy machine) is made up by passes that do not
     // sleep until the loop is back on time.
     {"a loop a little behind catches up",
      {{2000, 0, true, 2000},
-      Woke(10'000),
+      Flushing(10'000),
       {2000, 10'000, false, none, 4},
       {2000, 10'000, true, framePassesUs - 8000, framePasses - 4}}},
     {"a loop far behind starts again from now",
-     {{2000, 0, true, 2000}, Woke(2000), {2000, 1'000'000, true, 2000}}},
+     {{2000, 0, true, 2000}, Flushing(2000), {2000, 1'000'000, true, 2000}}},
     // A key or a signal ends the sleep at once; the time still owed then is given up, so the
     // next frame is a whole frame after the key.
     {"a sleep cut short gives up the rest of the time owed",
      {{2000, 0, true, 2000},
-      Woke(2000),
+      Flushing(2000),
       {2000, 2000, true, framePassesUs, framePasses},
-      Woke(5000, true),
+      Flushing(5000, true),
       {2000, 5000, true, framePassesUs, framePasses}}},
     {"a wait of nothing is no sleep", {{0, 0, false}, {0, 0, false, none, 1000}}},
 };
@@ -85,14 +85,14 @@ TEST_P(FramePacerTest, Sleeps) {
     int index = 0;
     for (const TStep& step : GetParam().Steps) {
         SCOPED_TRACE("step " + std::to_string(index++));
-        if (step.WokeAt >= 0) {
-            pacer.Woke(step.WokeAt, step.Early);
+        if (step.FlushingAt >= 0) {
+            pacer.Flushing(step.FlushingAt, step.Early);
             continue;
         }
         for (int i = 1; i <= step.Repeat; ++i) {
             SCOPED_TRACE("wait " + std::to_string(i));
-            pacer.Owe(step.OweUs, step.NowUs);
-            EXPECT_EQ(pacer.SleepUs(step.NowUs, step.Changes),
+            pacer.Render(step.RenderUs, step.NowUs);
+            EXPECT_EQ(pacer.SleepUs(step.NowUs, step.Damaged),
                       i == step.Repeat ? step.Sleep : none);
         }
     }
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(, FramePacerTest, testing::ValuesIn(pacerCases),
 class TScriptedHost : public TFramePacer::THost {
   public:
     int64_t NowUs() override { return nowUs; }
-    bool Changes() override {
+    bool Damaged() override {
         ++looks;
         return changes;
     }
@@ -125,19 +125,19 @@ class TScriptedHost : public TFramePacer::THost {
         nowUs += us;
         return false;
     }
-    void Show() override { ++shows; }
+    void Flush() override { ++flushes; }
 
     int64_t nowUs = 0;
     bool changes = false, events = false, ended = false, resize = false;
     int64_t inputAfterUs = -1;  // input comes this far into the next sleep; -1: none
     std::vector<int64_t> sleeps;
-    int looks = 0, shows = 0;
+    int looks = 0, flushes = 0;
 };
 
 struct TServeCase {
     const char* Name;
     void (*Setup)(TScriptedHost&);
-    int64_t OweUs;
+    int64_t RenderUs;
     int Waits;
     std::vector<int64_t> Sleeps;
     int Shows;
@@ -148,10 +148,10 @@ const TServeCase serveCases[] = {
     {"nothing to show runs a second ahead, then sleeps it off",
      [](TScriptedHost&) {},
      2000,
-     static_cast<int>(TFramePacer::leadUs / 2000),
-     {TFramePacer::leadUs},
+     static_cast<int>(TFramePacer::renderAheadUs / 2000),
+     {TFramePacer::renderAheadUs},
      1,
-     TFramePacer::leadUs},
+     TFramePacer::renderAheadUs},
     {"a change is shown when its wait is over, then once a frame",
      [](TScriptedHost& h) { h.changes = true; },
      2000,
@@ -174,9 +174,9 @@ const TServeCase serveCases[] = {
          h.changes = true;
          h.inputAfterUs = 500;
      },
-     TFramePacer::leadUs,
+     TFramePacer::renderAheadUs,
      1,
-     {TFramePacer::leadUs},
+     {TFramePacer::renderAheadUs},
      0,
      500},
     {"an ended input is not waited for; the frame goes out",
@@ -209,9 +209,9 @@ TEST_P(FramePacerServeTest, Serves) {
     TScriptedHost host;
     c.Setup(host);
     TFramePacer pacer;
-    for (int i = 0; i < c.Waits; ++i) pacer.Serve(c.OweUs, host);
+    for (int i = 0; i < c.Waits; ++i) pacer.Serve(c.RenderUs, host);
     EXPECT_EQ(host.sleeps, c.Sleeps);
-    EXPECT_EQ(host.shows, c.Shows);
+    EXPECT_EQ(host.flushes, c.Shows);
     EXPECT_EQ(host.nowUs, c.EndUs);
 }
 
@@ -227,7 +227,7 @@ TEST(FramePacerLookTest, ComparesOnlyWhenAFrameIsDue) {
     host.changes = true;
     TFramePacer pacer;
     pacer.Serve(2000, host);
-    ASSERT_EQ(host.shows, 1);
+    ASSERT_EQ(host.flushes, 1);
     const int looks = host.looks;
     host.changes = false;
     for (int i = 0; i < framePasses - 1; ++i) pacer.Serve(2000, host);

@@ -547,7 +547,7 @@ TEST_F(TerminalLoopWaitTest, AKeyEndsTheSleepAndComesNext) {
     Type("k");
     pollfd typed{slave_, POLLIN, 0};
     ASSERT_EQ(poll(&typed, 1, 10000), 1) << "the key never reached the terminal";
-    driver->ServeWait(TFramePacer::leadUs);  // as long as a sleep of the driver's can be
+    driver->ServeWait(TFramePacer::renderAheadUs);  // as long as a sleep of the driver's can be
     EXPECT_EQ(Readable(Output()), "");
     TEvent event;
     ASSERT_TRUE(driver->GetKeyEvent(event));

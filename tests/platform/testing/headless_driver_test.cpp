@@ -218,12 +218,12 @@ class HeadlessPacedWaitTest : public HeadlessDriverTest {
 TEST_F(HeadlessPacedWaitTest, NothingToShowRunsAhead) {
     driver.Advance(5000);
     driver.Flush();
-    const int passesAhead = static_cast<int>(TFramePacer::leadUs / passUs);
+    const int passesAhead = static_cast<int>(TFramePacer::renderAheadUs / passUs);
     for (int pass = 1; pass < passesAhead; ++pass) Pass(false);
     EXPECT_EQ(services.NowUs(), 0) << "the script played with nothing to show";
     EXPECT_EQ(driver.Flushes(), 1);
     Pass(false);
-    EXPECT_EQ(services.NowUs(), TFramePacer::leadUs);
+    EXPECT_EQ(services.NowUs(), TFramePacer::renderAheadUs);
     EXPECT_EQ(driver.Flushes(), 2);
 }
 
@@ -252,7 +252,7 @@ TEST_F(HeadlessPacedWaitTest, AKeyEndsALongWaitAtOnce) {
     driver.Key(kbEnter);
     driver.Advance(5000);
     driver.Screen().Set(0, 0, {'k', 0x07});
-    services.MicroWait(TFramePacer::leadUs);
+    services.MicroWait(TFramePacer::renderAheadUs);
     EXPECT_EQ(NowMs(), 300);
     EXPECT_EQ(driver.Flushes(), 1) << "a frame for a loop about to see the key";
     const std::vector<TEvent> events = Drain();
