@@ -20,16 +20,17 @@ std::string Shown(std::string_view text) {
     std::string shown;
     std::size_t i = 0;
     while (i < text.size()) {
-        char32_t cp = 0;
-        const std::size_t length = DecodeUtf8(text.substr(i), cp);
+        const TUtf8Char read = DecodeUtf8(text.substr(i));
+        const bool whole = read.Kind == TUtf8Char::TKind::Whole;
+        const char32_t cp = read.Code;
         uint8_t ch = '?';
-        if (length != 0 && (cp < 0x20 || cp == 0x7F)) {
+        if (whole && (cp < 0x20 || cp == 0x7F)) {
             ch = ' ';
-        } else if (length == 0 || cp == '~' || !UnicodeToCp437(cp, ch)) {
+        } else if (!whole || cp == '~' || !UnicodeToCp437(cp, ch)) {
             ch = '?';
         }
         shown += static_cast<char>(ch);
-        i += length != 0 ? length : 1;
+        i += whole ? read.Length : 1;
     }
     return shown;
 }

@@ -163,14 +163,12 @@ std::size_t EncodeUtf8(char32_t cp, char* out) {
     return 4;
 }
 
-std::size_t DecodeUtf8(std::string_view text, char32_t& cp) {
-    if (text.empty()) return 0;
+TUtf8Char DecodeUtf8(std::string_view text) {
+    using TKind = TUtf8Char::TKind;
+    if (text.empty()) return {};
     const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80) return {TKind::Whole, lead, 1};
     std::size_t length = 0;
-    if (lead < 0x80) {
-        cp = lead;
-        return 1;
-    }
     if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
@@ -178,17 +176,18 @@ std::size_t DecodeUtf8(std::string_view text, char32_t& cp) {
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
     } else {
-        return 0;
+        return {TKind::IllFormed, 0, 1};
     }
-    if (text.size() < length) return 0;
     char32_t value = lead & (0x7Fu >> length);
     for (std::size_t i = 1; i < length; ++i) {
+        if (i >= text.size()) return {};
         const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80) return 0;
+        if ((next & 0xC0) != 0x80) return {TKind::IllFormed, 0, i};
         value = value << 6 | (next & 0x3Fu);
     }
     constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < least[length] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return 0;
-    cp = value;
-    return length;
+    if (value < least[length] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
+        return {TKind::IllFormed, 0, length};
+    }
+    return {TKind::Whole, value, length};
 }

@@ -96,29 +96,12 @@ bool TInputDecoder::DecodeChar(std::string_view bytes, std::size_t& used, TEvent
     if (!utf8_) {
         used = 1;
     } else {
-        std::size_t length = 0;
-        char32_t min = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2, cp = b & 0x1F, min = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3, cp = b & 0x0F, min = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4, cp = b & 0x07, min = 0x10000;
-        } else {
-            used = 1;  // a stray continuation byte or no lead byte at all
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if (k >= bytes.size()) return false;  // the rest has not come yet
-            const auto c = static_cast<uint8_t>(bytes[k]);
-            if ((c & 0xC0) != 0x80) {
-                used = k;  // broken off: drop what came, decode the rest anew
-                return false;
-            }
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        used = length;
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        // Incomplete: the rest has not come yet (used 0). Ill-formed: what came is dropped and
+        // what follows it decoded anew.
+        const TUtf8Char read = DecodeUtf8(bytes);
+        used = read.Length;
+        if (read.Kind != TUtf8Char::TKind::Whole) return false;
+        cp = read.Code;
     }
     // The C1 controls are no characters, and no terminal sends them for a key.
     if (cp < 0xA0) return false;

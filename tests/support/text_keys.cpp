@@ -6,10 +6,10 @@ std::vector<TEvent> TextKeys(std::string_view utf8, bool pasted) {
     std::vector<TEvent> events;
     std::size_t i = 0;
     while (i < utf8.size()) {
-        char32_t cp = 0;
-        std::size_t length = DecodeUtf8(utf8.substr(i), cp);
-        const bool whole = length != 0;
-        if (!whole) length = 1;
+        const TUtf8Char read = DecodeUtf8(utf8.substr(i));
+        const bool whole = read.Kind == TUtf8Char::TKind::Whole;
+        const char32_t cp = read.Code;
+        const std::size_t length = whole ? read.Length : 1;
         const std::string_view character = utf8.substr(i, length);
         uint8_t ch = 0;
         const bool shown = whole && UnicodeToCp437(cp, ch);

@@ -145,31 +145,44 @@ TEST(Cp437Test, DecodeUtf8ReadsEncodedRefusesIllFormed) {
         char bytes[5] = {};
         const std::size_t length = EncodeUtf8(cp, bytes);
         bytes[length] = 'x';
-        char32_t read = 0xDEAD;
-        EXPECT_EQ(DecodeUtf8(std::string_view(bytes, length + 1), read), length);
-        EXPECT_EQ(read, cp);
+        const TUtf8Char read = DecodeUtf8(std::string_view(bytes, length + 1));
+        EXPECT_EQ(read.Kind, TUtf8Char::TKind::Whole);
+        EXPECT_EQ(read.Length, length);
+        EXPECT_EQ(read.Code, cp);
     }
+    using TKind = TUtf8Char::TKind;
+    // What is not a character, and how much of it a stream drops before it decodes anew; what
+    // may still become one, and waits.
     const struct {
         const char* Name;
         std::string_view Bytes;
+        TKind Kind;
+        std::size_t Length;
     } refused[] = {
-        {"nothing", ""},
-        {"a continuation byte", "\x80"},
-        {"a lead byte cut short", "\xe2\x96"},
+        {"nothing", "", TKind::Incomplete, 0},
+        {"a continuation byte", "\x80", TKind::IllFormed, 1},
+        {"a lead byte cut short", "\xe2\x96", TKind::Incomplete, 0},
+        {"a lead byte alone", "\xf0", TKind::Incomplete, 0},
         {"a lead byte before ASCII",
          "\xc3"
-         "A"},
-        {"an overlong slash", "\xc0\xaf"},
-        {"an overlong three bytes", "\xe0\x80\xaf"},
-        {"a surrogate", "\xed\xa0\x80"},
-        {"past the end of Unicode", "\xf4\x90\x80\x80"},
-        {"no lead byte at all", "\xff"},
+         "A",
+         TKind::IllFormed, 1},
+        {"three bytes broken at the third",
+         "\xe2\x96"
+         "A",
+         TKind::IllFormed, 2},
+        {"an overlong slash", "\xc0\xaf", TKind::IllFormed, 1},
+        {"an overlong three bytes", "\xe0\x80\xaf", TKind::IllFormed, 3},
+        {"an overlong three bytes cut short", "\xe0\x80", TKind::Incomplete, 0},
+        {"a surrogate", "\xed\xa0\x80", TKind::IllFormed, 3},
+        {"past the end of Unicode", "\xf4\x90\x80\x80", TKind::IllFormed, 4},
+        {"no lead byte at all", "\xff", TKind::IllFormed, 1},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.Name);
-        char32_t read = 0xDEAD;
-        EXPECT_EQ(DecodeUtf8(c.Bytes, read), 0u);
-        EXPECT_EQ(read, char32_t{0xDEAD});
+        const TUtf8Char read = DecodeUtf8(c.Bytes);
+        EXPECT_EQ(read.Kind, c.Kind);
+        EXPECT_EQ(read.Length, c.Length);
     }
 }
 
