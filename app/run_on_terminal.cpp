@@ -23,6 +23,7 @@ TTerminalEnvironment ProcessEnvironment() {
     };
     TTerminalEnvironment environment;
     environment.Term = variable("TERM");
+    environment.TermSet = std::getenv("TERM") != nullptr;
     environment.NoColor = variable("NO_COLOR");
     environment.Lines = variable("LINES");
     environment.Columns = variable("COLUMNS");

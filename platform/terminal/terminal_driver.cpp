@@ -65,7 +65,8 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
     }
     const std::string& term = environment.Term;
     if (term.empty()) {
-        error = "TERM is not set, so the terminal's kind is unknown";
+        error = environment.TermSet ? "TERM is set but empty, so the terminal's kind is unknown"
+                                    : "TERM is not set, so the terminal's kind is unknown";
         return nullptr;
     }
     if (term == "dumb") {

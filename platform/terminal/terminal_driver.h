@@ -37,6 +37,8 @@ struct TTerminalOptions {
 // environment and locale. An unset variable is an empty text.
 struct TTerminalEnvironment {
     std::string Term;
+    // TERM is in the environment at all: an empty one is told apart from none.
+    bool TermSet = true;
     // Set and not empty: no colours.
     std::string NoColor;
     // The window's size where the terminal reports none.

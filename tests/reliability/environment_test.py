@@ -34,10 +34,10 @@ class TEnvironmentTest(reliability_case.TReliabilityCase):
         self.AssertRefused(self.Start(stdout="pipe"), "terminal")
 
     def testTermUnset(self):
-        self.AssertRefused(self.Start(env=RunEnv(TERM=None)), "TERM")
+        self.AssertRefused(self.Start(env=RunEnv(TERM=None)), "TERM is not set")
 
     def testTermEmpty(self):
-        self.AssertRefused(self.Start(env=RunEnv(TERM="")), "TERM")
+        self.AssertRefused(self.Start(env=RunEnv(TERM="")), "TERM is set but empty")
 
     def testTermDumb(self):
         self.AssertRefused(self.Start(env=RunEnv(TERM="dumb")), "dumb")

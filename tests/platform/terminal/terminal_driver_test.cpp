@@ -100,21 +100,23 @@ TEST_F(TerminalDriverTest, RefusesNoTerminalTouchingNothing) {
     ASSERT_EQ(pipe(pipeFds), 0);
     struct TCase {
         const char* Name;
-        const char* Term;  // nullptr: unset, which the program passes as empty
+        const char* Term;  // nullptr: unset
         int In, Out;
+        const char* Reason;  // what the one line says
     } cases[] = {
-        {"input not a terminal", "xterm", pipeFds[0], slave_},
-        {"output not a terminal", "xterm", slave_, pipeFds[1]},
-        {"TERM unset", nullptr, slave_, slave_},
-        {"TERM empty", "", slave_, slave_},
-        {"TERM dumb", "dumb", slave_, slave_},
+        {"input not a terminal", "xterm", pipeFds[0], slave_, "must be a terminal"},
+        {"output not a terminal", "xterm", slave_, pipeFds[1], "must be a terminal"},
+        {"TERM unset", nullptr, slave_, slave_, "TERM is not set"},
+        {"TERM empty", "", slave_, slave_, "TERM is set but empty"},
+        {"TERM dumb", "dumb", slave_, slave_, "\"dumb\""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Environment.Term = c.Term != nullptr ? c.Term : "";
+        Environment.TermSet = c.Term != nullptr;
         std::string error;
         EXPECT_EQ(TTerminalDriver::OpenOn(c.In, c.Out, Environment, Clock, error), nullptr);
-        EXPECT_FALSE(error.empty());
+        EXPECT_NE(error.find(c.Reason), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
         EXPECT_TRUE(Same(Current(), original_));
         EXPECT_EQ(Output(), "");
