@@ -75,9 +75,8 @@ awk '/^## / { inside = ($0 == "## Install") }
      block { print }' "$source/README.md" >"$blocks"
 count="$(grep -c '^#--end$' "$blocks" || true)"
 [ "$count" -ge 4 ] || fail "the README's Install section has $count sh blocks, not the 4 or more expected"
-# The package's name as cpack makes it on this machine.
-arch="$(dpkg --print-architecture)"
-sed -i "s/_amd64\\.deb/_${arch}.deb/g" "$blocks"
+# What the README runs as root goes through the stand-in.
+sed -i -E 's/^(apt-get|dpkg|cmake --install build-install|cmake -P build-install)/sudo \1/' "$blocks"
 
 log="$scratch/steps.log"
 n=0
