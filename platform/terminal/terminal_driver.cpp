@@ -29,14 +29,6 @@ bool MouseTerminal(const TTerminalInfo& info) {
     return info.KeyMouse;
 }
 
-// Only an xterm (or one that says it is) is asked to send ESC for Meta: tmux and GNU screen
-// (TERM screen*, tmux*) translate their own keys and would only log the request, and the
-// Linux console, rxvt and others send ESC already or know nothing of xterm's save and
-// restore, which a terminal can show as text.
-bool MetaTerminal(const TTerminalInfo& info) {
-    return info.Name.starts_with("xterm");
-}
-
 // The driver got control back this much later than its wait allowed for: more than any
 // pause of a busy system, so the process was stopped (by SIGSTOP, which it cannot see).
 constexpr int64_t heldMs = 500;
@@ -99,7 +91,7 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
     TTakenModes modes;
     modes.Mouse = options.Mouse && MouseTerminal(info);
     modes.PasteAndWrap = options.PasteAndWrap;
-    modes.MetaEscape = options.MetaEscape && MetaTerminal(info);
+    modes.MetaEscape = options.MetaEscape && AskedForMetaEscape(info);
     // The cursor's shape is put back once the run has set it, not before.
     if (!TTerminalState::Acquire(inFd, outFd, GiveBackSequence(info, modes), error)) return nullptr;
     if (!TTerminalState::EnterRaw()) {

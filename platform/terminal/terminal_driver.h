@@ -28,8 +28,9 @@ struct TTerminalOptions {
     // put them back (GNU screen closes its blanker's terminal before the hangup) goes
     // without them, so that the terminal is not left with them.
     bool PasteAndWrap = true;
-    // Meta and Alt sent as ESC before the key by an xterm, whatever its own setting, which
-    // is put back at the end.
+    // Meta and Alt sent as ESC before the key by a terminal that sends the eighth bit for them
+    // and can be asked otherwise (AskedForMetaEscape), whatever its own setting, which is put
+    // back at the end.
     bool MetaEscape = true;
 };
 

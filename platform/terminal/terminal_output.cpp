@@ -1,5 +1,7 @@
 #include "platform/terminal/terminal_output.h"
 
+#include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace {
@@ -12,6 +14,15 @@ constexpr std::string_view mouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
 constexpr std::string_view metaSave = "\x1b[?1036;1039s";
 constexpr std::string_view metaOn = "\x1b[?1036;1039h";
 constexpr std::string_view metaRestore = "\x1b[?1036;1039r";
+// The terminals asked for them, by the start of TERM: xterm and mlterm send Meta and Alt as
+// the eighth bit by default, take the modes and give back what was saved. The others send
+// ESC already, whatever the modes (kitty, the VTE terminals, rxvt-unicode, st, alacritty),
+// or cannot be asked (rxvt-unicode set to send the eighth bit ignores the modes). tmux and
+// GNU screen translate the keys themselves and would only log the request, and the Linux
+// console and others know nothing of xterm's save and restore, which a terminal can show as
+// text or take for another sequence of the same final byte. A description's meta mode (smm)
+// tells nothing here: GNU screen's entries for an xterm have it as well.
+constexpr std::array<std::string_view, 2> metaTerminals = {"xterm", "mlterm"};
 // CAN ends whatever sequence a frame was in the middle of; then plain attributes.
 constexpr std::string_view reset = "\x18\x1b[0m";
 constexpr std::string_view plainAttributes = "\x1b[0m";
@@ -19,6 +30,12 @@ constexpr std::string_view defaultCursorShape = "\x1b[0 q";
 constexpr std::string_view homeAndClear = "\x1b[H\x1b[J";
 
 }  // namespace
+
+bool AskedForMetaEscape(const TTerminalInfo& info) {
+    const std::string_view name = info.Name;
+    return std::ranges::any_of(
+        metaTerminals, [name](std::string_view prefix) { return name.starts_with(prefix); });
+}
 
 std::string SetupSequence(const TTerminalInfo& info, const TTakenModes& modes, bool saveModes) {
     std::string setup = info.EnterCa + info.InitAcs + info.ExitAm + info.HideCursor;

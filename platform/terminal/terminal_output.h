@@ -19,6 +19,10 @@ struct TTakenModes {
     bool CursorShape = false;  // the cursor's shape was set: back to the terminal's own
 };
 
+// Whether the terminal is asked for MetaEscape: one that sends Meta and Alt as the eighth bit
+// by default and takes xterm's modes and their save and restore, known by its name.
+bool AskedForMetaEscape(const TTerminalInfo& info);
+
 // What takes the terminal: the alternate screen, the line-drawing set ready, the cursor
 // hidden, and the modes asked for. saveModes: the user's setting of the modes given back by
 // their saved value is saved first; false when taking again a terminal never given back,

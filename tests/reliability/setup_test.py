@@ -1,8 +1,8 @@
 # What the real program sends to take the terminal and to give it back, in a pseudo-terminal:
-# the cursor's shape only from a run that set it, and then put back; an xterm asked to send
-# ESC for Meta and Alt with the user's own setting saved first and restored on every way out,
-# and no other terminal asked; a terminal description with only one half of the alternate
-# screen gets neither half.
+# the cursor's shape only from a run that set it, and then put back; an xterm or an mlterm
+# asked to send ESC for Meta and Alt with the user's own setting saved first and restored on
+# every way out, and no other terminal asked; a terminal description with only one half of
+# the alternate screen gets neither half.
 import os
 import re
 import shutil
@@ -121,18 +121,27 @@ class TSetupTest(reliability_case.TReliabilityCase):
         self.AltX(run)
         self.AssertRestored(run)
 
-    def testOnlyAnXtermIsAskedForMeta(self):
-        for term, asked in [("xterm", True), ("xterm-256color", True), ("screen-256color", False),
-                            ("tmux-256color", False), ("linux", False), ("rxvt-unicode", False),
-                            ("vt220", False)]:
+    def testOnlyTerminalsThatTakeItAreAskedForMeta(self):
+        # Those that send the eighth bit for Meta and take the modes (xterm, mlterm), and no
+        # terminal that translates keys itself or knows nothing of xterm's save and restore.
+        for term, asked in [("xterm", True), ("xterm-256color", True), ("mlterm", True),
+                            ("mlterm-256color", True), ("screen-256color", False),
+                            ("screen.mlterm", False), ("tmux-256color", False),
+                            ("linux", False), ("rxvt-unicode", False),
+                            ("st-256color", False), ("vt220", False)]:
             with self.subTest(term):
                 run = self.Start(env=RunEnv(TERM=term))
                 run.WaitFor(lambda: run.Screen.Find("Available Heap block:") is not None, 30,
                             "the main screen")
+                if asked:
+                    self.assertEqual(run.Screen.Modes & {1036, 1039}, {1036, 1039},
+                                     f"{term}: Meta does not send ESC while it runs")
                 self.AltX(run)
                 out = bytes(run.Output)
                 self.assertEqual(b"1036" in out, asked, f"{term}: Meta modes sent: {asked}")
                 self.assertEqual(b"1039" in out, asked)
+                if asked:
+                    self.AssertMetaAround(run, term)
                 self.AssertRestored(run)
 
     def testTheSaverAloneLeavesMetaAlone(self):
