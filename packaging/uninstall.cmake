@@ -66,6 +66,16 @@ if(SAVER_UNINSTALL_STEP STREQUAL "begin")
   return()
 endif()
 
+# The folders this install made are 0755 whatever the umask it ran under: made under a umask
+# of 077, /usr/local/share/man/man1 would keep every other user from the manual page. Folders
+# that were there before are left as they are.
+foreach(folder IN LISTS SAVER_UNINSTALL_MADE)
+  if(IS_DIRECTORY "${folder}" AND NOT IS_SYMLINK "${folder}")
+    file(CHMOD "${folder}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+         GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  endif()
+endforeach()
+
 # The end: every file this install wrote, then the folders it made, deepest first. The
 # manifest's paths leave DESTDIR out; the files are under it.
 saver_bracket("$ENV{DESTDIR}/var/lib/dpkg" admindir)

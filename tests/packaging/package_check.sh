@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One step of building and checking the Debian package the way a packager would, from the
 # source tree with the tests off, in its own build folder:
-#   package_check.sh build|deb|lintian|contents|runs|same <source> <work> <version>
+#   package_check.sh build|deb|lintian|contents|runs|same|umask <source> <work> <version>
 #   package_check.sh run-set <source>
 #   package_check.sh names <build folder of the tests>
 # The steps after "build" use what the ones before left in <work>. A missing tool is a
@@ -20,7 +20,7 @@ need() {
 
 step="$1"
 case "$step" in
-  build | deb | lintian | contents | runs | same)
+  build | deb | lintian | contents | runs | same | umask)
     source="$2" work="$3" version="$4"
     build="$work/build"
     deb="$build/saver_${version}_$(dpkg --print-architecture).deb"
@@ -40,7 +40,7 @@ case "$step" in
 
   deb)
     need cpack dpkg-shlibdeps file
-    rm -f "$deb"
+    rm -f "$deb" "$build/install_manifest.txt" "$build/uninstall.cmake"
     (cd "$build" && cpack -G DEB)
     [ -f "$deb" ] || fail "cpack made no $(basename "$deb")"
     # What it staged is its own business: the record of a real install in this folder, and
@@ -124,30 +124,90 @@ $expected"
     ;;
 
   same)
-    # One source, one package: a second build in another folder gives the same bytes, with
-    # SOURCE_DATE_EPOCH left for cpack to take from the last commit, and no time in the
-    # package is later than that commit.
-    need cpack sha256sum python3
+    # One commit, one package: a second tree with no git at all, as `git archive` makes it,
+    # built in another folder, gives the same bytes, with SOURCE_DATE_EPOCH left for cpack to
+    # find; nothing in the package is dated after the commit. A tree that knows no commit
+    # says so and takes the changelog's newest date.
+    need cpack sha256sum python3 git
     unset SOURCE_DATE_EPOCH
-    again="$work/again"
-    rm -rf "$again"
-    cmake -S "$source" -B "$again" -DSAVER_TESTS=OFF >/dev/null
-    cmake --build "$again" >/dev/null
-    (cd "$again" && cpack -G DEB >/dev/null)
+    tree="$work/tree" again="$work/again" nogit="$work/no-git"
+    rm -rf "$tree" "$again" "$nogit"
+    mkdir -p "$tree" "$nogit"
+    tar -C "$source" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$tree" -xf -
+    # Every tool but git: the second machine has none.
+    IFS=: read -ra path_dirs <<<"$PATH"
+    for dir in "${path_dirs[@]}"; do
+      for tool in "$dir"/*; do
+        name="$(basename "$tool")"
+        [ -x "$tool" ] && [ "$name" != git ] && [ ! -e "$nogit/$name" ] && ln -s "$tool" "$nogit/$name"
+      done
+    done
+    epoch_file=packaging/source_date_epoch
+    in_clone=false
+    if [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source" && pwd -P)" ]; then
+      in_clone=true
+      # What git archive puts in that file, from git itself.
+      git -C "$source" archive HEAD -- "$epoch_file" | tar -C "$tree" -xf -
+      epoch="$(git -C "$source" log -1 --format=%ct)"
+      [ "$(cat "$tree/$epoch_file")" = "$epoch" ] ||
+        fail "git archive wrote '$(cat "$tree/$epoch_file")' into $epoch_file, not the commit's time $epoch"
+    fi
+    PATH="$nogit" cmake -S "$tree" -B "$again" -DSAVER_TESTS=OFF >/dev/null
+    PATH="$nogit" cmake --build "$again" >/dev/null
+    (cd "$again" && PATH="$nogit" cpack -G DEB >/dev/null)
     second="$again/$(basename "$deb")"
     [ -f "$second" ] || fail "the second package build made no $(basename "$second")"
     first_sum="$(sha256sum <"$deb")" second_sum="$(sha256sum <"$second")"
-    [ "$first_sum" = "$second_sum" ] || fail "two package builds of one source differ:
+    [ "$first_sum" = "$second_sum" ] || fail "the clone and the tree without git give two packages:
 $(cd "$work" && diff <(dpkg-deb -c "$deb") <(dpkg-deb -c "$second") || true)"
-    if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
-      epoch="$(git -C "$source" log -1 --format=%ct)"
-      latest="$(dpkg-deb --fsys-tarfile "$deb" | python3 -c '
+    latest() {
+      dpkg-deb --fsys-tarfile "$1" | python3 -c '
 import sys, tarfile
-print(max(m.mtime for m in tarfile.open(fileobj=sys.stdin.buffer, mode="r|")))')"
-      [ "$latest" -le "$epoch" ] ||
-        fail "a file in the package is dated $latest, after the last commit ($epoch)"
+print(max(m.mtime for m in tarfile.open(fileobj=sys.stdin.buffer, mode="r|")))'
+    }
+    if $in_clone; then
+      [ "$(latest "$deb")" -le "$epoch" ] ||
+        fail "a file in the package is dated $(latest "$deb"), after the last commit ($epoch)"
     fi
-    echo "one package from two builds: $first_sum"
+    # A tree that knows no commit: the changelog's date, and a notice that says so.
+    printf '$Format:%%ct$\n' >"$tree/$epoch_file"
+    notice="$(cd "$again" && PATH="$nogit" cpack -G DEB 2>&1 >/dev/null)"
+    [[ "$notice" == *"no commit time"* ]] || fail "no notice without a commit time: $notice"
+    when="$(sed -n 's/^ -- .*  \([A-Z][a-z][a-z], .*\)$/\1/p' "$source/packaging/changelog" | head -1)"
+    [ "$(latest "$second")" = "$(date -u -d "$when" +%s)" ] ||
+      fail "without a commit time the package is dated $(latest "$second"), not the changelog's $when"
+    echo "one package from a clone and from a tree without git: $first_sum"
+    ;;
+
+  umask)
+    # The package and an install made under the umasks 077 and 002 are those made under 022:
+    # every folder 0755, the same modes and the same bytes.
+    need cpack sha256sum
+    listing() { (cd "$1" && find . -mindepth 1 -printf '%M %p\n' | sort && find . -type f -exec sha256sum {} + | sort -k2); }
+    reference="$work/umask-022"
+    rm -rf "$reference"
+    (umask 022 && DESTDIR="$reference" cmake --install "$build" >/dev/null)
+    dirs="$(cd "$reference" && find . -mindepth 1 -type d ! -perm 0755)"
+    [ -z "$dirs" ] || fail "folders that are not 0755 under umask 022: $dirs"
+    for mask in 077 002; do
+      out="$work/umask-$mask"
+      rm -rf "$out"
+      (cd "$build" && umask "$mask" && cpack -G DEB -B "$out" >/dev/null)
+      package="$out/$(basename "$deb")"
+      [ -f "$package" ] || fail "cpack under umask $mask made no package"
+      odd="$(dpkg-deb --contents "$package" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x"')"
+      [ -z "$odd" ] || fail "folders in the package that are not 0755 under umask $mask:
+$odd"
+      [ "$(sha256sum <"$package")" = "$(sha256sum <"$deb")" ] ||
+        fail "the package made under umask $mask differs from the one of the deb step:
+$(cmp -l "$deb" "$package" | head -5)"
+      (umask "$mask" && DESTDIR="$out/root" cmake --install "$build" >/dev/null)
+      [ "$(listing "$out/root")" = "$(listing "$reference")" ] ||
+        fail "the install under umask $mask differs from the one under 022:
+$(diff <(listing "$reference") <(listing "$out/root") || true)"
+    done
+    rm -f "$build/install_manifest.txt" "$build/uninstall.cmake"
+    echo "under the umasks 077, 002 and 022: one package and one install, every folder 0755"
     ;;
 
   run-set)
@@ -205,7 +265,7 @@ $long"
     ;;
 
   *)
-    echo "usage: package_check.sh build|deb|lintian|contents|runs|same|run-set|names ..." >&2
+    echo "usage: package_check.sh build|deb|lintian|contents|runs|same|umask|run-set|names ..." >&2
     exit 2
     ;;
 esac
