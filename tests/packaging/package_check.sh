@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One step of building and checking the Debian package the way a packager would, from the
 # source tree with the tests off, in its own build folder:
-#   package_check.sh build|deb|lintian|contents|runs|same|umask <source> <work> <version>
+#   package_check.sh build|deb|lintian|contents|runs|same|umask|version <source> <work> <version>
 #   package_check.sh run-set <source>
 #   package_check.sh names <build folder of the tests>
 # The steps after "build" use what the ones before left in <work>. A missing tool is a
@@ -20,7 +20,7 @@ need() {
 
 step="$1"
 case "$step" in
-  build | deb | lintian | contents | runs | same | umask)
+  build | deb | lintian | contents | runs | same | umask | version)
     source="$2" work="$3" version="$4"
     build="$work/build"
     deb="$build/saver_${version}_$(dpkg --print-architecture).deb"
@@ -89,8 +89,8 @@ $expected"
       fail "the PAM service does not check the login's password and account"
     dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -qx /etc/pam.d/saver ||
       fail "/etc/pam.d/saver is no conffile"
-    zcat "$root/usr/share/man/man1/saver.1.gz" | grep -q '^\.TH SAVER 1' ||
-      fail "the manual page is not saver(1)"
+    zcat "$root/usr/share/man/man1/saver.1.gz" | grep -q "^\\.TH SAVER 1 \"[A-Z][a-z]* [0-9]*\" \"saver $version\" " ||
+      fail "the manual page is not saver(1) of version $version: $(zcat "$root/usr/share/man/man1/saver.1.gz" | grep '^\.TH')"
     zcat "$root/usr/share/doc/saver/changelog.gz" | head -1 | grep -q "^saver ($version) " ||
       fail "the changelog's newest entry is not $version"
     ;;
@@ -210,6 +210,43 @@ $(diff <(listing "$reference") <(listing "$out/root") || true)"
     echo "under the umasks 077, 002 and 022: one package and one install, every folder 0755"
     ;;
 
+  version)
+    # The version is written once, in project(): a changelog or a manual page that names
+    # another is refused when the tree is configured, and the manual page's title line is
+    # made from the version and the changelog's date.
+    need sed
+    configure() {
+      local tree="$work/version-tree"
+      rm -rf "$tree"
+      mkdir -p "$tree"
+      tar -C "$source" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$tree" -xf -
+      (cd "$tree" && eval "$1")
+      cmake -S "$tree" -B "$tree/build" -DSAVER_TESTS=OFF 2>&1
+    }
+    while IFS='|' read -r name change refused_with; do
+      status=0
+      said="$(configure "$change")" || status=$?
+      if [ -z "$refused_with" ]; then
+        [ "$status" -eq 0 ] || fail "$name: the configure step failed: $said"
+      else
+        [ "$status" -ne 0 ] || fail "$name: the configure step took it"
+        [[ "$said" == *"$refused_with"* ]] || fail "$name: refused without naming $refused_with: $said"
+      fi
+    done <<EOF_CASES
+the tree as it is|true|
+a changelog whose newest entry is another version|sed -i '1s/($version)/(9.9.9)/' packaging/changelog|packaging/changelog
+a manual page with its version written out|sed -i "1s/@PROJECT_VERSION@/$version/" app/saver.1|app/saver.1
+a project of another version|sed -i 's/^project(saver VERSION [0-9.]*/project(saver VERSION 9.9.9/' CMakeLists.txt|packaging/changelog
+EOF_CASES
+    configure true >/dev/null
+    title="$(grep '^\.TH' "$work/version-tree/build/app/saver.1")"
+    when="$(sed -n 's/^ -- .*  [A-Z][a-z][a-z], [0-9]* \([A-Z][a-z][a-z]\)[a-z]* \([0-9]*\) .*/\1 \2/p' "$source/packaging/changelog" | head -1)"
+    month="$(date -u -d "1 ${when% *} ${when#* }" '+%B %Y')"
+    [ "$title" = ".TH SAVER 1 \"$month\" \"saver $version\" \"User Commands\"" ] ||
+      fail "the manual page's title line is: $title (version $version, changelog date $month)"
+    echo "one version, $version: $title"
+    ;;
+
   run-set)
     # What apt would install for the run set, with every dependency, holds nothing that
     # only the tests, sanitizers, fuzzers, benchmarks or package checks need.
@@ -265,7 +302,7 @@ $long"
     ;;
 
   *)
-    echo "usage: package_check.sh build|deb|lintian|contents|runs|same|umask|run-set|names ..." >&2
+    echo "usage: package_check.sh build|deb|lintian|contents|runs|same|umask|version|run-set|names ..." >&2
     exit 2
     ;;
 esac
