@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/all_consoles.h"
 #include "app/dump_and_trace_guard.h"
 #include "app/run_on_terminal.h"
 #include "app/saver_app.h"
@@ -37,6 +38,8 @@ int Lock(const TCommandLine& line) {
 int main(int argc, char* argv[]) {
     const TCommandLine line = TCommandLine::Parse(argc, argv);
     if (line.Action != TCommandLine::TAction::Run) return line.Report();
+    if (line.UnlockConsoles) return UnlockConsoles();
+    if (line.AllConsoles) return LockAllConsoles(line, lockService);
     if (line.Lock) return Lock(line);
     return RunOnTerminal<TSaverApp>(line);
 }

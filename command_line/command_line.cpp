@@ -11,11 +11,11 @@
 
 namespace {
 
-// The long-only option's value, outside the range of characters.
-constexpr int noMouseOption = 256;
+// The long-only options' values, outside the range of characters.
+constexpr int noMouseOption = 256, forkOption = 257, unlockConsolesOption = 258;
 
 // A leading ':' makes a missing value ':' rather than '?'.
-constexpr char shortOptions[] = ":hVt:swl";
+constexpr char shortOptions[] = ":hVt:swla";
 const option longOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -23,6 +23,9 @@ const option longOptions[] = {
     {"screensaver", no_argument, nullptr, 's'},
     {"whole-screen", no_argument, nullptr, 'w'},
     {"lock", no_argument, nullptr, 'l'},
+    {"all-consoles", no_argument, nullptr, 'a'},
+    {"fork", no_argument, nullptr, forkOption},
+    {"unlock-consoles", no_argument, nullptr, unlockConsolesOption},
     {"no-mouse", no_argument, nullptr, noMouseOption},
     {nullptr, 0, nullptr, 0},
 };
@@ -191,6 +194,15 @@ TCommandLine TCommandLine::Parse(int argc, char* argv[]) {
             case 'l':
                 line.Lock = true;
                 break;
+            case 'a':
+                line.AllConsoles = true;
+                break;
+            case forkOption:
+                line.Fork = true;
+                break;
+            case unlockConsolesOption:
+                line.UnlockConsoles = true;
+                break;
             case noMouseOption:
                 line.Mouse = false;
                 break;
@@ -212,6 +224,14 @@ TCommandLine TCommandLine::Parse(int argc, char* argv[]) {
         }
     }
     if (optind < argc) return Refused("unexpected argument " + Quoted(argv[optind]));
+    // Locking every console is a lock, whether or not --lock says so too.
+    if (line.AllConsoles) line.Lock = true;
+    if (line.Fork && !line.AllConsoles) {
+        return Refused("option '--fork' goes with '--all-consoles'");
+    }
+    if (line.UnlockConsoles && line.Lock) {
+        return Refused("option '--unlock-consoles' cannot go with a lock");
+    }
     return line;
 }
 
@@ -230,6 +250,13 @@ std::string TCommandLine::Output() const {
                    "  -w, --whole-screen   the screensaver on the whole screen, not the top-left\n"
                    "                       80 x 25 only (--screensaver always is)\n"
                    "  -l, --lock           the screensaver, then the user's password to end it\n"
+                   "  -a, --all-consoles   lock every virtual console of the Linux console, with\n"
+                   "                       the password of the user at it (needs root or\n"
+                   "                       CAP_SYS_TTY_CONFIG)\n"
+                   "      --fork           with --all-consoles: return once the consoles are\n"
+                   "                       locked, the lock going on (for a unit before suspend)\n"
+                   "      --unlock-consoles  let console switching work again after a lock that\n"
+                   "                       was killed, and exit\n"
                    "      --no-mouse       never ask the terminal for mouse reports\n"
                    "  -h, --help           show this help and exit\n"
                    "  -V, --version        show the version and exit\n"

@@ -36,6 +36,12 @@ class TCommandLine {
     bool WholeScreen = false;
     // The screensaver, and the user's password to end it; --screensaver adds nothing to it.
     bool Lock = false;
+    // The lock on a console of its own, with switching to any other locked; implies Lock.
+    bool AllConsoles = false;
+    // With AllConsoles: the command returns once the consoles are locked.
+    bool Fork = false;
+    // Only unlock console switching, and end.
+    bool UnlockConsoles = false;
     bool Mouse = true;
     // For a refusal: one line naming the problem, without its newline.
     std::string Problem;

@@ -101,8 +101,27 @@ std::unique_ptr<TPamAuthenticator> TPamAuthenticator::Open(const TPamLibrary& pa
         error = "no user entry for user id " + std::to_string(getuid());
         return nullptr;
     }
+    return OpenFor(pam, service, entry->pw_name, tty, error);
+}
+
+std::unique_ptr<TPamAuthenticator> TPamAuthenticator::OpenFor(const char* service,
+                                                              const std::string& user,
+                                                              const char* tty, std::string& error) {
+    const std::optional<TPamLibrary> pam = TPamLibrary::System(error);
+    if (!pam) return nullptr;
+    return OpenFor(*pam, service, user, tty, error);
+}
+
+std::unique_ptr<TPamAuthenticator> TPamAuthenticator::OpenFor(const TPamLibrary& pam,
+                                                              const char* service,
+                                                              const std::string& user,
+                                                              const char* tty, std::string& error) {
+    if (user.empty()) {
+        error = "no user to ask the password of";
+        return nullptr;
+    }
     std::unique_ptr<TPamAuthenticator> authenticator(
-        new TPamAuthenticator(pam, service, entry->pw_name, tty != nullptr ? tty : ""));
+        new TPamAuthenticator(pam, service, user, tty != nullptr ? tty : ""));
     const int status = authenticator->Start();
     if (status != PAM_SUCCESS) {
         error = std::string("PAM cannot start: ") + pam.StrError(nullptr, status);

@@ -41,6 +41,13 @@ class TPamAuthenticator : public TAuthenticator {
     // The same from the PAM given.
     static std::unique_ptr<TPamAuthenticator> Open(const TPamLibrary& pam, const char* service,
                                                    const char* tty, std::string& error);
+    // The same for the user named, whoever runs the program (the lock of every console, run
+    // by root, asks for the password of the user at the console).
+    static std::unique_ptr<TPamAuthenticator> OpenFor(const char* service, const std::string& user,
+                                                      const char* tty, std::string& error);
+    static std::unique_ptr<TPamAuthenticator> OpenFor(const TPamLibrary& pam, const char* service,
+                                                      const std::string& user, const char* tty,
+                                                      std::string& error);
     ~TPamAuthenticator() override;
     TPamAuthenticator(const TPamAuthenticator&) = delete;
     TPamAuthenticator& operator=(const TPamAuthenticator&) = delete;

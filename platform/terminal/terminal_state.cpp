@@ -42,6 +42,13 @@ volatile sig_atomic_t stops = 0;
 volatile sig_atomic_t stopJob = 0;  // the stop handler stops the whole process group
 volatile sig_atomic_t wakes = 0;
 int pipeFds[2] = {-1, -1};
+using TEndHook = void (*)() noexcept;
+std::atomic<TEndHook> endHook{nullptr};
+static_assert(std::atomic<TEndHook>::is_always_lock_free);
+
+void RunEndHook() {
+    if (const TEndHook hook = endHook.load()) hook();
+}
 
 // Every signal whose default action ends the process and that can be caught; the real-time
 // signals, whose numbers are known only at run time, are added to these.
@@ -74,6 +81,7 @@ void Notify(char what) {
 void OnExitSignal(int signal, siginfo_t* info, void*) {
     // The caller ignored it, and no fault of the program's raised it: as the caller asked.
     if (ignoredAtStart[signal] && (info->si_code == SI_USER || info->si_code == SI_QUEUE)) return;
+    RunEndHook();
     TTerminalState::Restore();
     ::signal(signal, SIG_DFL);
     raise(signal);
@@ -119,6 +127,7 @@ void InstallStop() {
 }
 
 void CleanupForFatalExit() {
+    RunEndHook();
     TTerminalState::Restore();
 }
 
@@ -322,6 +331,10 @@ void TTerminalState::Release() {
     close(pipeFds[0]);
     close(pipeFds[1]);
     pipeFds[0] = pipeFds[1] = -1;
+}
+
+void TTerminalState::SetEndHook(void (*hook)() noexcept) {
+    endHook = hook;
 }
 
 bool TTerminalState::Active() {

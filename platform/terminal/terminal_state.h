@@ -42,6 +42,11 @@ class TTerminalState {
     // Restores, removes the handlers and closes the self-pipe.
     static void Release();
     static bool Active();
+    // A function that every ending signal, a fault's signal and the fatal exit call first,
+    // before the terminal is put back: for what the program must undo before anything else
+    // (the consoles' switching lock). It must be async-signal-safe; nullptr for none. It is
+    // kept across Acquire and Release.
+    static void SetEndHook(void (*hook)() noexcept);
 
     // The read end of the self-pipe, -1 when not taken.
     static int SignalFd();

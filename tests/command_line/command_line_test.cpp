@@ -35,6 +35,9 @@ struct TCase {
     std::string Problem{};
     bool Lock = false;
     bool WholeScreen = false;
+    bool AllConsoles = false;
+    bool Fork = false;
+    bool UnlockConsoles = false;
 };
 
 constexpr char badIdle[] = ": give a whole number of seconds from 1 to 900";
@@ -60,6 +63,48 @@ const TCase cases[] = {
      false,
      true,
      "option '--lock' takes no value"},
+    {.Name = "AllConsolesWithLock",
+     .Words = {"--lock", "--all-consoles"},
+     .Action = TAction::Run,
+     .Lock = true,
+     .AllConsoles = true},
+    // Locking every console is a lock without --lock too.
+    {.Name = "AllConsolesShortIsALock",
+     .Words = {"-a"},
+     .Action = TAction::Run,
+     .Lock = true,
+     .AllConsoles = true},
+    {.Name = "AllConsolesClustered",
+     .Words = {"-la"},
+     .Action = TAction::Run,
+     .Lock = true,
+     .AllConsoles = true},
+    {.Name = "AllConsolesForked",
+     .Words = {"-a", "--fork"},
+     .Action = TAction::Run,
+     .Lock = true,
+     .AllConsoles = true,
+     .Fork = true},
+    {.Name = "ForkAlone",
+     .Words = {"--fork"},
+     .Action = TAction::Refuse,
+     .Problem = "option '--fork' goes with '--all-consoles'"},
+    {.Name = "ForkWithTheTerminalLock",
+     .Words = {"--lock", "--fork"},
+     .Action = TAction::Refuse,
+     .Problem = "option '--fork' goes with '--all-consoles'"},
+    {.Name = "AllConsolesTakesNoValue",
+     .Words = {"--all-consoles=1"},
+     .Action = TAction::Refuse,
+     .Problem = "option '--all-consoles' takes no value"},
+    {.Name = "UnlockConsoles",
+     .Words = {"--unlock-consoles"},
+     .Action = TAction::Run,
+     .UnlockConsoles = true},
+    {.Name = "UnlockConsolesWithALock",
+     .Words = {"--unlock-consoles", "-a"},
+     .Action = TAction::Refuse,
+     .Problem = "option '--unlock-consoles' cannot go with a lock"},
     {"WholeScreenLong",
      {"--whole-screen"},
      TAction::Run,
@@ -238,12 +283,12 @@ const TCase cases[] = {
      true,
      "unknown option '-x'"},
     {"UnknownClusterAfterALongWithAValue",
-     {"--idle=30", "-ab"},
+     {"--idle=30", "-qb"},
      TAction::Refuse,
      std::nullopt,
      false,
      true,
-     "unknown option '-a'"},
+     "unknown option '-q'"},
     {"ValueOfANoValueLongAfterAnother",
      {"--idle=30", "--no-mouse=x"},
      TAction::Refuse,
@@ -392,6 +437,9 @@ TEST_P(CommandLineTest, Reads) {
     EXPECT_EQ(line.Mouse, c.Mouse);
     EXPECT_EQ(line.WholeScreen, c.WholeScreen);
     EXPECT_EQ(line.Lock, c.Lock);
+    EXPECT_EQ(line.AllConsoles, c.AllConsoles);
+    EXPECT_EQ(line.Fork, c.Fork);
+    EXPECT_EQ(line.UnlockConsoles, c.UnlockConsoles);
     if (c.Action != TAction::Refuse) {
         EXPECT_EQ(line.Problem, "");
         EXPECT_EQ(line.ExitCode(), 0);
@@ -500,6 +548,9 @@ TEST(CommandLineTextTest, HelpHasAnOptionALineAndTheEndKeys) {
                                 {"-s, --screensaver", "screensaver"},
                                 {"-w, --whole-screen", "whole screen"},
                                 {"-l, --lock", "password"},
+                                {"-a, --all-consoles", "every virtual console"},
+                                {"    --fork", "return once"},
+                                {"    --unlock-consoles", "switching"},
                                 {"    --no-mouse", "mouse"},
                                 {"-h, --help", "help"},
                                 {"-V, --version", "version"}};

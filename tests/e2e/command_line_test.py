@@ -28,7 +28,7 @@ REFUSALS = [
      "saver: invalid idle time '901': give a whole number of seconds from 1 to 900"),
     (["--screensaver=yes"], "saver: option '--screensaver' takes no value"),
     (["--idle=5", "-xs"], "saver: unknown option '-x'"),
-    (["--idle=30", "-ab"], "saver: unknown option '-a'"),
+    (["--idle=30", "-qb"], "saver: unknown option '-q'"),
     # A title sequence and line breaks reach the terminal escaped, never as themselves.
     (["-t", "a\x1b]0;x\x07b"],
      "saver: invalid idle time 'a\\e]0;x\\ab': give a whole number of seconds from 1 to 900"),

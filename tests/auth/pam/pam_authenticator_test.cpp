@@ -43,6 +43,19 @@ TEST_F(PamAuthenticatorTest, StartsTheServiceForTheRealUser) {
     EXPECT_EQ(FakePam.Ends, 1);
 }
 
+// The lock of every console runs as root and asks for the password of the user at it.
+TEST_F(PamAuthenticatorTest, StartsTheServiceForTheUserNamed) {
+    std::string error;
+    auto authenticator =
+        TPamAuthenticator::OpenFor(FakePamLibrary, "saver", "someone-else", "/dev/tty8", error);
+    ASSERT_NE(authenticator, nullptr) << error;
+    EXPECT_EQ(FakePam.User, "someone-else");
+    EXPECT_EQ(authenticator->User(), "someone-else");
+    EXPECT_EQ(FakePam.Tty, "/dev/tty8");
+    EXPECT_EQ(TPamAuthenticator::OpenFor(FakePamLibrary, "saver", "", nullptr, error), nullptr);
+    EXPECT_EQ(error, "no user to ask the password of");
+}
+
 TEST_F(PamAuthenticatorTest, AFailedStartIsToldBeforeAnyCheck) {
     FakePam.StartStatus = PAM_BUF_ERR;
     std::string error;
