@@ -130,7 +130,7 @@ class TTerminalDriver : public TDriver, public TWaitServer {
     int64_t lookedMs_ = -1;  // when the terminal was last looked at
     int64_t servedMs_ = -1;  // when the runtime's wait was last served
     // Frames left out while the terminal is behind: their cells go with a later one, since
-    // the writer still holds what was sent, and the waits are cut short to send it.
+    // the screen still marks them changed, and the waits are cut short to send it.
     bool behind_ = false;
     TTerminalBacklog backlog_;
     bool replaceAll_ = false;  // a repaint was asked for

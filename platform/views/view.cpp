@@ -93,16 +93,6 @@ bool TView::MouseEvent(TEvent& event, uint16_t mask, TPressEnd& end) {
     return (event.What & mask) != 0;
 }
 
-TRect TView::GetClipRect() const {
-    if (Owner == nullptr) return GetExtent();
-    TRect clip = GetBounds();
-    TRect ownerClip = Owner->GetClipRect();
-    ownerClip.Intersect(Owner->clip_);
-    clip.Intersect(ownerClip);
-    clip.Move(-Origin.X, -Origin.Y);
-    return clip;
-}
-
 TPoint TView::MakeGlobal(TPoint local) const {
     for (const TView* v = this; v != nullptr; v = v->Owner) local += v->Origin;
     return local;

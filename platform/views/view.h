@@ -85,8 +85,6 @@ class TView {
     // Geometry.
     TRect GetExtent() const { return {0, 0, Size.X, Size.Y}; }
     TRect GetBounds() const { return {Origin, Origin + Size}; }
-    // The part of the view not clipped by its owners, in the view's coordinates.
-    TRect GetClipRect() const;
     TPoint MakeGlobal(TPoint local) const;
     TPoint MakeLocal(TPoint global) const;
     virtual void ChangeBounds(const TRect& bounds);
