@@ -89,6 +89,8 @@ extern int AppPalette;
 // is of its kind, so that a loop that polls both takes them in the order they came; once the
 // input has ended both give evInputEnd. A pending resize of the screen is applied first. What
 // such a loop draws is shown when it waits through the runtime's microsecond wait.
+// GetKeyEvent is the framework's keyboard poll, kept beside GetAnyKeyEvent, which the saver
+// uses: a loop that leaves Ctrl-Z and Ctrl-L to the terminal polls with it.
 void GetKeyEvent(TEvent& event);
 // The same poll with no key kept for the terminal: Ctrl-Z and Ctrl-L come as keys like any
 // other, for a loop that any key ends (the saver's), where they must end it and be used up.

@@ -72,10 +72,6 @@ void TDrawBuffer::MoveBuf(int indent, const TScreenCell* cells, int count) {
     }
 }
 
-void TDrawBuffer::PutAttribute(int indent, uint8_t attr) {
-    if (InRange(indent)) (*this)[indent].Attr = attr;
-}
-
 void TDrawBuffer::PutChar(int indent, uint8_t ch) {
     if (InRange(indent)) (*this)[indent].Char = ch;
 }

@@ -27,7 +27,6 @@ class TDrawBuffer {
     // parts, high byte for the highlighted ones. Returns the cells written.
     int MoveCStr(int indent, std::string_view text, uint16_t attrs);
     void MoveBuf(int indent, const TScreenCell* cells, int count);
-    void PutAttribute(int indent, uint8_t attr);
     void PutChar(int indent, uint8_t ch);
 
     // i is from 0 to maxWidth - 1.

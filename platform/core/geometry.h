@@ -39,6 +39,8 @@ struct TRect {
         B.Y += dy;
         return *this;
     }
+    // Grow and Union, like the rest of a rectangle's algebra, are kept whole for views to use,
+    // though the program's own need neither.
     constexpr TRect& Grow(int dx, int dy) {
         A.X -= dx;
         A.Y -= dy;

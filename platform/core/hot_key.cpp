@@ -8,15 +8,6 @@ int CStrLen(std::string_view text) {
     return len;
 }
 
-std::string StripTildes(std::string_view text) {
-    std::string plain;
-    plain.reserve(text.size());
-    for (char c : text) {
-        if (c != '~') plain += c;
-    }
-    return plain;
-}
-
 char HotKey(std::string_view text) {
     const std::size_t tilde = text.find('~');
     if (tilde == std::string_view::npos || tilde + 1 >= text.size()) return 0;

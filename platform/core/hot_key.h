@@ -6,7 +6,5 @@
 
 // The length of the text as drawn, without the tildes.
 int CStrLen(std::string_view text);
-// The text without its tildes.
-std::string StripTildes(std::string_view text);
 // The upper-case hot letter: the first character after a "~", or 0 when there is none.
 char HotKey(std::string_view text);

@@ -21,7 +21,8 @@ struct TMenuItem {
               uint16_t helpCtx = hcNoContext, std::string keyText = {});
     // An entry that opens a submenu.
     static TMenuItem Sub(std::string name, TMenu subMenu, uint16_t helpCtx = hcNoContext);
-    // A separating line.
+    // A separating line. Part of the framework's menus though the program's one menu has
+    // none: the menu box draws it and the selection passes over it.
     static TMenuItem Line();
 
     bool IsLine() const { return Name.empty() && !SubMenu; }

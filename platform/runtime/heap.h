@@ -30,6 +30,8 @@ class THeap {
 
     // The free bytes: the sum of the sizes of all free blocks.
     std::size_t FreeBytes() const noexcept;
+    // HeapBytes, BlockBytes and Unmap are how the heap is looked at from outside, by its tests
+    // and by anyone who measures it; the program itself needs only FreeBytes.
     // The bytes of the regions that blocks are carved from: the free ones and those in use.
     std::size_t HeapBytes() const noexcept;
     // The bytes the block holding this allocation takes from the heap (0 for one mapped

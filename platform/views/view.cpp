@@ -143,28 +143,6 @@ void TView::SizeLimits(TPoint& min, TPoint& max) {
     max = Owner != nullptr ? Owner->Size : TPoint{INT_MAX, INT_MAX};
 }
 
-void TView::Locate(TRect bounds) {
-    TPoint min, max;
-    SizeLimits(min, max);
-    bounds.B.X = bounds.A.X + Limit(bounds.B.X - bounds.A.X, min.X, max.X);
-    bounds.B.Y = bounds.A.Y + Limit(bounds.B.Y - bounds.A.Y, min.Y, max.Y);
-    TRect old = GetBounds();
-    if (bounds == old) return;
-    ChangeBounds(bounds);
-    if (Owner == nullptr || !GetState(sfVisible)) return;
-    old.Union(bounds);
-    if (GetState(sfShadow)) old.B += ShadowSize;
-    Owner->DrawUnder(old, this);
-}
-
-void TView::MoveTo(int x, int y) {
-    Locate(TRect(x, y, x + Size.X, y + Size.Y));
-}
-
-void TView::GrowTo(int x, int y) {
-    Locate(TRect(Origin.X, Origin.Y, Origin.X + x, Origin.Y + y));
-}
-
 namespace {
 
 // What a view takes of its owner's area: its bounds and, when it casts one, its shadow.
@@ -282,30 +260,6 @@ void TView::EndModal(uint16_t command) {
 void TView::SetCursor(int x, int y) {
     Cursor = {x, y};
     ResetCursor();
-}
-
-void TView::ShowCursor() {
-    SetState(sfCursorVis, true);
-}
-void TView::HideCursor() {
-    SetState(sfCursorVis, false);
-}
-void TView::BlockCursor() {
-    SetState(sfCursorIns, true);
-}
-
-TView* TView::NextView() const {
-    if (Owner == nullptr) return nullptr;
-    const auto& views = Owner->views_;
-    const auto it = std::find(views.begin(), views.end(), this);
-    return it == views.end() || it + 1 == views.end() ? nullptr : *(it + 1);
-}
-
-TView* TView::PrevView() const {
-    if (Owner == nullptr) return nullptr;
-    const auto& views = Owner->views_;
-    const auto it = std::find(views.begin(), views.end(), this);
-    return it == views.begin() || it == views.end() ? nullptr : *(it - 1);
 }
 
 TView* TView::TopView() {

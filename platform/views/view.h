@@ -36,7 +36,9 @@ class TView {
     bool Exposed() const;
 
     // Writing, clipped to the view, each owner, and the views in front; a view without an
-    // owner, or hidden, writes nothing. Coordinates are the view's own.
+    // owner, or hidden, writes nothing. Coordinates are the view's own. The four writes are
+    // the framework's drawing surface, kept whole though the program's views use WriteLine
+    // and WriteChar alone: a block, a repeated line, a repeated character, a text.
     void WriteBuf(int x, int y, int w, int h, const TScreenCell* cells);
     // Writes the same line of w cells on each of h rows.
     void WriteLine(int x, int y, int w, int h, const TScreenCell* cells);
@@ -91,9 +93,6 @@ class TView {
     // The bounds the view takes when its owner's size changes by delta, after GrowMode.
     virtual void CalcBounds(TRect& bounds, TPoint delta);
     virtual void SizeLimits(TPoint& min, TPoint& max);
-    void Locate(TRect bounds);
-    void MoveTo(int x, int y);
-    void GrowTo(int x, int y);
 
     // State.
     virtual void SetState(uint16_t state, bool enable);
@@ -114,20 +113,17 @@ class TView {
     virtual void EndModal(uint16_t command);
 
     // The cursor, in the view's coordinates.
+    // Shown while the view has sfCursorVis and the focus; a block with sfCursorIns.
     void SetCursor(int x, int y);
-    void ShowCursor();
-    void HideCursor();
-    void BlockCursor();
     // Puts the screen's cursor where the focused view wants it, or hides it.
     void ResetCursor();
 
-    // Neighbours in the owner's list (insertion order); nullptr at the ends.
-    TView* NextView() const;
-    TView* PrevView() const;
     // The innermost modal view among the owners (or the view itself).
     TView* TopView();
 
-    // The enabled commands, shared by all views.
+    // The enabled commands, shared by all views. The framework's promise, though the program
+    // disables none: a menu item or button whose command is disabled is drawn so and cannot
+    // be chosen, and buttons, menus and the status line follow a change at the next idle pass.
     static bool CommandEnabled(uint16_t command);
     static void DisableCommands(const TCommandSet& commands);
     static void EnableCommand(uint16_t command);

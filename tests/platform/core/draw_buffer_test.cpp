@@ -123,16 +123,13 @@ TEST_F(DrawBufferTest, MoveBufCopiesCellsAndClips) {
     EXPECT_EQ(b[1], cells[2]);
 }
 
-TEST_F(DrawBufferTest, PutCharAndAttributeChangeOneCell) {
+TEST_F(DrawBufferTest, PutCharChangesOneCell) {
     b.PutChar(3, 'Q');
-    b.PutAttribute(3, 0x5A);
     b.PutChar(-1, 'X');
     b.PutChar(width, 'X');
-    b.PutAttribute(-1, 0x11);
-    b.PutAttribute(width, 0x11);
-    EXPECT_EQ(b[3], (TScreenCell{'Q', 0x5A}));
+    EXPECT_EQ(b[3], (TScreenCell{'Q', 0x07}));
     EXPECT_EQ(Text(0, 3) + Text(4, width), std::string(width - 1, ' '));
-    EXPECT_EQ(Attrs(0, 3) + Attrs(4, width), std::string(width - 1, '\x07'));
+    EXPECT_EQ(Attrs(0, width), std::string(width, '\x07'));
 }
 
 }  // namespace

@@ -36,9 +36,6 @@ TEST(GroupTest, InsertPutsEachViewInFront) {
     root.Insert(nullptr);
     EXPECT_EQ(root.Views(), (std::vector<TView*>{a, c, b}));
     EXPECT_EQ(root.First(), b);
-    EXPECT_EQ(a->NextView(), c);
-    EXPECT_EQ(b->PrevView(), c);
-    EXPECT_EQ(b->NextView(), nullptr);
     EXPECT_EQ(root.Row(0).substr(0, 7), "aabbbb.");
     EXPECT_EQ(root.Row(1).substr(0, 7), "acbbbb.");
     EXPECT_EQ(root.Row(2).substr(0, 7), ".cc....");
@@ -105,20 +102,6 @@ TEST(GroupTest, DeletingAGroupDeletesItsViewsAndRedrawsBehindIt) {
     EXPECT_EQ(deaths, 2);
     EXPECT_EQ(root.Views().size(), 1U);
     EXPECT_EQ(root.Row(1).substr(0, 6), "aaaaaa");
-}
-
-TEST(GroupTest, MovingAViewRedrawsItsOldPlace) {
-    TTestRoot root;
-    root.Insert(new TLetterView(TRect(0, 0, 12, 3), 'a'));
-    auto* box = new TLetterView(TRect(1, 0, 4, 2), 'B');
-    root.Insert(box);
-    box->MoveTo(6, 1);
-    EXPECT_EQ(root.Row(0).substr(0, 12), "aaaaaaaaaaaa");
-    EXPECT_EQ(root.Row(1).substr(0, 12), "aaaaaaBBBaaa");
-    EXPECT_EQ(root.Row(2).substr(0, 12), "aaaaaaBBBaaa");
-    box->GrowTo(1, 1);
-    EXPECT_EQ(root.Row(1).substr(0, 12), "aaaaaaBaaaaa");
-    EXPECT_EQ(root.Row(2).substr(0, 12), "aaaaaaaaaaaa");
 }
 
 TEST(GroupTest, MakeFirstBringsAViewToTheFront) {
@@ -267,15 +250,15 @@ TEST(CursorTest, TheFocusedViewPlacesTheScreenCursor) {
         group->Insert(field);
         root.Insert(group);
         if (c.Covered) root.Insert(new TLetterView(TRect(4, 3, 6, 4), 'w'));
-        field->BlockCursor();
+        field->SetState(sfCursorIns, true);
         field->SetCursor(c.Cursor.X, c.Cursor.Y);
-        field->ShowCursor();
+        field->SetState(sfCursorVis, true);
         EXPECT_EQ(root.Screen.CursorVisible, c.Shown);
         if (c.Shown) {
             EXPECT_EQ(root.Screen.CursorPos, (TPoint{3 + 1 + c.Cursor.X, 2 + 1 + c.Cursor.Y}));
             EXPECT_TRUE(root.Screen.CursorBlock);
         }
-        field->HideCursor();
+        field->SetState(sfCursorVis, false);
         EXPECT_FALSE(root.Screen.CursorVisible);
     }
 }
@@ -286,9 +269,9 @@ TEST(CursorTest, AViewWithoutTheFocusLeavesTheCursorAlone) {
     auto* other = Selectable(TRect(0, 1, 4, 2), 'o');
     root.Insert(other);
     root.Insert(focused);
-    focused->ShowCursor();
+    focused->SetState(sfCursorVis, true);
     ASSERT_TRUE(root.Screen.CursorVisible);
-    other->HideCursor();
+    other->SetState(sfCursorVis, false);
     other->DrawView();
     EXPECT_TRUE(root.Screen.CursorVisible);
     root.SetCurrent(other, TSelectMode::Normal);
