@@ -17,14 +17,23 @@ uint16_t Bits(const TScreenCell& cell) {
 
 }  // namespace
 
+TPoint TScreen::Fitted(int width, int height) {
+    width = std::clamp(width, 0, TDrawBuffer::maxWidth);
+    height = std::max(height, 0);
+    if (width > 0 &&
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > maxCells) {
+        height = static_cast<int>(maxCells / static_cast<std::size_t>(width));
+    }
+    return {width, height};
+}
+
 TScreen::TScreen(int width, int height) {
     Resize(width, height);
     TouchAll();
 }
 
-void TScreen::Resize(int width, int height) {
-    width = std::clamp(width, 0, TDrawBuffer::maxWidth);
-    height = std::max(height, 0);
+void TScreen::Resize(int requestedWidth, int requestedHeight) {
+    const auto [width, height] = Fitted(requestedWidth, requestedHeight);
     if (width == width_ && height == height_) return;
     std::vector<TScreenCell> cells(static_cast<std::size_t>(width) *
                                    static_cast<std::size_t>(height));

@@ -5,6 +5,7 @@
 // of the screen to tell what changed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,12 +14,23 @@
 
 class TScreen {
   public:
+    // The most cells a screen holds: 2000 x 2000, the largest size a name may give, some
+    // megabytes. The kernel's window size is only two numbers that whoever holds the terminal
+    // sets, up to 65535 a side, and every cell of 65535 x 65535 would take gigabytes and
+    // seconds a frame. A window of more cells is drawn in its top rows, as many as fit at its
+    // width (so that a window 65535 wide and one high is drawn whole); the rest of it stays
+    // blank.
+    static constexpr std::size_t maxCells = std::size_t{2000} * 2000;
+    // The part of a window of this size that a screen holds.
+    static TPoint Fitted(int width, int height);
+
     TScreen(int width = 80, int height = 25);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
     TPoint Size() const { return {width_, height_}; }
-    // Resizes, keeping what fits; new cells are blank. Every cell counts as changed.
+    // Resizes to the part of a window of this size it holds (Fitted), keeping what fits; new
+    // cells are blank. Every cell counts as changed.
     void Resize(int width, int height);
 
     const TScreenCell& At(int x, int y) const { return cells_[Index(x, y)]; }

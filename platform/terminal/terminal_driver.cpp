@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/core/attributes.h"
+#include "platform/core/screen.h"
 #include "platform/runtime/write_all.h"
 #include "platform/terminal/terminal_output.h"
 #include "platform/terminal/terminal_size.h"
@@ -100,7 +101,8 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
         return nullptr;
     }
     const TPoint byName{NamedSide(environment.Columns), NamedSide(environment.Lines)};
-    const TPoint size = WindowSize(outFd, info, byName);
+    const TPoint window = WindowSize(outFd, info, byName);
+    const TPoint size = TScreen::Fitted(window.X, window.Y);
     return std::unique_ptr<TTerminalDriver>(new TTerminalDriver(
         inFd, outFd, clock, std::move(info), environment.Utf8, videoMode, modes, size, byName));
 }
@@ -387,7 +389,9 @@ bool TTerminalDriver::ConsumeSignals(bool held) {
 }
 
 void TTerminalDriver::CheckSize() {
-    const TPoint size = WindowSize(outFd_, info_, sizeByName_);
+    const TPoint window = WindowSize(outFd_, info_, sizeByName_);
+    // A window too large to draw whole keeps the part drawn, and a change beyond it is none.
+    const TPoint size = TScreen::Fitted(window.X, window.Y);
     if (size == screen_.Size()) return;
     screen_.Resize(size.X, size.Y);
     writer_.Resize(size.X, size.Y);

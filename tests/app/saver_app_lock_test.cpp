@@ -338,14 +338,28 @@ TEST(SaverAppLockTest, TheBoxGoesAfter30sForgettingTheField) {
 
 TEST(SaverAppLockTest, TheBoxFollowsEveryResize) {
     TLockRun run;
-    const TPoint sizes[] = {{1, 1}, {300, 100}, {44, 8}, {10, 3}, {120, 40}, {80, 25}};
+    // A window of more cells than a screen holds is drawn in its top rows, the box centred
+    // in them.
+    const struct {
+        TPoint Window, Drawn;
+    } sizes[] = {
+        {{1, 1}, {1, 1}},
+        {{300, 100}, {300, 100}},
+        {{44, 8}, {44, 8}},
+        {{10, 3}, {10, 3}},
+        {{65535, 65535}, {65535, 61}},
+        {{120, 40}, {120, 40}},
+        {{3000, 2000}, {3000, 1333}},
+        {{65535, 1}, {65535, 1}},
+        {{80, 25}, {80, 25}},
+    };
     std::vector<std::string> problems;
     run.Wake();
     run.Type("right");
-    for (const TPoint size : sizes) {
-        run.h.Driver.ResizeTo(size.X, size.Y);
+    for (const auto& [window, size] : sizes) {
+        run.h.Driver.ResizeTo(window.X, window.Y);
         run.h.Driver.Advance(50);
-        run.At([&run, &problems, size] {
+        run.At([&run, &problems, size = size] {
             TLockDialog* box = run.Box();
             const std::string where = std::to_string(size.X) + "x" + std::to_string(size.Y);
             if (box == nullptr) {

@@ -6,6 +6,7 @@
 # Failures that would leave a lock no password opens are refused before the screen is taken.
 # libpam is mapped by the lock alone.
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -22,11 +23,17 @@ CHECKING = "Checking..."
 
 
 class TLockTest(reliability_case.TReliabilityCase):
-    def StartLock(self, password=PASSWORD, *more, cols=80, rows=25, **env):
+    def Limited(self, argv, limitKb):
+        """argv run under an address-space limit of limitKb (none for None)."""
+        if limitKb is None:
+            return argv
+        return ["/bin/sh", "-c", f'ulimit -v {limitKb} && exec "$0" "$@"', *argv]
+
+    def StartLock(self, password=PASSWORD, *more, cols=80, rows=25, limitKb=None, **env):
         self.pam = TPamMatrix(password)
         self.addCleanup(self.pam.Remove)
-        run = self.Start([self.Program, "--lock", *more], cols=cols, rows=rows,
-                         env=RunEnv(**self.pam.Env(), **env))
+        run = self.Start(self.Limited([self.Program, "--lock", *more], limitKb), cols=cols,
+                         rows=rows, env=RunEnv(**self.pam.Env(), **env))
         run.WaitFor(lambda: run.Screen.AltActive and run.SaverShows() and
                     run.Screen.Find("·") is not None, 20, "the saver's dots")
         return run
@@ -202,6 +209,42 @@ class TLockTest(reliability_case.TReliabilityCase):
         run.Kill(signal.SIGTERM)
         self.assertEqual(run.WaitStatus("signaled", 10).Number, signal.SIGTERM)
         self.AssertRestored(run)
+
+    def CheckAHugeWindow(self, limitKb=None):
+        """The largest window the kernel reports, 65535 x 65535, with the box open and with
+        the saver alone: drawn in its top rows, where the box is centred (at column 32746) and
+        the dots fall anywhere; the lock still opens with the password, a key ends the saver."""
+        def WaitForAddress(run, mark, pattern, what):
+            run.WaitFor(lambda: re.search(pattern, bytes(run.Output[mark:])), 20, what)
+
+        with self.subTest(run="the lock"):
+            run = self.StartLock(limitKb=limitKb)
+            self.OpenBox(run)
+            run.Send(b"right")
+            mark = len(run.Output)
+            # The screen read back stays 80 x 25: what lands beyond it is only counted.
+            run.Resize(65535, 65535, model=False)
+            WaitForAddress(run, mark, rb"\x1b\[27;32746H", "the box at the new size")
+            self.AssertLocked(run, "the huge window")
+            self.AssertUnlocks(run, " pw")
+        with self.subTest(run="the saver alone"):
+            run = self.Start(self.Limited([self.Program, "--screensaver"], limitKb))
+            run.WaitFor(lambda: run.Screen.AltActive, 20, "the saver")
+            mark = len(run.Output)
+            run.Resize(65535, 65535, model=False)
+            WaitForAddress(run, mark, rb"\x1b\[\d+;\d{4,5}H", "a dot beyond column 999")
+            self.assertEqual(run.Status.Kind, "running", run.Stderr)
+            run.Send(b" ")
+            self.assertEqual(run.WaitStatus("exited").Number, 0, run.Stderr)
+            self.AssertRestored(run)
+
+    def testAHugeWindowKeepsItLocked(self):
+        self.CheckAHugeWindow()
+
+    def testAHugeWindowUnderAMemoryLimit(self):
+        # Some eight times what the lock takes at 80 x 25, and far below what every cell of
+        # the window would.
+        self.CheckAHugeWindow(limitKb=65536)
 
 
 if __name__ == "__main__":
