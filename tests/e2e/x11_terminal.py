@@ -1,31 +1,60 @@
-# A real terminal emulator (xterm, rxvt-unicode, st) in a virtual X server of its own, typed at
-# with real X key events and clicked with real X mouse events (xdotool, through the XTEST
-# extension, which the emulators take as a person's input), and read back from its window's
-# picture as text and PC colours.
+# A real terminal emulator (xterm, rxvt-unicode, st, kitty) in a virtual X server of its own,
+# typed at with real X key events and clicked with real X mouse events (xdotool, through the
+# XTEST extension, which the emulators take as a person's input), and read back from its
+# window's picture as text and PC colours.
 #
 # The picture is read without knowing the emulator: at start the shell shows a calibration
 # page (CalibrationPage below) with a band of a known colour on the first and
-# last rows, which gives the cell grid, the sixteen colours as backgrounds, and every glyph
-# the program draws, plain and bold, each with a blank on its right so that no glyph bleeds
-# into another. A cell of a later picture is then its two most common colours, the nearer of
-# the sixteen each, and the glyph whose pixels it shows.
+# last rows, which gives the cell grid, the sixteen colours as backgrounds, the default
+# foreground, and every glyph the program draws, plain and bold, each with a blank on its
+# right so that no glyph bleeds into another. A cell of a later picture is then its commonest
+# colour as the background, the glyph whose pixels it shows, and the colour that glyph was
+# drawn in: of an antialiased glyph, from how much it covers each pixel.
 import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
 from tmux_pane import ANSI_TO_PC, TCell, TScreenGrab
 from x11_image import ReadXwd, Rgb, WritePng
 
-# Each emulator as Debian installs it, started with its defaults: no resources are given and
-# HOME is a fresh folder, so no ~/.Xresources applies, and the server is new, so none were
-# loaded into it.
+# Each emulator as Debian installs it, started with its defaults but for the font: no
+# resources are given and HOME is a fresh folder, so no ~/.Xresources or ~/.config applies,
+# and the server is new, so none were loaded into it. The font is named, from a package
+# that tools/deps test installs, since the default is whatever fontconfig or the X server's
+# aliases make of a name on this machine: the fonts a machine happens to have would decide
+# how the glyphs look. (xterm and rxvt-unicode default to the same bitmap font, st and kitty
+# to an antialiased one.)
+FIXED = "-misc-fixed-medium-r-semicondensed--13-120-75-75-c-60-iso10646-1"  # xfonts-base
+MONO = "DejaVu Sans Mono"  # fonts-dejavu-core
+
+
+class TEmulator:
+    """How to start one emulator: font is ("core", an X font's name) or ("fontconfig", a
+    pattern whose family must be on the machine); command(width, height) is the command
+    line before the one to run."""
+
+    def __init__(self, font, command):
+        self.Font, self.Command = font, command
+
+
 EMULATORS = {
-    "xterm": lambda w, h: ["xterm", "-geometry", f"{w}x{h}", "-e"],
-    "urxvt": lambda w, h: ["urxvt", "-geometry", f"{w}x{h}", "-e"],
-    "st": lambda w, h: ["st", "-g", f"{w}x{h}", "-e"],
+    "xterm": TEmulator(("core", FIXED),
+                       lambda w, h: ["xterm", "-fn", FIXED, "-geometry", f"{w}x{h}", "-e"]),
+    "urxvt": TEmulator(("core", FIXED),
+                       lambda w, h: ["urxvt", "-fn", FIXED, "-geometry", f"{w}x{h}", "-e"]),
+    # st's own pattern, with the family named.
+    "st": TEmulator(("fontconfig", MONO + ":pixelsize=12:antialias=true:autohint=true"),
+                    lambda w, h: ["st", "-f", MONO + ":pixelsize=12:antialias=true:autohint=true",
+                                  "-g", f"{w}x{h}", "-e"]),
+    # kitty's own size (11 points), the family named; its window's size in cells.
+    "kitty": TEmulator(("fontconfig", MONO),
+                       lambda w, h: ["kitty", "-o", "font_family=" + MONO,
+                                     "-o", f"initial_window_width={w}c",
+                                     "-o", f"initial_window_height={h}c"]),
 }
 # Every character the program's screens and the shell's lines show, besides printable ASCII.
 SPECIAL_GLYPHS = "░·┌─┐│└┘╔═╗║╚╝■▄▀ø"
@@ -82,7 +111,8 @@ class TCalibration:
     def __init__(self, x0, y0, cell_w, cell_h, palette, glyphs):
         self.X0, self.Y0, self.CellW, self.CellH = x0, y0, cell_w, cell_h
         self.Palette = palette  # [(0xRRGGBB, pc colour)]
-        self.Glyphs = glyphs  # {mask: (char, bold)}
+        self.Glyphs = glyphs  # {mask: (char, bold, coverage)}
+        self.Font = None  # what the emulator was told to use, and what that is on this machine
         self.Interior = (1 << cell_w * cell_h) - 1
         self._nearest = {}
 
@@ -98,9 +128,27 @@ class TCalibration:
         px, py = self.X0 + x * self.CellW, self.Y0 + y * self.CellH
         return [p for row in image.Pixels[py:py + self.CellH] for p in row[px:px + self.CellW]]
 
+    def Ink(self, pixels, background, coverage):
+        """The PC colour a glyph of that coverage was drawn in over background. An antialiased
+        glyph's pixels are its colour blended with the background, each by its coverage,
+        and a thin stroke covers no pixel whole: the colour is the one that best explains
+        them all (least squares), not the nearest to the strongest pixel, which may lie
+        nearer another palette colour than its own."""
+        weight = sum(a * a for a in coverage)
+        if weight == 0:
+            return self.Colour(_Ink(set(pixels), background))
+        b = Rgb(background)
+        sums = [0.0, 0.0, 0.0]
+        for p, a in zip(pixels, coverage):
+            if a:
+                for i, (c, d) in enumerate(zip(Rgb(p), b)):
+                    sums[i] += a * (c - d)
+        fit = [min(255, max(0, round(d + s / weight))) for s, d in zip(sums, b)]
+        return self.Colour(fit[0] << 16 | fit[1] << 8 | fit[2])
+
     def Glyph(self, mask):
-        """(char, bold) of the glyph whose pixels are mask, or of the nearest one when no glyph
-        has exactly those pixels and one differs in few; None otherwise."""
+        """(char, bold, coverage) of the glyph whose pixels are mask, or of the nearest one when
+        no glyph has exactly those pixels and one differs in few; None otherwise."""
         found = self.Glyphs.get(mask)
         if found is not None:
             return found
@@ -123,6 +171,22 @@ def _Mask(pixels, background, ink, interior):
     return mask & interior
 
 
+def _Coverage(pixels, background, ink, interior):
+    """How much of each pixel the glyph covers, from 0 to 1: where it lies between the
+    background and the ink (the colour of a pixel wholly covered). Nothing outside
+    interior, where a neighbour's glyph may spill over."""
+    b, f = Rgb(background), Rgb(ink)
+    span = sum((x - y) ** 2 for x, y in zip(f, b))
+    coverage = [min(1.0, max(0.0, sum((c - y) * (x - y) for c, x, y in zip(Rgb(p), f, b))
+                             / span)) for p in pixels]
+    return _Inside(coverage, interior)
+
+
+def _Inside(coverage, interior):
+    n = len(coverage)
+    return tuple(a if interior >> (n - 1 - i) & 1 else 0.0 for i, a in enumerate(coverage))
+
+
 def _Column(cell_w, cell_h, x):
     """The mask of column x of a cell."""
     mask = 0
@@ -143,7 +207,8 @@ def CalibrationPage(width, height):
     """The bytes of the page the shell shows at start, for Calibrate below."""
     out = ["\x1b[H\x1b[2J", f"\x1b[1;1H\x1b[4{BAND_COLOUR}m{' ' * width}\x1b[0m", "\x1b[2;1H"]
     out += [f"\x1b[4{i}m  " for i in range(8)] + [f"\x1b[10{i}m  " for i in range(8)]
-    out.append("\x1b[0m")
+    # The default foreground, as the background of reversed blanks.
+    out.append("\x1b[0;7m  \x1b[0m")
     rows = [GLYPHS[i:i + GLYPHS_PER_ROW] for i in range(0, len(GLYPHS), GLYPHS_PER_ROW)]
     for bold in (False, True):
         for i, row in enumerate(rows):
@@ -186,6 +251,10 @@ def Calibrate(image, background, width, height):
         if len(set(pixels)) != 1:
             return None
         palette.append((pixels[0], ANSI_TO_PC[i % 8] + (8 if i >= 8 else 0)))
+    ink = cal.CellPixels(image, 2 * 16, 1)
+    if len(set(ink)) != 1 or ink[0] == background:
+        return None
+    ink = ink[0]
     rows = (len(GLYPHS) + GLYPHS_PER_ROW - 1) // GLYPHS_PER_ROW
     # A font whose plain glyphs spill into the blanks between them on the page (an
     # antialiased one) is read without the cells' first and last columns. (xterm's bold box
@@ -206,13 +275,17 @@ def Calibrate(image, background, width, height):
             mask = _Mask(pixels, background, _Ink(set(pixels), background), cal.Interior)
             if mask == 0:
                 continue  # a glyph the font lacks, drawn as nothing
-            cal.Glyphs.setdefault(mask, (char, bold))
+            coverage = _Coverage(pixels, background, ink, cal.Interior)
+            cal.Glyphs.setdefault(mask, (char, bold, coverage))
     # A terminal without a bold font, or without a glyph in it, draws bold by striking the
     # plain glyph again one pixel to the right (xterm does so for some colours).
     first_column = _Column(cell_w, cell_h, 0)
-    for mask, (char, bold) in list(cal.Glyphs.items()):
+    for mask, (char, bold, coverage) in list(cal.Glyphs.items()):
         if not bold:
-            cal.Glyphs.setdefault((mask | mask >> 1) & ~first_column & cal.Interior, (char, True))
+            struck = [0.0 if i % cell_w == 0 else max(a, coverage[i - 1])
+                      for i, a in enumerate(coverage)]
+            cal.Glyphs.setdefault((mask | mask >> 1) & ~first_column & cal.Interior,
+                                  (char, True, _Inside(struck, cal.Interior)))
     if len(cal.Glyphs) < len("".join(chr(c) for c in range(0x21, 0x7F))):
         return None
     return cal
@@ -252,8 +325,8 @@ def ReadCells(image, cal, width, height):
                     break
                 seen = cal.Glyph(mask)
                 if seen is not None:
-                    char, bold = seen
-                    cell = TSeenCell(char, cal.Colour(_Ink(order, bg)), cal.Colour(bg), bold)
+                    char, bold, coverage = seen
+                    cell = TSeenCell(char, cal.Ink(pixels, bg, coverage), cal.Colour(bg), bold)
                     break
             row.append(cell or TSeenCell("\ufffd", cal.Colour(_Ink(order, order[0])),
                                          cal.Colour(order[0])))
@@ -275,13 +348,15 @@ class TXTerminal:
         self.Emulator, self.Width, self.Height = emulator, width, height
         self._xvfb, self._xdotool, self._xwd, self._xmodmap = (
             _Tool(n) for n in ("Xvfb", "xdotool", "xwd", "xmodmap"))
-        command = EMULATORS[emulator](width, height)
+        command = EMULATORS[emulator].Command(width, height)
         command[1:1] = options
         _Tool(command[0])
+        self.Font = None
         self.Dir = tempfile.mkdtemp(prefix=f"saver-x11-{emulator}-")
         self._server = self._terminal = self._watchdog = None
         try:
             self._StartServer()
+            self.Font = self._FindFont(*EMULATORS[emulator].Font)
             self._StartTerminal(command)
         except BaseException:
             self.Kill()
@@ -334,6 +409,25 @@ class TXTerminal:
             expressions += ["-e", f"keycode {code} = {keysym}"]
         subprocess.run([self._xmodmap, *expressions], env=self._Env(), timeout=10, check=True)
 
+    def _FindFont(self, kind, name):
+        """What name stands for on this machine, as the emulator will find it: the X server's
+        font, or fontconfig's match. A missing font fails here, since anything else found in
+        its place would be the machine's choice."""
+        if kind == "core":
+            found = subprocess.run([_Tool("xlsfonts"), "-fn", name], env=self._Env(),
+                                   capture_output=True, text=True, timeout=10).stdout.split()
+            if not found:
+                raise AssertionError(f"the X server has no font {name} (tools/deps test)")
+            return f"{name} (X core font)"
+        found = subprocess.run([_Tool("fc-match"), "-f", "%{family}\t%{style}\t%{file}", name],
+                               env=self._Env(), capture_output=True, text=True,
+                               timeout=10).stdout.split("\t")
+        family = name.split(":")[0]
+        if len(found) != 3 or family not in found[0].split(","):
+            raise AssertionError(f"fontconfig has no {family}, only {found[0]} "
+                                 "(tools/deps test)")
+        return f"{name} ({found[0]} {found[1]}, {found[2]})"
+
     def _Env(self):
         env = {"PATH": "/usr/bin:/bin", "DISPLAY": self.Display, "HOME": self.Dir,
                "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "PS1": self.PROMPT, "SHELL": "/bin/sh",
@@ -376,6 +470,9 @@ class TXTerminal:
                                                          self.Height)) or found[-1],
                         "the calibration page")
         self.Cal = found[-1]
+        self.Cal.Font = self.Font
+        print(f"{self.Emulator}: font {self.Font}, cells {self.Cal.CellW} x {self.Cal.CellH} "
+              "pixels", file=sys.stderr)
         self.WaitFor(lambda g: g.Row(CalibrationRows()).startswith(self.PROMPT), 10,
                      "the shell prompt after the calibration page")
 
@@ -435,8 +532,14 @@ class TXTerminal:
 
     def Resize(self, width, height):
         """Resizes the window to width x height cells, as a person dragging its corner would
-        (the emulator tells the program through its terminal), and waits until it has."""
-        self.Xdotool("windowsize", "--usehints", self.Window, str(width), str(height))
+        (the emulator tells the program through its terminal), and waits until it has. The
+        size is given in pixels, the cells' difference added to the window's: kitty gives
+        the window manager no size of a cell to count in."""
+        where = dict(line.split("=", 1) for line in
+                     self.Xdotool("getwindowgeometry", "--shell", self.Window).split())
+        self.Xdotool("windowsize", self.Window,
+                     str(int(where["WIDTH"]) + (width - self.Width) * self.Cal.CellW),
+                     str(int(where["HEIGHT"]) + (height - self.Height) * self.Cal.CellH))
         cells = (self.Cal.X0 + width * self.Cal.CellW, self.Cal.Y0 + height * self.Cal.CellH)
         deadline = time.monotonic() + self.START_TIMEOUT
         while True:
@@ -479,7 +582,8 @@ class TXTerminal:
                 return image
             if time.monotonic() > deadline:
                 WritePng(image, os.path.join(self.Dir, "last.png"))
-                raise AssertionError(f"{self.Emulator}: waited for {what} in vain")
+                raise AssertionError(f"{self.Emulator}: waited for {what} in vain (font "
+                                     f"{self.Font})")
             time.sleep(0.1)
 
     def Grab(self):
@@ -500,7 +604,9 @@ class TXTerminal:
                 return grab
             if time.monotonic() > deadline:
                 raise AssertionError(f"{self.Emulator}: waited {timeout} s for {what}; the "
-                                     f"window as read:\n{grab.Dump()}")
+                                     f"window as read (font {self.Font}, cells "
+                                     f"{self.Cal.CellW} x {self.Cal.CellH} pixels):\n"
+                                     f"{grab.Dump()}")
             time.sleep(0.1)
 
     def Run(self, binary, *args):

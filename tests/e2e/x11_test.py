@@ -1,7 +1,7 @@
-# The real binary in real terminal emulators (xterm, rxvt-unicode, st), each with Debian's
-# defaults under a virtual X server of its own, typed at and clicked with real X events and
-# read back from the window's picture. Every way out is checked for its exit code, the
-# terminal's settings, and a shell that works afterwards as it did before.
+# The real binary in real terminal emulators (xterm, rxvt-unicode, st, kitty), each with
+# Debian's defaults but the font under a virtual X server of its own, typed at and clicked
+# with real X events and read back from the window's picture. Every way out is checked for
+# its exit code, the terminal's settings, and a shell that works afterwards as it did before.
 import os
 import re
 import sys
@@ -64,10 +64,13 @@ class TX11Case(TProgramCase):
         # Whether the shell's screen stays where it was: xterm and st move it up when their
         # window grows and shrinks back, which is theirs to do.
         self.screenKept = True
-        before = self.term.Grab()
-        # What the shell showed before: the calibration page, and the cursor after the prompt.
+        # What the shell showed before: the calibration page, and the cursor after the prompt,
+        # caught while it shows (kitty's blinks), unlike the blank beside it.
+        x, y = len(TXTerminal.PROMPT), self.commandRow
+        before = self.term.WaitFor(lambda g: g.Cells[y][x].Look() != g.Cells[y][x + 1].Look(),
+                                   self.TIMEOUT, "the cursor after the prompt")
         self.rowsBefore = before.Text()[:self.commandRow]
-        self.cursorLook = before.Cells[self.commandRow][len(TXTerminal.PROMPT)].Look()
+        self.cursorLook = before.Cells[y][x].Look()
         self.term.Run(*(command or [self.Program, *args]))
         if main_screen:
             return self.WaitMainScreen()
@@ -113,8 +116,10 @@ class TX11Case(TProgramCase):
             self.assertEqual(grab.Text()[:self.commandRow], self.rowsBefore,
                              "the shell's screen did not come back (the alternate screen "
                              "left on?)")
-        self.assertEqual(grab.Cells[prompt][len(TXTerminal.PROMPT)].Look(), self.cursorLook,
-                         "the cursor after the prompt does not look as before the program")
+        # A cursor that blinks shows as before within one blink.
+        x = len(TXTerminal.PROMPT)
+        self.term.WaitFor(lambda g: g.Cells[prompt][x].Look() == self.cursorLook, self.TIMEOUT,
+                          "the cursor after the prompt to look as before the program")
         # With mouse reporting left on, the click would reach the shell as text on its line.
         self.term.Click(60, prompt)
         command = "echo shell-$((6*7))"
@@ -214,13 +219,19 @@ class TX11Case(TProgramCase):
         self.term.Click(x + 1, y)
         # Apart by more than a double click's time, so the drag is no double click's second.
         time.sleep(0.6)
-        # A drag over the desktop is the emulator's own selection, shown reversed. (On a row
-        # the program writes to later, xterm would drop the selection then.)
+        # A drag over the desktop is the emulator's own selection: reversed, or in kitty's
+        # selection colours, but in other colours than the desktop's, and only where the drag
+        # went (up to the cell it ended on, which only st takes in). (On a row the program
+        # writes to later, xterm would drop the selection then.)
         row = 12
-        looks = [c.Colours() for c in grab.Cells[row][10:20]]
+        looks = [c.Colours() for c in grab.Cells[row]]
         self.term.Drag((10, row), (30, row))
-        self.term.WaitFor(lambda g: [c.Colours()[::-1] for c in g.Cells[row][10:20]] == looks,
-                          self.TIMEOUT, "the emulator's own selection over the desktop")
+
+        def Selected(g):
+            now = [c.Colours() for c in g.Cells[row]]
+            return (all(a != b for a, b in zip(now[10:30], looks[10:30])) and
+                    now[:10] == looks[:10] and now[31:] == looks[31:])
+        self.term.WaitFor(Selected, self.TIMEOUT, "the emulator's own selection over the desktop")
         # Alt-F, typed after the click and the drag, opens the menu: the program is still there.
         self.term.Key("alt+f")
         self.WaitMenu()
@@ -348,6 +359,10 @@ class TUrxvtTest(TX11Case):
 
 class TStTest(TX11Case):
     EMULATOR = "st"
+
+
+class TKittyTest(TX11Case):
+    EMULATOR = "kitty"
 
 
 del TX11Case  # the base runs no case of its own
