@@ -58,15 +58,18 @@ std::string GiveBackSequence(const TTerminalInfo& info, const TTakenModes& modes
     if (modes.PasteAndWrap && info.Ansi) restore += pasteOff;
     restore += info.ExitAcs + info.EnterAm;
     if (modes.CursorShape) restore += defaultCursorShape;
-    restore += info.ShowCursor + info.ExitCa;
+    restore += info.ShowCursor;
+    // Without an alternate screen the program's screen would stay, with the cursor wherever
+    // the last cell was drawn: the shell gets a clean screen instead. So it does where the
+    // terminal takes the alternate screen's sequences but keeps one screen (a remote shell
+    // that keeps its own copy of the screen, a multiplexer set so): the screen is cleared,
+    // in plain attributes, before it is left, which where the alternate screen works clears
+    // only that screen, a moment before it goes.
+    restore += !info.Clear.empty() ? info.Clear : info.Ansi ? std::string(homeAndClear) : "";
+    restore += info.ExitCa;
     // Leaving the alternate screen brings back the attributes saved on entering it, which may
     // be those of a frame cut short by a stop.
     if (!info.ExitCa.empty()) restore += plain;
-    // Without an alternate screen the program's screen would stay, with the cursor wherever
-    // the last cell was drawn: the shell gets a clean screen instead.
-    if (info.ExitCa.empty()) {
-        restore += !info.Clear.empty() ? info.Clear : info.Ansi ? std::string(homeAndClear) : "";
-    }
     return restore;
 }
 

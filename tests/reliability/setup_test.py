@@ -2,7 +2,8 @@
 # the cursor's shape only from a run that set it, and then put back; an xterm or an mlterm
 # asked to send ESC for Meta and Alt with the user's own setting saved first and restored on
 # every way out, and no other terminal asked; a terminal description with only one half of
-# the alternate screen gets neither half.
+# the alternate screen gets neither half, and a terminal that ignores the alternate screen is
+# left with a clean one.
 import os
 import re
 import shutil
@@ -11,6 +12,7 @@ import subprocess
 import tempfile
 
 import reliability_case
+from pam_matrix import TPamMatrix
 from pty_run import RunEnv
 
 SHAPE_RE = re.compile(rb"\x1b\[(\d*) q")
@@ -150,6 +152,64 @@ class TSetupTest(reliability_case.TReliabilityCase):
         run.Send(b"x")
         self.assertEqual(run.WaitStatus("exited").Number, 0)
         self.assertNotIn(b"1036", bytes(run.Output))
+
+    # A terminal that takes the alternate screen's modes and keeps one screen, as a remote
+    # shell that keeps its own copy of the screen does: every way out leaves it clean.
+    def testOneScreenIsLeftClean(self):
+        pam = TPamMatrix("right pw")
+        self.addCleanup(pam.Remove)
+        shown = {"main": "Available Heap block:", "saver": "·",
+                 "lock": f"Password for {pam.User}:"}
+
+        def AltX(run):
+            self.AltX(run)
+
+        def KeyEndsTheSaver(run):
+            run.Send(b"x")
+            self.assertEqual(run.WaitStatus("exited").Number, 0)
+
+        def TermInTheDialog(run):
+            run.Send(b"\x1bf")
+            run.WaitText("Screensaver")
+            run.Send(b"s")
+            run.WaitText("Pop up after")
+            self.Term(run)
+
+        def Unlock(run):
+            run.Send(b"x")
+            run.WaitText(shown["lock"], 10)
+            run.Send(pam.Password.encode() + b"\r")
+            self.assertEqual(run.WaitStatus("exited", 20).Number, 0)
+
+        def StopThenAltX(run):
+            run.Send(b"\x1a")
+            self.assertEqual(run.WaitStatus("stopped").Number, signal.SIGTSTP)
+            run.Settle()
+            self.AssertBlank(run, "while stopped")
+            run.Foreground()
+            run.WaitText(shown["main"])
+            self.AltX(run)
+
+        cases = [("the main screen, Alt-X", [], "main", AltX),
+                 ("the dialog, SIGTERM", [], "main", TermInTheDialog),
+                 ("a stop, then Alt-X", [], "main", StopThenAltX),
+                 ("the saver alone, a key", ["--screensaver"], "saver", KeyEndsTheSaver),
+                 ("the lock, the right password", ["--lock"], "saver", Unlock)]
+        for name, args, first, script in cases:
+            with self.subTest(name):
+                run = self.Start(argv=[self.Program] + args, alt_screen=False,
+                                 env=RunEnv(**pam.Env()) if "--lock" in args else None)
+                run.WaitText(shown[first], 30)
+                self.assertFalse(run.Screen.AltActive)
+                script(run)
+                self.AssertBlank(run, "at the end")
+                self.assertEqual((run.Screen.X, run.Screen.Y), (0, 0),
+                                 "the shell's next line is not at the top left")
+                self.AssertRestored(run)
+
+    def AssertBlank(self, run, when):
+        self.assertEqual({run.Screen.Row(y).strip() for y in range(run.Screen.Rows)}, {""},
+                         f"the program's screen is left {when}:\n{run.Screen.Dump()}")
 
     # Half an alternate screen.
     def testHalfAnAltScreenIsNeitherHalf(self):

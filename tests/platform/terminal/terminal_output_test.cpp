@@ -39,6 +39,7 @@ TTerminalInfo OwnStrings() {
     info.HideCursor = "<hide>";
     info.ShowCursor = "<show>";
     info.AttributesOff = "<off>";
+    info.Clear = "<clear>";
     info.CursorAddress = "\x1b[%i%p1%d;%p2%dH";
     info.CursorRight = "R";
     info.CursorLeft = "L";
@@ -76,11 +77,11 @@ TEST(TerminalOutputTest, TakingAndGivingBack) {
          },
          "<ca><acs-init></am><hide>"},
         {"xterm given back, nothing asked", [] { return GiveBackSequence(Xterm(), noModes); },
-         "\x18\x1b[0m\x1b(B\x1b[?7h\x1b[?25h\x1b[?1049l\x1b[0m"},
+         "\x18\x1b[0m\x1b(B\x1b[?7h\x1b[?25h\x1b[H\x1b[2J\x1b[?1049l\x1b[0m"},
         {"xterm given back, every mode, in the reverse order",
          [] { return GiveBackSequence(Xterm(), allModes); },
          "\x18\x1b[0m\x1b[?1036;1039r\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[?2004l\x1b(B"
-         "\x1b[?7h\x1b[0 q\x1b[?25h\x1b[?1049l\x1b[0m"},
+         "\x1b[?7h\x1b[0 q\x1b[?25h\x1b[H\x1b[2J\x1b[?1049l\x1b[0m"},
         {"no alternate screen: the terminal's own clear",
          [] { return GiveBackSequence(NoAlternateScreen(true), noModes); },
          "\x18\x1b[0m\x1b(B\x1b[?7h\x1b[?25h\x1b[H\x1b[2J"},
@@ -89,7 +90,7 @@ TEST(TerminalOutputTest, TakingAndGivingBack) {
          "\x18\x1b[0m\x1b(B\x1b[?7h\x1b[?25h\x1b[H\x1b[J"},
         {"own strings given back", [] { return GiveBackSequence(OwnStrings(), allModes); },
          "\x18<off>\x1b[?1036;1039r\x1b[?1006l\x1b[?1003l\x1b[?1000l</acs><am>\x1b[0 q<show>"
-         "</ca><off>"},
+         "<clear></ca><off>"},
         {"a cut frame ended, xterm", [] { return CutSequence(Xterm()); }, "\x18\x1b[0m\x1b(B"},
         {"a cut frame ended, own strings", [] { return CutSequence(OwnStrings()); },
          "\x18<off></acs>"},

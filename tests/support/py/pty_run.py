@@ -49,18 +49,20 @@ def _SetSize(fd, cols, rows):
 
 class TPtyRun:
     def __init__(self, argv, cols=80, rows=25, env=None, stdin="tty", stdout="tty",
-                 job_control=True, window=None, nonblocking=False):
+                 job_control=True, window=None, nonblocking=False, alt_screen=True):
         """stdin: "tty", "null" or "pipe"; stdout: "tty", "pipe" or "other-tty" (a second
         pseudo-terminal, whose output the Screen follows; the first one's output goes to
         InputTtyOutput). Without job_control the program is the session leader itself, so its
         process group has no shell above it. window: the (cols, rows) the terminal reports,
         where it differs from its screen. nonblocking: the terminal's file description is left
-        O_NONBLOCK, as a crashed program can leave it."""
+        O_NONBLOCK, as a crashed program can leave it. alt_screen: False for a terminal that
+        takes the alternate screen's modes and ignores them (TVtScreen)."""
         self.Argv = list(argv)
         self.Env = env if env is not None else RunEnv()
         self.JobControl = job_control
         locale = self.Env.get("LC_ALL") or self.Env.get("LC_CTYPE") or self.Env.get("LANG", "")
-        self.Screen = TVtScreen(cols, rows, utf8=locale.lower().replace("-", "").endswith("utf8"))
+        self.Screen = TVtScreen(cols, rows, utf8=locale.lower().replace("-", "").endswith("utf8"),
+                                alt_screen=alt_screen)
         self.Stderr = b""
         self.Stdout = b""  # what went to a piped standard output
         self.Output = bytearray()  # every byte written to the terminal

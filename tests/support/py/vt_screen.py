@@ -32,9 +32,12 @@ MOVES = {"H": "cursor position", "f": "cursor position", "A": "cursor up", "B": 
 
 
 class TVtScreen:
-    def __init__(self, cols, rows, utf8=True):
-        """utf8: the terminal decodes UTF-8; otherwise each byte is a Latin-1 character."""
+    def __init__(self, cols, rows, utf8=True, alt_screen=True):
+        """utf8: the terminal decodes UTF-8; otherwise each byte is a Latin-1 character.
+        alt_screen: the alternate screen's modes switch screens; otherwise they are taken and
+        ignored, and everything is written on the one screen, as some terminals do."""
         self.Utf8 = utf8
+        self.AltScreen = alt_screen
         self.Cols, self.Rows = cols, rows
         self.Bytes = 0
         self.HighBytes = 0  # bytes from 0x80 up, which a non-UTF-8 terminal shows as junk
@@ -400,6 +403,8 @@ class TVtScreen:
         elif mode == 25:
             self.CursorVisible = on
         elif mode in (47, 1047, 1049):
+            if not self.AltScreen:
+                return
             if on and not self.AltActive:
                 if mode == 1049:
                     self._SaveCursor()
