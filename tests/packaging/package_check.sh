@@ -247,6 +247,33 @@ EOF_CASES
     echo "one version, $version: $title"
     ;;
 
+  examples)
+    # The manual page and the README give the same examples: every line of each example of
+    # the manual page's EXAMPLES (.EX to .EE, its escapes undone) is a line of a code block of the
+    # README, in the same order within the example.
+    source="$2"
+    awk '/^```/ { inside = !inside; next } inside' "$source/README.md" >"${TMPDIR:-/tmp}/saver-readme-code.$$"
+    trap 'rm -f "${TMPDIR:-/tmp}/saver-readme-code.$$"' EXIT
+    count=0
+    while IFS= read -r -d '' example; do
+      count=$((count + 1))
+      previous=0
+      while IFS= read -r line; do
+        at="$(grep -nxF -- "$line" "${TMPDIR:-/tmp}/saver-readme-code.$$" | cut -d: -f1 |
+          awk -v after="$previous" '$1 > after { print; exit }' || true)"
+        [ -n "$at" ] || fail "the manual page's example line is in no README code block after the one before it:
+$line"
+        previous="$at"
+      done <<<"$example"
+    done < <(awk '/^\.SH / { examples = ($0 == ".SH EXAMPLES") }
+                  examples && /^\.EX$/ { inside = 1; text = ""; next }
+                  examples && /^\.EE$/ { inside = 0; printf "%s%c", text, 0; next }
+                  inside { text = text (text == "" ? "" : "\n") $0 }' "$source/app/saver.1" |
+      sed -e 's/\\-/-/g' -e 's/\\(aq/'"'"'/g' -e 's/\\(ti/~/g' -e 's/\\e/\\/g')
+    [ "$count" -ge 5 ] || fail "the manual page has $count examples, fewer than the 5 expected"
+    echo "the manual page's $count examples are all in the README"
+    ;;
+
   run-set)
     # What apt would install for the run set, with every dependency, holds nothing that
     # only the tests, sanitizers, fuzzers, benchmarks or package checks need.
@@ -302,7 +329,7 @@ $long"
     ;;
 
   *)
-    echo "usage: package_check.sh build|deb|lintian|contents|runs|same|umask|version|run-set|names ..." >&2
+    echo "usage: package_check.sh build|deb|lintian|contents|runs|same|umask|version|examples|run-set|names ..." >&2
     exit 2
     ;;
 esac
