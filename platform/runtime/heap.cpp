@@ -13,6 +13,12 @@
 // header and is a multiple of 16, so that every block's payload is aligned to 16. Each region
 // starts with a block that has no free block before it and ends with a used block of size 0,
 // so that joining stops at a region's ends.
+//
+// What a block's header says is not enough to tell a second free: a block joined to a free
+// neighbour keeps its old header inside the larger block, and one handed out over it since
+// holds whatever its owner wrote there. So each region (all of one size, aligned to it) starts
+// with a bit for every 16 bytes of it, set where a block in use starts; the blocks mapped
+// apart are on a list of their own. Free takes only an address found so.
 
 namespace {
 
@@ -52,6 +58,18 @@ void* MapFromSystem(std::size_t bytes) {
     return memory == MAP_FAILED ? nullptr : memory;
 }
 
+// bytes (a power of two, a multiple of the page) at an address that is a multiple of it: twice
+// as much is mapped, and what lies outside the aligned part given back.
+void* MapAligned(std::size_t bytes) {
+    auto* memory = static_cast<char*>(MapFromSystem(2 * bytes));
+    if (memory == nullptr) return nullptr;
+    const auto address = reinterpret_cast<std::uintptr_t>(memory);
+    const std::size_t head = (bytes - address % bytes) % bytes;
+    if (head > 0) munmap(memory, head);
+    munmap(memory + head + bytes, bytes - head);
+    return memory + head;
+}
+
 // The bin of a free block's size: its highest bit.
 int BinOf(std::size_t bytes) {
     return static_cast<int>(std::bit_width(bytes | 1)) - 1;
@@ -67,11 +85,41 @@ struct THeap::TFreeBlock {
     TFreeBlock* Previous;
 };
 
-// The region's own header, in front of its first block.
+// The region's own header, then a bit for each 16 bytes of the region, then its first block.
 struct THeap::TRegion {
     TRegion* Next;
     std::size_t Bytes;
+
+    static constexpr std::size_t units = regionBytes / headerBytes;
+    static constexpr std::size_t bitsBytes = units / 8;
+    // Where the first block's header lies.
+    static constexpr std::size_t blocksFrom = headerBytes + bitsBytes;
+
+    uint64_t* Bits() { return reinterpret_cast<uint64_t*>(this + 1); }
+    std::size_t UnitOf(const THeader* header) const {
+        return static_cast<std::size_t>(reinterpret_cast<const char*>(header) -
+                                        reinterpret_cast<const char*>(this)) /
+               headerBytes;
+    }
+    // Whether a block in use starts at header; and to mark one so or not.
+    bool InUse(const THeader* header) {
+        const std::size_t unit = UnitOf(header);
+        return (Bits()[unit / 64] >> (unit % 64) & 1) != 0;
+    }
+    void Mark(const THeader* header, bool inUse) {
+        const std::size_t unit = UnitOf(header);
+        const uint64_t bit = uint64_t{1} << (unit % 64);
+        uint64_t& word = Bits()[unit / 64];
+        word = inUse ? word | bit : word & ~bit;
+    }
 };
+
+// A block mapped apart: its place on the heap's list, then its header, then what it holds.
+struct THeap::TMapped {
+    TMapped* Next;
+    TMapped* Previous;
+};
+
 static_assert(sizeof(THeader) == headerBytes);
 // Never destroyed, and so it must need no destructor.
 static_assert(std::is_trivially_destructible_v<THeap>);
@@ -79,19 +127,25 @@ static_assert(std::is_trivially_destructible_v<THeap>);
 void* THeap::Allocate(std::size_t size) noexcept {
     if (size >= mapApartBytes) {
         if (size > SIZE_MAX / 2) return nullptr;
-        const std::size_t bytes = PageRounded(size + headerBytes);
+        const std::size_t bytes = PageRounded(size + 2 * headerBytes);
         void* memory = MapFromSystem(bytes);
         if (memory == nullptr) return nullptr;
-        auto* header = static_cast<THeader*>(memory);
+        auto* mapped = static_cast<TMapped*>(memory);
+        auto* header = reinterpret_cast<THeader*>(mapped + 1);
         header->PreviousBytes = bytes;
         header->Set(0, usedFlag | mappedFlag);
+        const std::lock_guard<std::mutex> hold(lock_);
+        mapped->Previous = nullptr;
+        mapped->Next = mapped_;
+        if (mapped_ != nullptr) mapped_->Previous = mapped;
+        mapped_ = mapped;
         return PayloadOf(header);
     }
     const std::size_t bytes =
         std::max(leastBlock, (size + headerBytes + alignment - 1) & ~(alignment - 1));
     const std::lock_guard<std::mutex> hold(lock_);
     if (void* block = AllocateFromBins(bytes)) return block;
-    if (!MapRegion(bytes)) return nullptr;
+    if (!MapRegion()) return nullptr;
     return AllocateFromBins(bytes);
 }
 
@@ -127,20 +181,25 @@ void* THeap::AllocateFromBins(std::size_t bytes) noexcept {
         next->BytesAndFlags |= previousUsedFlag;
         freeBytes_ -= available;
     }
+    RegionAround(header)->Mark(header, true);
     return PayloadOf(header);
 }
 
-bool THeap::MapRegion(std::size_t bytes) noexcept {
-    const std::size_t mapped = PageRounded(std::max(regionBytes, bytes + 3 * headerBytes));
-    void* memory = MapFromSystem(mapped);
+bool THeap::MapRegion() noexcept {
+    static_assert(sizeof(TRegion) == headerBytes && sizeof(TMapped) == headerBytes);
+    static_assert(TRegion::bitsBytes % headerBytes == 0);
+    // The largest block a region serves fits in one beside its header, bits and end.
+    static_assert(mapApartBytes + 2 * headerBytes + TRegion::blocksFrom + headerBytes <=
+                  regionBytes);
+    // Its bits start zero: no block in use.
+    void* memory = MapAligned(regionBytes);
     if (memory == nullptr) return false;
-    static_assert(sizeof(TRegion) == headerBytes);
     auto* region = static_cast<TRegion*>(memory);
     region->Next = regions_;
-    region->Bytes = mapped;
+    region->Bytes = regionBytes;
     regions_ = region;
-    const std::size_t blockBytes = mapped - 2 * headerBytes;
-    auto* block = reinterpret_cast<TFreeBlock*>(static_cast<char*>(memory) + headerBytes);
+    const std::size_t blockBytes = regionBytes - TRegion::blocksFrom - headerBytes;
+    auto* block = reinterpret_cast<TFreeBlock*>(static_cast<char*>(memory) + TRegion::blocksFrom);
     block->Header.PreviousBytes = 0;
     block->Header.Set(blockBytes, previousUsedFlag);
     THeader* end = block->Header.Next();
@@ -154,15 +213,19 @@ bool THeap::MapRegion(std::size_t bytes) noexcept {
 
 void THeap::Free(void* block) noexcept {
     if (block == nullptr) return;
-    THeader* header = HeaderOf(block);
     // Nothing else checks a block, but a second free would join a block in use to the free
-    // ones, and hand it out again.
-    if (!header->Used()) std::abort();
-    if ((header->BytesAndFlags & mappedFlag) != 0) {
-        munmap(header, header->PreviousBytes);
+    // ones, and hand it out again: only a block in use is taken, and nothing is read before
+    // the address is known to be one.
+    if (reinterpret_cast<std::uintptr_t>(block) % alignment != 0) std::abort();
+    const std::lock_guard<std::mutex> hold(lock_);
+    TRegion* region = RegionOf(block);
+    if (region == nullptr) {
+        FreeMapped(block);
         return;
     }
-    const std::lock_guard<std::mutex> hold(lock_);
+    THeader* header = HeaderOf(block);
+    if (!region->InUse(header)) std::abort();
+    region->Mark(header, false);
     std::size_t bytes = header->Bytes();
     freeBytes_ += bytes;
     THeader* next = header->Next();
@@ -182,6 +245,40 @@ void THeap::Free(void* block) noexcept {
     next->PreviousBytes = bytes;
     next->BytesAndFlags &= ~previousUsedFlag;
     Insert(reinterpret_cast<TFreeBlock*>(header));
+}
+
+THeap::TRegion* THeap::RegionAround(const void* address) noexcept {
+    auto* byte = const_cast<char*>(static_cast<const char*>(address));
+    return reinterpret_cast<TRegion*>(byte - reinterpret_cast<std::uintptr_t>(byte) % regionBytes);
+}
+
+THeap::TRegion* THeap::RegionOf(const void* block) const noexcept {
+    // A block's header lies within a region, past its bits, and before its end.
+    TRegion* around = RegionAround(HeaderOf(block));
+    const auto* header = reinterpret_cast<const char*>(HeaderOf(block));
+    const auto* from = reinterpret_cast<const char*>(around) + TRegion::blocksFrom;
+    if (header < from ||
+        header >= reinterpret_cast<const char*>(around) + regionBytes - headerBytes)
+        return nullptr;
+    for (TRegion* region = regions_; region != nullptr; region = region->Next) {
+        if (region == around) return region;
+    }
+    return nullptr;
+}
+
+void THeap::FreeMapped(void* block) noexcept {
+    TMapped* mapped = mapped_;
+    while (mapped != nullptr && PayloadOf(reinterpret_cast<THeader*>(mapped + 1)) != block) {
+        mapped = mapped->Next;
+    }
+    if (mapped == nullptr) std::abort();
+    if (mapped->Previous != nullptr) {
+        mapped->Previous->Next = mapped->Next;
+    } else {
+        mapped_ = mapped->Next;
+    }
+    if (mapped->Next != nullptr) mapped->Next->Previous = mapped->Previous;
+    munmap(mapped, reinterpret_cast<THeader*>(mapped + 1)->PreviousBytes);
 }
 
 std::size_t THeap::FreeBytes() const noexcept {

@@ -25,7 +25,8 @@ class THeap {
     // memory. It never calls the new handler.
     void* Allocate(std::size_t size) noexcept;
     // Gives back a block of this heap (nullptr does nothing); neighbouring free blocks are
-    // joined. A block freed twice ends the program.
+    // joined. Anything but a block in use (one freed already, whatever was joined to it or
+    // handed out over it since, or an address the heap never gave) ends the program.
     void Free(void* block) noexcept;
 
     // The free bytes: the sum of the sizes of all free blocks.
@@ -45,17 +46,24 @@ class THeap {
   private:
     struct TFreeBlock;
     struct TRegion;
+    struct TMapped;
     static constexpr int binCount = 64;
 
     void* AllocateFromBins(std::size_t bytes) noexcept;
-    bool MapRegion(std::size_t bytes) noexcept;
+    bool MapRegion() noexcept;
     void Insert(TFreeBlock* block) noexcept;
     void Remove(TFreeBlock* block) noexcept;
+    // The region an address of a region lies in; the region of a block, or nullptr for one
+    // that is not in any.
+    static TRegion* RegionAround(const void* address) noexcept;
+    TRegion* RegionOf(const void* block) const noexcept;
+    void FreeMapped(void* block) noexcept;
 
     mutable std::mutex lock_;
     TFreeBlock* bins_[binCount] = {};
     uint64_t binsInUse_ = 0;
     TRegion* regions_ = nullptr;
+    TMapped* mapped_ = nullptr;
     std::size_t freeBytes_ = 0;
     std::size_t heapBytes_ = 0;
 };

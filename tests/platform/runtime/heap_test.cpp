@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -77,7 +78,7 @@ TEST_F(HeapTest, FreeingEverythingLeavesOneBlock) {
     std::vector<void*> blocks;
     for (int i = 0; i < 2000; ++i) blocks.push_back(heap.Allocate(random() % 700));
     const std::size_t all = heap.HeapBytes();
-    ASSERT_EQ(all, THeap::regionBytes - 32) << "the blocks needed more than one region";
+    ASSERT_LT(all, THeap::regionBytes) << "the blocks needed more than one region";
     std::shuffle(blocks.begin(), blocks.end(), random);
     for (void* block : blocks) heap.Free(block);
     EXPECT_EQ(heap.FreeBytes(), all);
@@ -146,15 +147,109 @@ TEST_F(HeapTest, FreeAndUsedAlwaysAddUp) {
     EXPECT_EQ(heap.FreeBytes(), heap.HeapBytes());
 }
 
-TEST(HeapDeathTest, ASecondFreeEndsTheProgram) {
+// A block freed twice, whatever became of it in between: left alone, joined to a free
+// neighbour on either side or both, or covered by a block handed out since; and addresses the
+// heap never gave. Each ends the program, and the same steps without the last free do not.
+struct TBadFreeCase {
+    const char* Name;
+    // Returns what the last step frees.
+    void* (*Steps)(THeap& heap);
+};
+
+const TBadFreeCase badFrees[] = {
+    {"AloneBetweenBlocksInUse",
+     [](THeap& heap) {
+         heap.Allocate(100);
+         void* b = heap.Allocate(100);
+         heap.Allocate(100);
+         heap.Free(b);
+         return b;
+     }},
+    {"JoinedToTheFreeBlockBefore",
+     [](THeap& heap) {
+         void* a = heap.Allocate(100);
+         void* b = heap.Allocate(100);
+         heap.Allocate(100);
+         heap.Free(a);
+         heap.Free(b);
+         return b;
+     }},
+    {"JoinedToTheFreeBlockAfter",
+     [](THeap& heap) {
+         heap.Allocate(100);
+         void* b = heap.Allocate(100);
+         void* c = heap.Allocate(100);
+         heap.Allocate(100);
+         heap.Free(c);
+         heap.Free(b);
+         return c;
+     }},
+    {"JoinedOnBothSides",
+     [](THeap& heap) {
+         void* a = heap.Allocate(100);
+         void* b = heap.Allocate(100);
+         void* c = heap.Allocate(100);
+         heap.Allocate(100);
+         heap.Free(a);
+         heap.Free(c);
+         heap.Free(b);
+         return b;
+     }},
+    {"CoveredByABlockHandedOutSince",
+     [](THeap& heap) {
+         void* a = heap.Allocate(100);
+         void* b = heap.Allocate(100);
+         heap.Allocate(100);
+         heap.Free(a);
+         heap.Free(b);
+         // Over both, b's old header in the middle of what it holds.
+         void* d = heap.Allocate(200);
+         std::memset(d, 0xFF, 200);
+         return b;
+     }},
+    {"MappedApart",
+     [](THeap& heap) {
+         void* big = heap.Allocate(THeap::mapApartBytes);
+         heap.Free(big);
+         return big;
+     }},
+    {"InsideABlockInUse",
+     [](THeap& heap) { return static_cast<void*>(static_cast<char*>(heap.Allocate(100)) + 32); }},
+    {"NotOnTheBlocksAlignment",
+     [](THeap& heap) { return static_cast<void*>(static_cast<char*>(heap.Allocate(100)) + 1); }},
+    {"NeverTheHeaps",
+     [](THeap& heap) {
+         heap.Allocate(100);
+         alignas(16) static char elsewhere[64];
+         return static_cast<void*>(elsewhere + 16);
+     }},
+};
+
+class HeapBadFreeDeathTest : public ::testing::TestWithParam<TBadFreeCase> {};
+
+TEST_P(HeapBadFreeDeathTest, EndsTheProgram) {
     EXPECT_DEATH(
         {
             THeap heap;
-            void* block = heap.Allocate(100);
-            heap.Free(block);
-            heap.Free(block);
+            void* again = GetParam().Steps(heap);
+            heap.Free(again);
         },
         "");
 }
+
+TEST_P(HeapBadFreeDeathTest, NotWithoutTheLastFree) {
+    EXPECT_EXIT(
+        {
+            THeap heap;
+            GetParam().Steps(heap);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(, HeapBadFreeDeathTest, ::testing::ValuesIn(badFrees),
+                         [](const ::testing::TestParamInfo<TBadFreeCase>& param) {
+                             return std::string(param.param.Name);
+                         });
 
 }  // namespace
