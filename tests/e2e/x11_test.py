@@ -18,9 +18,8 @@ from program_case import Main, TProgramCase  # noqa: E402
 
 EXIT_RE = re.compile(r"EXIT:(\d+) TTY:(\w+)")
 DIALOG_TITLE = "Screensaver Pop up time"
-# The idle time of the cases that end the saver and then quit from the main screen: the key
-# that quits must come before the saver comes again, and reading the window back takes more
-# than a second on a loaded machine.
+# The idle time of the cases that end the saver: it comes back as long after, before they end
+# the program (EndAtTheSaver).
 SAVER_IDLE = "3"
 
 
@@ -57,7 +56,9 @@ class TX11Case(TProgramCase):
     def StartProgram(self, *args, main_screen=True, command=None, options=()):
         """Opens the emulator (with its own options, if any) and starts the program with args
         from its shell (or command instead, a whole command line); returns its first whole
-        main screen (or nothing, when main_screen is false)."""
+        main screen (or nothing, when main_screen is false). A case that is not about the
+        saver gives "--idle 900": at the five seconds of the default, the saver would come
+        in the middle of it on a busy machine, where reading the window back is slow."""
         self.term = TXTerminal(self.EMULATOR, options=options)
         self.stockMeta = not options
         self.commandRow = CalibrationRows()
@@ -141,6 +142,16 @@ class TX11Case(TProgramCase):
         self.term.WaitFor(lambda g: g.Row(prompt + 1).rstrip() == "ø", self.TIMEOUT,
                           "Alt-x at the shell typing ø, as stock xterm sends it")
 
+    def EndAtTheSaver(self, *keys):
+        """Waits for the saver to come again, SAVER_IDLE seconds after the last event, and
+        types keys at once: the first ends the saver, the rest end the program there, and
+        its exit is checked. A key typed at the main screen instead would race the saver's
+        return: on a busy machine, reading the window back can take longer than the idle
+        time, and the key then only ends the saver."""
+        self.WaitSaver()
+        self.term.Key(*keys)
+        self.assertEqual(self.WaitExit(), 0)
+
     def PressUntil(self, keys, predicate, what):
         """Presses keys once, then waits for predicate."""
         self.term.Key(*keys)
@@ -148,13 +159,13 @@ class TX11Case(TProgramCase):
 
     # The cases, the same in every emulator.
     def testDesktopDrawn(self):
-        grab = self.StartProgram()
+        grab = self.StartProgram("--idle", "900")
         self.assertEqual(MainScreenProblems(grab), [], grab.Dump())
         self.term.Key("ctrl+c")
         self.assertEqual(self.WaitExit(), 0)
 
     def testClickOnFileThenExit(self):
-        grab = self.StartProgram()
+        grab = self.StartProgram("--idle", "900")
         x, y = grab.Find("File")
         self.term.Click(x + 1, y)
         self.WaitMenu()
@@ -162,7 +173,7 @@ class TX11Case(TProgramCase):
         self.assertEqual(self.WaitExit(), 0)
 
     def testAltFOpensTheMenu(self):
-        self.StartProgram()
+        self.StartProgram("--idle", "900")
         self.term.Key("alt+f")
         self.WaitMenu()
         self.PressUntil(["Escape", "Escape"], IsMainScreen, "the menu to close")
@@ -170,7 +181,7 @@ class TX11Case(TProgramCase):
         self.assertEqual(self.WaitExit(), 0)
 
     def testF10AndAltCInTheDialog(self):
-        self.StartProgram()
+        self.StartProgram("--idle", "900")
         self.term.Key("F10", "Return")
         self.WaitMenu()
         self.term.Key("Down", "Return")
@@ -246,8 +257,7 @@ class TX11Case(TProgramCase):
         self.term.MoveTo(41, 13)
         back = self.WaitMainScreen()
         self.assertEqual(RestoredParts(back), RestoredParts(main))
-        self.term.Key("ctrl+c")
-        self.assertEqual(self.WaitExit(), 0)
+        self.EndAtTheSaver("space", "ctrl+c")
 
     def testAltXEndsSaverThenProgram(self):
         main = self.StartProgram("--idle", SAVER_IDLE)
@@ -255,9 +265,7 @@ class TX11Case(TProgramCase):
         self.term.Key("alt+x")
         back = self.WaitMainScreen()
         self.assertEqual(RestoredParts(back), RestoredParts(main))
-        # The saver comes back SAVER_IDLE seconds or more later; the next Alt-X comes before.
-        self.term.Key("alt+x")
-        self.assertEqual(self.WaitExit(), 0)
+        self.EndAtTheSaver("alt+x", "alt+x")
 
     def testWheelEndsTheSaver(self):
         main = self.StartProgram("--idle", SAVER_IDLE)
@@ -269,8 +277,7 @@ class TX11Case(TProgramCase):
         self.term.Xdotool("click", "4")
         back = self.WaitMainScreen()
         self.assertEqual(RestoredParts(back), RestoredParts(main))
-        self.term.Key("ctrl+c")
-        self.assertEqual(self.WaitExit(), 0)
+        self.EndAtTheSaver("space", "ctrl+c")
 
     def testCyrillicEndsTheSaver(self):
         main = self.StartProgram("--idle", SAVER_IDLE)
@@ -278,8 +285,7 @@ class TX11Case(TProgramCase):
         self.term.Key("Cyrillic_a")
         back = self.WaitMainScreen()
         self.assertEqual(RestoredParts(back), RestoredParts(main))
-        self.term.Key("ctrl+c")
-        self.assertEqual(self.WaitExit(), 0)
+        self.EndAtTheSaver("space", "ctrl+c")
 
     def testScreensaverEndsAtAKey(self):
         self.StartProgram("--screensaver", main_screen=False)
