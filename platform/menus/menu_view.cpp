@@ -148,13 +148,19 @@ uint16_t TMenuView::Execute() {
     }
     DrawView();
 
-    // A resize closes the menus: squeezed or cut, what they showed would not come back.
+    // A resize closes the menus: squeezed or cut, what they showed would not come back. One
+    // that a sub-menu's fetch took closes this menu too, before it waits for more.
     const TPoint ownerSize = Owner != nullptr ? Owner->Size : TPoint{};
+    const auto resized = [this, ownerSize] { return Owner != nullptr && Owner->Size != ownerSize; };
     while (loop.Action != TLoop::TAction::Return) {
+        if (resized()) {
+            loop.Result = 0;
+            break;
+        }
         TEvent event;
         GetEvent(event);
         if (event.What == evInputEnd) break;
-        if (Owner != nullptr && Owner->Size != ownerSize) {
+        if (resized()) {
             if (event.What != evNothing) PutEvent(event);
             loop.Result = 0;
             break;

@@ -81,15 +81,30 @@ TEST_P(SaverAppResizeTest, DialogKeepsSizeAndCentre) {
     EXPECT_EQ(h.ChecksRun(), 4);
 }
 
+// The box goes and the bar is plain again in the frame of the resize, not at the next input
+// or wake-up.
 TEST_P(SaverAppResizeTest, AnOpenMenuCloses) {
     const TPoint small = GetParam().Size;
     app->PopUpAfter = 900;
-    std::string before;
-    h.Check([&] { before = Dump(h); });
+    std::string before, plainFile;
+    h.Check([&] {
+        before = Dump(h);
+        plainFile = h.Attrs(0).substr(0, 12);
+    });
     h.Driver.Key(kbAltF);
-    h.Check([&] { ASSERT_NE(dynamic_cast<TMenuBox*>(app->First()), nullptr); });
+    h.Check([&] {
+        ASSERT_NE(dynamic_cast<TMenuBox*>(app->First()), nullptr);
+        ASSERT_NE(h.Attrs(0).substr(0, 12), plainFile) << "File is not lit";
+    });
     h.Driver.ResizeTo(small.X, small.Y);
-    h.Check([&] { EXPECT_EQ(dynamic_cast<TMenuBox*>(app->First()), nullptr); });
+    h.Check([&] {
+        EXPECT_EQ(dynamic_cast<TMenuBox*>(app->First()), nullptr);
+        EXPECT_TRUE(h.Driver.Shows()) << "a frame is still to come";
+        // "  File" in the bar's colours, where the clock leaves it room.
+        if (small.X >= 20 && small.Y >= 2) {
+            EXPECT_EQ(h.Attrs(0).substr(0, 12), plainFile);
+        }
+    });
     h.Driver.ResizeTo(80, 25);
     h.Check([&] { EXPECT_EQ(Dump(h), before); });
     // Enter on Exit would end the program; with the menu closed it does nothing.
