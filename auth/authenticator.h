@@ -11,8 +11,11 @@ struct TAuthResult {
     enum class TKind {
         // The password is right and the account may be used: the lock ends.
         Accepted,
-        // The password is wrong, or the account refused.
+        // The password is wrong.
         Refused,
+        // The password is right, but the account may not be used now (it has expired, the
+        // system's rules refuse it): the first message says why.
+        AccountRefused,
         // The check could not be made (a module failed, a service is unreachable); it can be
         // tried again.
         Error,
@@ -31,6 +34,10 @@ class TAuthenticator {
 
     // The user whose password opens the lock, as the system names them.
     virtual const std::string& User() const = 0;
+    // What to say after a refused password when the program could not find out beforehand
+    // whether any password can open the lock: how to end it from elsewhere. Empty when the
+    // account is known to have a password that can.
+    virtual std::string EndElsewhere() const { return {}; }
     // Checks one password. The text is only read while the call lasts, and nothing of it is
     // kept: the caller wipes its own copy afterwards.
     virtual TAuthResult Check(std::string_view password) = 0;

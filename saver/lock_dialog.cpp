@@ -11,7 +11,8 @@ namespace {
 
 constexpr int textWidth = TLockDialog::width - 6;
 constexpr char wrongText[] = "Wrong password.", checkingText[] = "Checking...",
-               notCheckedText[] = "The password could not be checked:";
+               notCheckedText[] = "The password could not be checked:",
+               accountRefusedText[] = "The account is refused:";
 
 // Text from outside the program (a user name, the system's messages, in UTF-8) as the views
 // draw it: code page 437, a '?' for what it cannot show, a blank for a control character,
@@ -135,7 +136,21 @@ void TLockDialog::Check(int64_t nowMs) {
     const int64_t afterCheckMs = std::max(nowMs, Runtime().MonotonicMs());
     const int64_t asked = (int64_t{result.DelayUs} + 999) / 1000;
     pauseUntilMs_ = afterCheckMs + std::max(minPauseMs, asked);
-    afterPause_ = result.Kind == TAuthResult::TKind::Refused ? wrongText : notCheckedText;
+    switch (result.Kind) {
+        case TAuthResult::TKind::Refused:
+            afterPause_ = wrongText;
+            // Where no one could tell beforehand whether any password opens it, the way out
+            // comes first, before what the system said.
+            if (const std::string elsewhere = authenticator_.EndElsewhere(); !elsewhere.empty())
+                afterPause_ += " " + Shown(elsewhere);
+            break;
+        case TAuthResult::TKind::AccountRefused:
+            afterPause_ = accountRefusedText;
+            break;
+        default:
+            afterPause_ = notCheckedText;
+            break;
+    }
     afterPause_ += Joined(result.Messages);
     state_ = TState::Pausing;
     TProgram::RequestWakeUp(pauseUntilMs_);

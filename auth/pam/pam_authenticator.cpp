@@ -36,6 +36,12 @@ char* CopyOf(std::string_view text) {
     return copy;
 }
 
+// What pam_acct_mgmt answers for an account that may not be used now, whatever the password.
+bool AccountRefusal(int status) {
+    return status == PAM_ACCT_EXPIRED || status == PAM_PERM_DENIED ||
+           status == PAM_AUTHTOK_EXPIRED || status == PAM_USER_UNKNOWN || status == PAM_AUTH_ERR;
+}
+
 }  // namespace
 
 extern "C" int SaverPamConverse(int count, const pam_message** messages, pam_response** responses,
@@ -165,6 +171,7 @@ int TPamAuthenticator::Start() {
 
 TAuthResult TPamAuthenticator::Check(std::string_view password) {
     TAuthResult result;
+    bool accountChecked = false;
     conversation_ = TPamConversation{};
     int status = Start();
     if (status == PAM_SUCCESS && password.find('\0') != std::string_view::npos) {
@@ -176,12 +183,22 @@ TAuthResult TPamAuthenticator::Check(std::string_view password) {
         conversation_.Password = password;
         status = pam_.Authenticate(handle_, 0);
         conversation_.Password = {};
-        // An expired password still proves who is there; changing it is for a login.
-        if (status == PAM_SUCCESS) status = pam_.AccountManagement(handle_, 0);
-        if (status == PAM_NEW_AUTHTOK_REQD) status = PAM_SUCCESS;
+        if (status == PAM_SUCCESS) {
+            accountChecked = true;
+            status = pam_.AccountManagement(handle_, 0);
+            // An expired password still proves who is there; changing it is for a login. Only
+            // the account's check may say so: from authentication it proves nothing.
+            if (status == PAM_NEW_AUTHTOK_REQD) status = PAM_SUCCESS;
+        }
     }
     result.Messages = std::move(conversation_.Messages);
     result.DelayUs = conversation_.DelayUs;
+    if (accountChecked && status != PAM_SUCCESS && AccountRefusal(status)) {
+        // The password was right; the account may not be used, and the box says why.
+        result.Kind = TAuthResult::TKind::AccountRefused;
+        result.Messages.insert(result.Messages.begin(), pam_.StrError(handle_, status));
+        return result;
+    }
     switch (status) {
         case PAM_SUCCESS:
             result.Kind = TAuthResult::TKind::Accepted;

@@ -53,6 +53,9 @@ class TPamAuthenticator : public TAuthenticator {
     TPamAuthenticator& operator=(const TPamAuthenticator&) = delete;
 
     const std::string& User() const override { return user_; }
+    std::string EndElsewhere() const override { return endElsewhere_; }
+    // What the box says of the way out after a refusal (see TAuthenticator::EndElsewhere).
+    void SetEndElsewhere(std::string text) { endElsewhere_ = std::move(text); }
     TAuthResult Check(std::string_view password) override;
 
   private:
@@ -62,7 +65,7 @@ class TPamAuthenticator : public TAuthenticator {
     int Start();
 
     TPamLibrary pam_;
-    std::string service_, user_, tty_;
+    std::string service_, user_, tty_, endElsewhere_;
     TPamConversation conversation_;
     pam_conv conv_{};
     pam_handle_t* handle_ = nullptr;

@@ -15,7 +15,10 @@ class TFakeAuthenticator : public TAuthenticator {
     const std::string& User() const override { return user_; }
     // Accepted for the right password; Answer (a refusal unless changed) otherwise.
     TAuthResult Check(std::string_view password) override;
+    std::string EndElsewhere() const override { return Elsewhere; }
 
+    // What the box is to say of the way out after a refusal; none by default.
+    std::string Elsewhere;
     // What a wrong password gets.
     TAuthResult Answer;
     // Runs at each check, before the answer is given (a test's look at the screen, the clock).

@@ -278,28 +278,50 @@ TEST(SaverAppLockTest, TheSystemsDelayAndMessagesAreKept) {
         TAuthResult Answer;
         int64_t PauseMs;
         std::string Message;
+        // What the authenticator says of the way out, where it could not tell beforehand.
+        std::string Elsewhere;
     } cases[] = {
         {"a longer delay asked for",
          {TAuthResult::TKind::Refused, {}, 2'500'000},
          2500,
-         "Wrong password."},
+         "Wrong password.",
+         ""},
         {"a shorter one is a second still",
          {TAuthResult::TKind::Refused, {}, 300'000},
          1000,
-         "Wrong password."},
+         "Wrong password.",
+         ""},
         {"the system's message in UTF-8 and with controls",
          {TAuthResult::TKind::Refused, {"Konto gesperrt \xE2\x80\x93 3\x1B[2J"}, 0},
          1000,
-         "Wrong password. Konto gesperrt ? 3 [2J"},
+         "Wrong password. Konto gesperrt ? 3 [2J",
+         ""},
         {"an error",
          {TAuthResult::TKind::Error, {"Authentication service cannot retrieve"}, 0},
          1000,
-         "The password could not be checked: Authentication service cannot retrieve"},
+         "The password could not be checked: Authentication service cannot retrieve",
+         ""},
+        {"a right password on an account that may not be used says why",
+         {TAuthResult::TKind::AccountRefused, {"User account has expired"}, 0},
+         1000,
+         "The account is refused: User account has expired",
+         ""},
+        {"a refusal where no one knew whether a password can open it says the way out",
+         {TAuthResult::TKind::Refused, {"pam says"}, 0},
+         1000,
+         "Wrong password. Elsewhere: kill 42 ends the lock. pam says",
+         "Elsewhere: kill 42 ends the lock."},
+        {"the way out is never said for an error",
+         {TAuthResult::TKind::Error, {"down"}, 0},
+         1000,
+         "The password could not be checked: down",
+         "Elsewhere: kill 42 ends the lock."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TLockRun run;
         run.lock.Answer = c.Answer;
+        run.lock.Elsewhere = c.Elsewhere;
         std::string before, after;
         run.Wake();
         run.Send("wrong");

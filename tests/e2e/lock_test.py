@@ -3,13 +3,19 @@
 # 0 and the terminal restored; wrong ones are told after a pause; no key, mouse report, paste,
 # terminal reply, resize or stop gets past it; a huge paste, NUL bytes and terminal strings in
 # the field leave it working; and the password never appears in what the program wrote.
-# Failures that would leave a lock no password opens are refused before the screen is taken.
-# libpam is mapped by the lock alone.
+# Failures that would leave a lock no password opens are refused before the screen is taken,
+# an account whose entry says no password can open it too; where the entry cannot be read, a
+# refusal tells how to end the lock from elsewhere. The terminal's signals (interrupt, quit,
+# the stops) neither end nor stop it, whoever sends them to its process group; a module
+# asking for a new password at authentication opens nothing; the process is closed to
+# tracing before anything else. libpam is mapped by the lock alone.
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "reliability"))
@@ -20,6 +26,26 @@ from pty_run import RunEnv  # noqa: E402
 PASSWORD = "right pw"
 WRONG = "Wrong password."
 CHECKING = "Checking..."
+# PAM's numbers for the statuses the test module answers.
+PAM_SUCCESS, PAM_PERM_DENIED, PAM_NEW_AUTHTOK_REQD, PAM_ACCT_EXPIRED = 0, 6, 12, 13
+TERMINAL_SIGNALS = (signal.SIGINT, signal.SIGQUIT, signal.SIGTSTP, signal.SIGTTIN,
+                    signal.SIGTTOU)
+
+
+def StatusModule(**statuses):
+    """The test module's line arguments: what its authentication and account check answer."""
+    module = os.environ.get("SAVER_STATUS_PAM_MODULE")
+    if not module or not os.path.exists(module):
+        raise AssertionError("SAVER_STATUS_PAM_MODULE does not name the test's PAM module")
+    return module + "".join(f" {name}={number}" for name, number in statuses.items())
+
+
+def Ignored(pid):
+    """The signals the process ignores, from /proc/<pid>/status."""
+    with open(f"/proc/{pid}/status") as status:
+        mask = int(re.search(r"^SigIgn:\s*([0-9a-f]+)$", status.read(), re.M).group(1), 16)
+    return {sig for sig in signal.Signals if mask & (1 << (sig - 1))}
+
 
 
 class TLockTest(reliability_case.TReliabilityCase):
@@ -29,8 +55,9 @@ class TLockTest(reliability_case.TReliabilityCase):
             return argv
         return ["/bin/sh", "-c", f'ulimit -v {limitKb} && exec "$0" "$@"', *argv]
 
-    def StartLock(self, password=PASSWORD, *more, cols=80, rows=25, limitKb=None, **env):
-        self.pam = TPamMatrix(password)
+    def StartLock(self, password=PASSWORD, *more, cols=80, rows=25, limitKb=None, pam=None,
+                  **env):
+        self.pam = TPamMatrix(password, **(pam or {}))
         self.addCleanup(self.pam.Remove)
         run = self.Start(self.Limited([self.Program, "--lock", *more], limitKb), cols=cols,
                          rows=rows, env=RunEnv(**self.pam.Env(), **env))
@@ -41,6 +68,13 @@ class TLockTest(reliability_case.TReliabilityCase):
     def OpenBox(self, run, key=b"x"):
         run.Send(key)
         run.WaitText(f"Password for {self.pam.User}:", 10)
+
+    def WaitSaid(self, run, text, timeout=10):
+        """Waits for text in the box's message, whose lines the box wraps at its blanks."""
+        def Said():
+            rows = " ".join(run.Screen.Row(y) for y in range(run.Screen.Rows))
+            return text in " ".join(rows.replace("\u2551", " ").split())
+        run.WaitFor(Said, timeout, repr(text))
 
     def AssertLocked(self, run, what):
         run.Settle()
@@ -83,6 +117,8 @@ class TLockTest(reliability_case.TReliabilityCase):
             with self.subTest(text=text):
                 self.SendWrong(run, text)
                 self.AssertLocked(run, repr(text))
+                # The account's entry says a password can open it: no way out is offered.
+                self.assertIsNone(run.Screen.Find("Elsewhere"))
         self.AssertUnlocks(run)
 
     def testNoKeyOrEventEndsIt(self):
@@ -110,11 +146,22 @@ class TLockTest(reliability_case.TReliabilityCase):
         run.Send(b"\x15")
         self.AssertUnlocks(run)
 
-    def testStopAndContinueKeepItLocked(self):
+    def testTerminalSignalsKeepItLocked(self):
+        # As xterm's "Send INT Signal" and the like do: to the process group of the program
+        # the terminal runs, which under tmux holds the lock. None may end or stop it.
         run = self.StartLock()
         self.OpenBox(run)
         run.Send(b"righ")
-        run.Kill(signal.SIGTSTP)
+        self.assertLessEqual(set(TERMINAL_SIGNALS), Ignored(run.Pid),
+                             "the lock does not ignore every signal of the terminal")
+        group = os.getpgid(run.Pid)
+        for sig in TERMINAL_SIGNALS:
+            with self.subTest(signal=sig.name):
+                os.killpg(group, sig)
+                self.AssertLocked(run, sig.name)
+                self.assertTrue(run.Screen.AltActive, f"{sig.name} gave the terminal back")
+        # SIGSTOP cannot be refused; continued, the lock is there as it was.
+        run.Kill(signal.SIGSTOP)
         run.WaitStatus("stopped", 10)
         run.Kill(signal.SIGCONT)
         run.WaitStatus("running", 10)
@@ -201,6 +248,101 @@ class TLockTest(reliability_case.TReliabilityCase):
         self.assertTrue(Mapped(run), "the lock runs without libpam")
         self.OpenBox(run)
         self.AssertUnlocks(run)
+
+    def testANewPasswordAskedAtAuthenticationOpensNothing(self):
+        # A module in front of the stack that answers "new password required" from its
+        # authentication: only the account check may say that, after a right password.
+        first = f"auth sufficient {StatusModule(authenticate=PAM_NEW_AUTHTOK_REQD)}\n"
+        run = self.StartLock(pam={"first": first})
+        self.OpenBox(run)
+        for text in (b"anything", PASSWORD.encode()):
+            with self.subTest(password=text):
+                run.Send(b"\x15" + text + b"\r")
+                run.WaitText("could not be checked", 10)
+                self.AssertLocked(run, f"{text!r} with a new password asked for")
+        run.Kill(signal.SIGTERM)
+        self.assertEqual(run.WaitStatus("signaled", 10).Number, signal.SIGTERM)
+        self.AssertRestored(run)
+
+    def testARefusedAccountSaysWhy(self):
+        # The right password on an account the account check refuses: the box says so, not
+        # "Wrong password.", and the lock stays; an expired password still opens it.
+        cases = [("expired", PAM_ACCT_EXPIRED,
+                  "The account is refused: User account has expired"),
+                 ("denied", PAM_PERM_DENIED, "The account is refused: Permission denied")]
+        for name, status, said in cases:
+            with self.subTest(account=name):
+                account = f"account required {StatusModule(account=status)}"
+                run = self.StartLock(pam={"account": account})
+                self.OpenBox(run)
+                run.Send(PASSWORD.encode() + b"\r")
+                self.WaitSaid(run, said)
+                self.assertIsNone(run.Screen.Find(WRONG))
+                self.AssertLocked(run, f"the right password on an account {name}")
+                run.Kill(signal.SIGTERM)
+                self.assertEqual(run.WaitStatus("signaled", 10).Number, signal.SIGTERM)
+        account = f"account required {StatusModule(account=PAM_NEW_AUTHTOK_REQD)}"
+        run = self.StartLock(pam={"account": account})
+        self.OpenBox(run)
+        self.AssertUnlocks(run)
+
+    def testAccountsNoPasswordOpensAreRefusedFirst(self):
+        cases = [("no password", "*", 'has no password ("*")'),
+                 ("locked", "!$6$salt$hash", 'has its password locked ("!")'),
+                 ("never set", "!", 'has its password locked ("!")'),
+                 ("empty", "", "has no password, so no lock can hold it"),
+                 ("expired in 1970", "$6$salt$hash:20000:0:99999:7::1:", "has expired")]
+        for name, field, said in cases:
+            with self.subTest(account=name):
+                pam = TPamMatrix(PASSWORD, shadow=field)
+                self.addCleanup(pam.Remove)
+                run = self.Start([self.Program, "--lock"], env=RunEnv(**pam.Env()))
+                self.assertEqual(run.WaitStatus("exited", 20).Number, 1)
+                self.assertEqual(bytes(run.Output), b"", "the terminal was touched")
+                lines = run.Stderr.decode().splitlines()
+                self.assertEqual(len(lines), 1, run.Stderr)
+                self.assertIn(f'the account "{pam.User}" {said}', lines[0])
+                self.assertNotIn("hash", lines[0], "the password field was shown")
+
+    def testAnUnreadableEntryTellsTheWayOut(self):
+        # No shadow entry the process may read (a user's lock, on most systems): whether a
+        # password opens it is unknown, so a refusal says how to end it from elsewhere.
+        run = self.StartLock(pam={"shadow": None})
+        self.OpenBox(run)
+        self.SendWrong(run, b"wrong")
+        self.WaitSaid(run, f"Wrong password. Elsewhere, kill {run.Pid} ends the lock.")
+        self.AssertUnlocks(run, "\x15" + PASSWORD)
+
+    def testUndumpableAndUntracedFirst(self):
+        # Under strace: the first thing the program does is to close itself to other
+        # processes, before it reads anything or loads PAM; then, traced, it refuses to lock
+        # and never touches the terminal.
+        strace = shutil.which("strace")
+        self.assertIsNotNone(strace, "strace is missing")
+        pam = TPamMatrix(PASSWORD)
+        self.addCleanup(pam.Remove)
+        folder = tempfile.mkdtemp(prefix="saver-strace-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        log = os.path.join(folder, "log")
+        run = self.Start([strace, "-o", log, "-e", "trace=!rt_sigprocmask", self.Program,
+                          "--lock"], env=RunEnv(**pam.Env()))
+        self.assertEqual(run.WaitStatus("exited", 30).Number, 1)
+        self.assertEqual(bytes(run.Output), b"", "the terminal was touched")
+        self.assertRegex(run.Stderr.decode(), r"saver: will not lock while process \d+ traces it")
+        with open(log) as f:
+            calls = f.read().splitlines()
+        # What the program does from its own code on: after the loader and libc's start.
+        first = next((i for i, call in enumerate(calls) if "PR_SET_DUMPABLE" in call), None)
+        self.assertIsNotNone(first, "the program never made itself undumpable")
+        self.assertIn("SUID_DUMP_DISABLE", calls[first])
+        before = calls[:first]
+        for call in before:
+            self.assertNotRegex(call, r"^(ioctl|read|write)\((0|1|2),",
+                                "the terminal was used before the process was closed")
+            self.assertNotIn("libpam.so", call, "PAM was loaded before the process was closed")
+            self.assertNotIn("/proc/self/status", call)
+        self.assertTrue(any(re.search(r"RLIMIT_CORE, \{rlim_cur=0", call)
+                            for call in calls[first:first + 3]), "core files still allowed")
 
     def testAnEndingSignalRestoresAndEnds(self):
         run = self.StartLock()

@@ -107,6 +107,12 @@ const char* FakeStrError(pam_handle_t* /*pamh*/, int errnum) {
             return "Conversation error";
         case PAM_BUF_ERR:
             return "Memory buffer error";
+        case PAM_ACCT_EXPIRED:
+            return "User account has expired";
+        case PAM_PERM_DENIED:
+            return "Permission denied";
+        case PAM_NEW_AUTHTOK_REQD:
+            return "Authentication token is no longer valid; new one required";
         default:
             return "Some PAM error";
     }
