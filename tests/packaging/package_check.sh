@@ -60,6 +60,7 @@ case "$step" in
     files="$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)"
     expected="./etc/pam.d/saver
 ./usr/bin/saver
+./usr/lib/systemd/system/saver-console-lock.service
 ./usr/share/doc/saver/changelog.gz
 ./usr/share/doc/saver/copyright
 ./usr/share/man/man1/saver.1.gz"
@@ -89,6 +90,16 @@ $expected"
       fail "the PAM service does not check the login's password and account"
     dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -qx /etc/pam.d/saver ||
       fail "/etc/pam.d/saver is no conffile"
+    # The unit that locks the consoles before a suspend: the installed program, forking once the
+    # lock holds, ordered before sleep.target; shipped disabled (no maintainer script enables it,
+    # and the contents above hold no link in a .wants folder).
+    unit="$root/usr/lib/systemd/system/saver-console-lock.service"
+    for line in 'Type=forking' 'ExecStart=saver --all-consoles --fork' \
+                'Before=sleep.target' 'WantedBy=sleep.target'; do
+      grep -qxF "$line" "$unit" || fail "the unit lacks $line"
+    done
+    ! dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qE 'postinst|preinst' ||
+      fail "the package has maintainer scripts"
     zcat "$root/usr/share/man/man1/saver.1.gz" | grep -q "^\\.TH SAVER 1 \"[A-Z][a-z]* [0-9]*\" \"saver $version\" " ||
       fail "the manual page is not saver(1) of version $version: $(zcat "$root/usr/share/man/man1/saver.1.gz" | grep '^\.TH')"
     zcat "$root/usr/share/doc/saver/changelog.gz" | head -1 | grep -q "^saver ($version) " ||
