@@ -5,6 +5,7 @@
 # program in a pseudo-terminal of their own (tests/support/py/pty_run.py).
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -73,6 +74,31 @@ class TCommandLineTest(reliability_case.TReliabilityCase):
                 self.assertEqual(result.returncode, 2)
                 self.assertEqual(result.stdout, b"")
                 self.assertEqual(result.stderr.decode(), f"{problem}\n{TRY_HELP}\n")
+
+    def testAllConsolesNeedThePrivilege(self):
+        """Without CAP_SYS_TTY_CONFIG (root without it in its bounding set, or another user),
+        the lock of every console and the unlock refuse in one line, before touching any
+        console."""
+        need = "saver: locking every console needs root or the capability CAP_SYS_TTY_CONFIG\n"
+        unlock = ("saver: unlocking console switching needs root or the capability "
+                  "CAP_SYS_TTY_CONFIG\n")
+        setpriv = shutil.which("setpriv")
+        self.assertIsNotNone(setpriv, "no setpriv (util-linux)")
+        if os.geteuid() == 0:
+            ways = [[setpriv, "--bounding-set=-sys_tty_config"],
+                    [setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"]]
+        else:
+            ways = [[]]
+        for way in ways:
+            for args, problem in ((["--all-consoles"], need), (["-la"], need),
+                                  (["-a", "--fork"], need), (["--unlock-consoles"], unlock)):
+                with self.subTest(way=way, args=args):
+                    result = subprocess.run([*way, self.Program, *args],
+                                            stdin=subprocess.DEVNULL, capture_output=True,
+                                            timeout=20, env=RunEnv())
+                    self.assertEqual(result.stderr.decode(), problem)
+                    self.assertEqual(result.returncode, 1)
+                    self.assertEqual(result.stdout, b"")
 
     def testARefusalLeavesTheTerminal(self):
         for args, problem in REFUSALS[:3]:

@@ -1,10 +1,14 @@
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <csignal>
 
 #include "platform/runtime/memory.h"
 #include "platform/terminal/terminal_driver.h"
+#include "platform/terminal/terminal_state.h"
 #include "tests/platform/terminal/pty_fixture.h"
 #include "tests/support/readable_bytes.h"
 
@@ -96,6 +100,66 @@ TEST_F(TerminalSignalsTest, TheHeapOverflowExitRestores) {
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), heapOverflowExitCode);
     ExpectRestored(Output());
+}
+
+// What the end hook tells the parent: 'R' when it ran with the terminal still raw, that is
+// before the restore.
+int hookPipe[2] = {-1, -1};
+int hookTerminal = -1;
+void MarkEnd() noexcept {
+    termios now{};
+    const bool raw = tcgetattr(hookTerminal, &now) == 0 && (now.c_lflag & ICANON) == 0;
+    const char mark = raw ? 'R' : 'C';
+    [[maybe_unused]] const ssize_t n = write(hookPipe[1], &mark, 1);
+}
+
+TEST_F(TerminalSignalsTest, TheEndHookRunsFirstOnEveryEnd) {
+    ASSERT_EQ(pipe2(hookPipe, O_NONBLOCK), 0);
+    hookTerminal = slave_;
+    // Set before the fork, so the child has it; the parent never takes a terminal.
+    TTerminalState::SetEndHook(MarkEnd);
+    const auto mark = [] {
+        char got = 0;
+        return read(hookPipe[0], &got, 1) == 1 ? got : '-';
+    };
+    for (int signal : {SIGTERM, SIGHUP, SIGSEGV, SIGABRT}) {
+        SCOPED_TRACE(strsignal(signal));
+        const pid_t child = StartChild();
+        Output();
+        ASSERT_EQ(kill(child, signal), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+        EXPECT_EQ(mark(), 'R');
+        ExpectRestored(Output());
+    }
+    {
+        SCOPED_TRACE("the heap overflow exit");
+        const pid_t child =
+            StartChild([] { FatalExit("Heap overflow error", heapOverflowExitCode); });
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_EQ(mark(), 'R');
+        ExpectRestored(Output());
+    }
+    {
+        SCOPED_TRACE("a stop, which is no end");
+        const pid_t child = StartChild();
+        Output();
+        ASSERT_EQ(kill(child, SIGTSTP), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+        ASSERT_TRUE(WIFSTOPPED(status));
+        EXPECT_EQ(mark(), '-');
+        ASSERT_EQ(kill(child, SIGCONT), 0);
+        OutputUntil("\x1b[0;37;40m");
+        ASSERT_EQ(kill(child, SIGTERM), 0);
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_EQ(mark(), 'R');
+    }
+    TTerminalState::SetEndHook(nullptr);
+    close(hookPipe[0]);
+    close(hookPipe[1]);
 }
 
 TEST_F(TerminalSignalsTest, EndOfInputEndsTheChildsLoop) {
