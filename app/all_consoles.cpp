@@ -17,6 +17,7 @@
 #include "app/dump_and_trace_guard.h"
 #include "app/run_on_terminal.h"
 #include "app/saver_app.h"
+#include "auth/pam/account_password.h"
 #include "auth/pam/pam_authenticator.h"
 #include "console/console_lock.h"
 #include "console/console_user.h"
@@ -32,12 +33,12 @@ constexpr char lockedByte = 'L';
 
 // The signals whose default action ends the process, caught while the consoles are locked
 // outside the terminal driver's run (which calls the same undo through its end hook).
-constexpr int endSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
-                              SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
-                              SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
-                              SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
-// Stops that would freeze the lock in front with switching locked.
-constexpr int stopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+constexpr int endSignals[] = {SIGHUP,  SIGILL,    SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,    SIGUSR1,
+                              SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                              SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+// Ignored, as by the lock of one terminal: the interrupt and quit keys of the terminal it was
+// started from, and stops, which would freeze the lock in front with switching locked.
+constexpr int ignoredSignals[] = {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU};
 
 void OnEndSignal(int signal) {
     TConsoleLock::UndoForEnd();
@@ -62,8 +63,8 @@ class TEndHandlers {
         struct sigaction ignore {};
         sigemptyset(&ignore.sa_mask);
         ignore.sa_handler = SIG_IGN;
-        for (std::size_t i = 0; i < std::size(stopSignals); ++i) {
-            sigaction(stopSignals[i], &ignore, &oldStop_[i]);
+        for (std::size_t i = 0; i < std::size(ignoredSignals); ++i) {
+            sigaction(ignoredSignals[i], &ignore, &oldIgnored_[i]);
         }
         TTerminalState::SetEndHook(TConsoleLock::UndoForEnd);
     }
@@ -75,8 +76,8 @@ class TEndHandlers {
         for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
             sigaction(signal, &oldRealTime_[signal - SIGRTMIN], nullptr);
         }
-        for (std::size_t i = 0; i < std::size(stopSignals); ++i) {
-            sigaction(stopSignals[i], &oldStop_[i], nullptr);
+        for (std::size_t i = 0; i < std::size(ignoredSignals); ++i) {
+            sigaction(ignoredSignals[i], &oldIgnored_[i], nullptr);
         }
     }
     TEndHandlers(const TEndHandlers&) = delete;
@@ -85,7 +86,7 @@ class TEndHandlers {
   private:
     struct sigaction old_[std::size(endSignals)]{};
     struct sigaction oldRealTime_[64]{};
-    struct sigaction oldStop_[std::size(stopSignals)]{};
+    struct sigaction oldIgnored_[std::size(ignoredSignals)]{};
 };
 
 int Refuse(const std::string& problem) {
@@ -172,6 +173,16 @@ int LockAllConsoles(const TCommandLine& line, const char* service) {
     auto authenticator = TPamAuthenticator::OpenFor(service, user->Name, tty.c_str(), error);
     if (!authenticator) return Refuse(error);
     if (!ForbidCoreDumpsAndTracing()) return Refuse("cannot keep the password out of core dumps");
+    if (const int tracer = TracerPid(); tracer > 0) {
+        return Refuse("will not lock while process " + std::to_string(tracer) + " traces it");
+    }
+    // A lock no password can open would hold every console until someone came in elsewhere.
+    const TAccountPassword account = LookUpAccountPassword(user->Name);
+    if (account.State == TAccountPassword::TState::Unusable) return Refuse(account.Why);
+    if (account.State == TAccountPassword::TState::Unknown) {
+        authenticator->SetEndElsewhere("Elsewhere, kill " + std::to_string(getpid()) +
+                                       " ends the lock.");
+    }
 
     int code = 1;
     {
