@@ -226,8 +226,9 @@ $(diff <(listing "$reference") <(listing "$out/root") || true)"
     # another is refused when the tree is configured, and the manual page's title line is
     # made from the version and the changelog's date.
     need sed
+    # A folder beside <work>, which the build step empties while this may run.
     configure() {
-      local tree="$work/version-tree"
+      local tree="$work-version/tree"
       rm -rf "$tree"
       mkdir -p "$tree"
       tar -C "$source" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$tree" -xf -
@@ -250,7 +251,7 @@ a manual page with its version written out|sed -i "1s/@PROJECT_VERSION@/$version
 a project of another version|sed -i 's/^project(saver VERSION [0-9.]*/project(saver VERSION 9.9.9/' CMakeLists.txt|packaging/changelog
 EOF_CASES
     configure true >/dev/null
-    title="$(grep '^\.TH' "$work/version-tree/build/app/saver.1")"
+    title="$(grep '^\.TH' "$work-version/tree/build/app/saver.1")"
     when="$(sed -n 's/^ -- .*  [A-Z][a-z][a-z], [0-9]* \([A-Z][a-z][a-z]\)[a-z]* \([0-9]*\) .*/\1 \2/p' "$source/packaging/changelog" | head -1)"
     month="$(date -u -d "1 ${when% *} ${when#* }" '+%B %Y')"
     [ "$title" = ".TH SAVER 1 \"$month\" \"saver $version\" \"User Commands\"" ] ||
