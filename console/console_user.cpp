@@ -14,7 +14,10 @@ namespace {
 constexpr std::size_t maxStateBytes = std::size_t{16} * 1024;
 
 std::optional<uid_t> ReadUid(std::string_view text) {
-    if (text.empty() || text.size() > 10) return std::nullopt;
+    // As logind writes them: no leading zero, which would let two spellings name one user.
+    if (text.empty() || text.size() > 10 || (text.size() > 1 && text[0] == '0')) {
+        return std::nullopt;
+    }
     unsigned long value = 0;
     for (char ch : text) {
         if (ch < '0' || ch > '9') return std::nullopt;

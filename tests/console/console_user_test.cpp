@@ -38,6 +38,7 @@ const TSeatCase seatCases[] = {
     {"uid signed", "ACTIVE_UID=-1\n", std::nullopt},
     {"uid blank before", "ACTIVE_UID= 1000\n", std::nullopt},
     {"uid minus one as number", "ACTIVE_UID=4294967295\n", std::nullopt},
+    {"uid with leading zero", "ACTIVE_UID=01000\n", std::nullopt},
     {"uid too long", "ACTIVE_UID=99999999999999999999\n", std::nullopt},
     {"key only as part of another", "NOT_ACTIVE_UID=1000\n", std::nullopt},
     {"two lines that disagree", "ACTIVE_UID=1000\nACTIVE_UID=0\n", std::nullopt},
