@@ -125,9 +125,10 @@ $expected"
       fail "said: $message"
     status=0
     message="$("$program" --lock </dev/null 2>&1 >/dev/null)" || status=$?
-    # PAM is loaded first, so it is the terminal that stops it, not libpam.
+    # PAM is loaded first, so it is the terminal that stops it, not libpam; or, before that,
+    # an account that no password could open (root's on many a machine).
     [ "$status" -eq 1 ] && [ "$(echo "$message" | wc -l)" -eq 1 ] &&
-      [[ "$message" == *terminal* ]] ||
+      [[ "$message" == *terminal* || "$message" == *"the account \""* ]] ||
       fail "--lock without a terminal ended with $status and said: $message"
     # The installed program names the version it was packaged as.
     said="$("$program" --version)" || fail "--version ended with $?"

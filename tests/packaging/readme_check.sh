@@ -9,7 +9,8 @@
 # the source tree of their own, as a reader who unpacked it has it (no build folders, no
 # clone). The order: the Install section's blocks but its Uninstall, as their readers: root,
 # then the user who installs for themselves; the blocks of the other sections (the GNU screen
-# lock script) as a second user with only the system's install; then the Uninstall blocks.
+# lock script) as a second user with only the system's install (their root blocks use the
+# install, on the machine itself, and are left out); then the Uninstall blocks.
 # Afterwards: nothing of the program is left anywhere (the copy-on-write layer holds every
 # change), and tools/run and tools/test still configure and build build/ in root's tree.
 # Needs root (for the mount namespace, chroot and useradd); a missing tool is a failure.
@@ -125,6 +126,13 @@ run_section() { # <section> <who runs the user blocks>
     count="${info%%$'\t'*}"
     [ "$n" -le "${count:-0}" ] || break
     who="${info#*$'\t'}"
+    # Outside the Install section a root block is the use of the system's install (locking
+    # the consoles, enabling a unit), which a check must not do to the machine: only the
+    # users' blocks run there.
+    if [ "$1" = other ] && [ "$who" = root ]; then
+      n=$((n + 1))
+      continue
+    fi
     [ "$who" = root ] || who="$2"
     if [ "$who" = root ]; then
       # Before the package goes, its files are whole: the uninstall of the installs before it
@@ -166,14 +174,16 @@ closed="$(find "$root/usr/local/share/man" "$root/usr/share/doc/saver" -type d !
   fail "a new login of $installer does not put ~/.local/bin on PATH"
 
 # The lock script, written by a user who has no ~/.local/bin; it starts the system's lock,
-# which without a terminal says so and ends with 1.
+# which without a terminal says so and ends with 1 (or, before that, that the account, made
+# without a password, has none that could open it).
 run_section other locker
 script="$locker_home/.local/bin/saver-lock"
 [ -x "$root$script" ] || fail "the GNU screen lock script is not there, or cannot run"
 status=0
 said="$(chroot --userspec="$locker:$locker" "$root" env -i HOME="$locker_home" \
   PATH=/usr/local/bin:/usr/bin:/bin "$script" 2>&1 </dev/null)" || status=$?
-[ "$status" -eq 1 ] && [[ "$said" == *terminal* ]] ||
+[ "$status" -eq 1 ] && [[ "$said" == "saver: "* ]] &&
+  [[ "$said" == *terminal* || "$said" == *"the account \""* ]] ||
   fail "the lock script ended with $status and said: $said"
 
 run_section uninstall installer
