@@ -1,7 +1,7 @@
-# A real terminal emulator (xterm, rxvt-unicode, st, kitty) in a virtual X server of its own,
-# typed at with real X key events and clicked with real X mouse events (xdotool, through the
-# XTEST extension, which the emulators take as a person's input), and read back from its
-# window's picture as text and PC colours.
+# A real terminal emulator (xterm, rxvt-unicode, st, kitty, mlterm) in a virtual X server of
+# its own, typed at with real X key events and clicked with real X mouse events (xdotool,
+# through the XTEST extension, which the emulators take as a person's input), and read back
+# from its window's picture as text and PC colours.
 #
 # The picture is read without knowing the emulator: at start the shell shows a calibration
 # page (CalibrationPage below) with a band of a known colour on the first and
@@ -26,8 +26,8 @@ from x11_image import ReadXwd, Rgb, WritePng
 # and the server is new, so none were loaded into it. The font is named, from a package
 # that tools/deps test installs, since the default is whatever fontconfig or the X server's
 # aliases make of a name on this machine: the fonts a machine happens to have would decide
-# how the glyphs look. (xterm and rxvt-unicode default to the same bitmap font, st and kitty
-# to an antialiased one.)
+# how the glyphs look. (xterm and rxvt-unicode default to the same bitmap font, st, kitty and
+# mlterm to an antialiased one.)
 FIXED = "-misc-fixed-medium-r-semicondensed--13-120-75-75-c-60-iso10646-1"  # xfonts-base
 MONO = "DejaVu Sans Mono"  # fonts-dejavu-core
 
@@ -55,6 +55,9 @@ EMULATORS = {
                        lambda w, h: ["kitty", "-o", "font_family=" + MONO,
                                      "-o", f"initial_window_width={w}c",
                                      "-o", f"initial_window_height={h}c"]),
+    # mlterm's own engine (cairo) and size (16 pixels), the family named.
+    "mlterm": TEmulator(("fontconfig", MONO),
+                        lambda w, h: ["mlterm", "--deffont=" + MONO, "-g", f"{w}x{h}", "-e"]),
 }
 # Every character the program's screens and the shell's lines show, besides printable ASCII.
 SPECIAL_GLYPHS = "░·┌─┐│└┘╔═╗║╚╝■▄▀ø"

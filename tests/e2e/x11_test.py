@@ -1,5 +1,5 @@
-# The real binary in real terminal emulators (xterm, rxvt-unicode, st, kitty), each with
-# Debian's defaults but the font under a virtual X server of its own, typed at and clicked
+# The real binary in real terminal emulators (xterm, rxvt-unicode, st, kitty, mlterm), each
+# with Debian's defaults but the font under a virtual X server of its own, typed at and clicked
 # with real X events and read back from the window's picture. Every way out is checked for
 # its exit code, the terminal's settings, and a shell that works afterwards as it did before.
 import os
@@ -130,17 +130,17 @@ class TX11Case(TProgramCase):
                           "the shell to run a command typed after the program")
         grab = self.term.Grab()
         self.assertEqual(grab.Row(prompt).rstrip(), TXTerminal.PROMPT + command)
-        if self.EMULATOR == "xterm" and self.stockMeta:
+        if self.EMULATOR in ("xterm", "mlterm") and self.stockMeta:
             self.CheckEightBitMeta(prompt + 2)
         return int(code)
 
     def CheckEightBitMeta(self, prompt):
-        """Stock xterm sends Alt-x as x with the eighth bit set, ø in UTF-8: the user's own
-        setting must be in force again after the program."""
+        """Stock xterm and mlterm send Alt-x as x with the eighth bit set, ø in UTF-8: the
+        user's own setting must be in force again after the program."""
         self.term.Type("echo ")
         self.term.Key("alt+x", "Return")
         self.term.WaitFor(lambda g: g.Row(prompt + 1).rstrip() == "ø", self.TIMEOUT,
-                          "Alt-x at the shell typing ø, as stock xterm sends it")
+                          f"Alt-x at the shell typing ø, as stock {self.EMULATOR} sends it")
 
     def EndAtTheSaver(self, *keys):
         """Waits for the saver to come again, SAVER_IDLE seconds after the last event, and
@@ -369,6 +369,10 @@ class TStTest(TX11Case):
 
 class TKittyTest(TX11Case):
     EMULATOR = "kitty"
+
+
+class TMltermTest(TX11Case):
+    EMULATOR = "mlterm"
 
 
 del TX11Case  # the base runs no case of its own
