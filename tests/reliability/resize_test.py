@@ -17,6 +17,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from vt_screen import TVtScreen  # noqa: E402
 
 LAST = (100, 30)
+# The cases not about the saver keep it away: window changes are no use of the program, and
+# on a busy machine a storm lasts longer than the five seconds of the default pop-up time.
+NO_SAVER = ["--idle", "900"]
 
 
 class TResizeTest(reliability_case.TReliabilityCase):
@@ -53,26 +56,34 @@ class TResizeTest(reliability_case.TReliabilityCase):
         # The program may go on from where its cursor is, as a terminal's would.
         run.Screen.X, run.Screen.Y = sink.X, sink.Y
 
-    def AssertLikeAFreshStart(self, run):
+    def FreshStart(self):
+        """The screen of a fresh start at the last size, taken before the case's own run, so
+        that nothing slow comes between the end of its storm and its last key."""
+        fresh = self.Start(argv=[self.Program] + NO_SAVER, cols=LAST[0], rows=LAST[1])
+        fresh.WaitMainScreen()
+        fresh.Settle()
+        return fresh.Screen
+
+    def AssertLikeAFreshStart(self, run, fresh):
         mark = run.Screen.Mark()
         run.Send(b"\x0c")
         run.WaitMainScreen()
         run.Settle()
         self.assertTrue(run.Screen.AllWrittenSince(mark), "cells left unwritten")
-        fresh = self.StartMainScreen(cols=LAST[0], rows=LAST[1])
-        fresh.Settle()
-        self.assertEqual(self.Look(run.Screen), self.Look(fresh.Screen),
-                         f"after the storm:\n{run.Screen.Dump()}\nfresh:\n{fresh.Screen.Dump()}")
+        self.assertEqual(self.Look(run.Screen), self.Look(fresh),
+                         f"after the storm:\n{run.Screen.Dump()}\nfresh:\n{fresh.Dump()}")
         self.AssertInside(run)
         self.AssertQuitRestores(run)
 
     def testOnTheMainScreen(self):
-        run = self.StartMainScreen()
+        fresh = self.FreshStart()
+        run = self.StartMainScreen(argv=[self.Program] + NO_SAVER)
         self.Storm(run)
-        self.AssertLikeAFreshStart(run)
+        self.AssertLikeAFreshStart(run, fresh)
 
     def testWithTheMenuOpen(self):
-        run = self.StartMainScreen()
+        fresh = self.FreshStart()
+        run = self.StartMainScreen(argv=[self.Program] + NO_SAVER)
         run.Send(b"\x1bf")
         run.WaitText("Screensaver")
         self.Storm(run)
@@ -81,14 +92,17 @@ class TResizeTest(reliability_case.TReliabilityCase):
         for _ in range(2):
             run.Send(b"\x1b")
             run.Settle()
-        self.AssertLikeAFreshStart(run)
+        self.AssertLikeAFreshStart(run, fresh)
 
     def testInTheSaver(self):
+        fresh = self.FreshStart()
         run = self.StartMainScreen()
         run.WaitSaver()
-        # The saver's output never goes quiet: a key ends it before the screen is read.
+        # The saver's output never goes quiet: a key ends it before the screen is read. The
+        # reference screen was taken first, so what comes between that key and Alt-X is one
+        # redraw of the program's read back, well inside the five seconds of the pop-up time.
         self.Storm(run, then=lambda: run.Send(b" "))
-        self.AssertLikeAFreshStart(run)
+        self.AssertLikeAFreshStart(run, fresh)
 
     def testNoFrameForAnOldSize(self):
         # Each round stops the program, takes all it wrote, changes the window's size a few
