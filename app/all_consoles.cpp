@@ -40,6 +40,24 @@ constexpr int endSignals[] = {SIGHUP,  SIGILL,    SIGTRAP, SIGABRT, SIGBUS,  SIG
 // started from, and stops, which would freeze the lock in front with switching locked.
 constexpr int ignoredSignals[] = {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU};
 
+// For --fork: where the child tells the parent that the lock holds, -1 for no one to tell.
+int readyFd = -1;
+
+void TellLocked() {
+    if (readyFd < 0) return;
+    [[maybe_unused]] const ssize_t n = write(readyFd, &lockedByte, 1);
+    close(readyFd);
+    readyFd = -1;
+}
+
+// The lock's run once the terminal is taken: only then does the parent of --fork return, so
+// that a key pressed after it is not dropped with what was typed before the lock.
+TRunEnd RunTellingLocked(TDriver& driver, const TCommandLine& line, TAuthenticator* lock) {
+    TSaverApp app(driver);
+    TellLocked();
+    return RunApp(app, line, lock);
+}
+
 void OnEndSignal(int signal) {
     TConsoleLock::UndoForEnd();
     ::signal(signal, SIG_DFL);
@@ -110,10 +128,9 @@ void LetGoOfTerminal() {
     close(null);
 }
 
-// For --fork: the parent returns 0 once the child says the consoles are locked, or the
-// child's exit status when it ends before that. In the child, none, with readyFd the
-// descriptor to say it on.
-std::optional<int> ForkUntilLocked(int& readyFd) {
+// For --fork: the parent returns 0 once the child says the lock holds, or the child's exit
+// status when it ends before that. In the child, none, with readyFd the descriptor to say it on.
+std::optional<int> ForkUntilLocked() {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return Refuse(std::string("cannot make a pipe: ") + std::strerror(errno));
@@ -153,9 +170,8 @@ int LockAllConsoles(const TCommandLine& line, const char* service) {
     if (!MayConfigureConsoles()) {
         return Refuse("locking every console needs root or the capability CAP_SYS_TTY_CONFIG");
     }
-    int readyFd = -1;
     if (line.Fork) {
-        if (const std::optional<int> parentEnd = ForkUntilLocked(readyFd)) return *parentEnd;
+        if (const std::optional<int> parentEnd = ForkUntilLocked()) return *parentEnd;
     }
     std::string error;
     std::unique_ptr<TLinuxConsole> system = TLinuxConsole::Open(error);
@@ -194,11 +210,7 @@ int LockAllConsoles(const TCommandLine& line, const char* service) {
         } else {
             // The console's own terminal type, whatever the caller's was.
             setenv("TERM", "linux", 1);
-            if (readyFd >= 0) {
-                [[maybe_unused]] const ssize_t n = write(readyFd, &lockedByte, 1);
-                close(readyFd);
-            }
-            code = RunOnTerminal<TSaverApp>(line, authenticator.get());
+            code = RunOnTerminal(line, authenticator.get(), RunTellingLocked);
         }
         LetGoOfTerminal();
         std::string unlockError;
