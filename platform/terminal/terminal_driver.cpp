@@ -336,7 +336,7 @@ void TTerminalDriver::ReadInput(int64_t nowMs) {
     // is read only once it has been taken again.
     sigset_t stop, before;
     sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
+    for (const int signal : {SIGTSTP, SIGTTIN, SIGTTOU}) sigaddset(&stop, signal);
     sigprocmask(SIG_BLOCK, &stop, &before);
     if (TTerminalState::Stops() != stopsTaken_) {
         sigprocmask(SIG_SETMASK, &before, nullptr);

@@ -37,8 +37,33 @@ bool AskedForMetaEscape(const TTerminalInfo& info) {
         metaTerminals, [name](std::string_view prefix) { return name.starts_with(prefix); });
 }
 
+std::string WithoutTitlePush(std::string_view enterCa) {
+    // ESC [ 22 ; Ps ; Ps t, and its shorter forms: xterm's push of the window's title.
+    std::string kept;
+    std::size_t i = 0;
+    while (i < enterCa.size()) {
+        if (enterCa.substr(i).starts_with("\x1b[22")) {
+            std::size_t end = i + 4;
+            while (end < enterCa.size() &&
+                   (enterCa[end] == ';' || (enterCa[end] >= '0' && enterCa[end] <= '9'))) {
+                ++end;
+            }
+            if (end < enterCa.size() && enterCa[end] == 't' &&
+                (end == i + 4 || enterCa[i + 4] == ';')) {
+                i = end + 1;
+                continue;
+            }
+        }
+        kept += enterCa[i++];
+    }
+    return kept;
+}
+
 std::string SetupSequence(const TTerminalInfo& info, const TTakenModes& modes, bool saveModes) {
-    std::string setup = info.EnterCa + info.InitAcs + info.ExitAm + info.HideCursor;
+    // Taken again without having been given back, the terminal still holds the title the
+    // first push saved, and only one pop comes at the end: it is not pushed again.
+    std::string setup = (saveModes ? info.EnterCa : WithoutTitlePush(info.EnterCa)) + info.InitAcs +
+                        info.ExitAm + info.HideCursor;
     // Bracketed paste is an ESC [ mode: a terminal of another kind would show it as text.
     if (modes.PasteAndWrap && info.Ansi) setup += pasteOn;
     if (modes.Mouse) setup += mouseOn;

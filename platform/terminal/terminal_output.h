@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/terminal/terminal_info.h"
 
@@ -22,6 +23,10 @@ struct TTakenModes {
 // Whether the terminal is asked for MetaEscape: one that sends Meta and Alt as the eighth bit
 // by default and takes xterm's modes and their save and restore, known by its name.
 bool AskedForMetaEscape(const TTerminalInfo& info);
+
+// enterCa without xterm's push of the window's title (ESC [ 22 ; … t), which the alternate
+// screen's sequence carries in xterm's description and the exit's pop matches.
+std::string WithoutTitlePush(std::string_view enterCa);
 
 // What takes the terminal: the alternate screen, the line-drawing set ready, the cursor
 // hidden, and the modes asked for. saveModes: the user's setting of the modes given back by

@@ -38,6 +38,10 @@ termios raw{};  // as the system keeps what EnterRaw set
 bool outputApart = false;
 termios savedOutput{};
 volatile sig_atomic_t active = 0;
+// Cleared while the terminal is given back for a stop, and set again as it is taken back:
+// while it is clear nothing of the program's is on the terminal, and an end then (kill %1 of
+// the stopped job) must not touch what belongs to the shell.
+volatile sig_atomic_t taken = 0;
 volatile sig_atomic_t stops = 0;
 volatile sig_atomic_t stopJob = 0;  // the stop handler stops the whole process group
 volatile sig_atomic_t wakes = 0;
@@ -65,8 +69,11 @@ bool installed[NSIG];
 bool ignoredAtStart[NSIG];
 struct sigaction oldExit[NSIG];
 struct sigaction oldWake[std::size(wakeSignals)];
-struct sigaction oldStop;
-bool stopIgnored = false;
+// The stops of job control: the stop key's, and those of a background job that reads the
+// terminal or changes it, which another process may send as well.
+constexpr int stopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+struct sigaction oldStop[std::size(stopSignals)];
+bool stopIgnored[std::size(stopSignals)];
 
 void Notify(char what) {
     wakes = wakes + 1;
@@ -93,37 +100,128 @@ void OnWakeSignal(int signal) {
     errno = savedErrno;
 }
 
-void InstallStop();
+// Reads a file of /proc into text, NUL-ended; its length, 0 where it cannot be read.
+// Async-signal-safe.
+std::size_t ReadProc(pid_t pid, const char* name, char* text, std::size_t room) {
+    char path[64] = "/proc/";
+    std::size_t at = 6;
+    char digits[16];
+    std::size_t count = 0;
+    for (auto n = static_cast<unsigned long>(pid); count == 0 || n != 0; n /= 10) {
+        digits[count++] = static_cast<char>('0' + n % 10);
+    }
+    while (count > 0) path[at++] = digits[--count];
+    path[at++] = '/';
+    for (const char* c = name; *c != '\0' && at < sizeof path - 1; ++c) path[at++] = *c;
+    path[at] = '\0';
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    std::size_t length = 0;
+    ssize_t n = 0;
+    while (length < room - 1 && (n = read(fd, text + length, room - 1 - length)) > 0) {
+        length += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    text[length] = '\0';
+    return length;
+}
 
-// Stop with the terminal given back; SIGCONT then makes the driver take it again.
-void OnStopSignal(int) {
+// The number after the first "label" in text, in base (10 or 16); -1 where there is none.
+long long NumberAfter(const char* text, const char* label, int base) {
+    const char* at = std::strstr(text, label);
+    if (at == nullptr) return -1;
+    at += std::strlen(label);
+    while (*at == ' ' || *at == '\t') ++at;
+    long long value = 0;
+    bool any = false;
+    for (;; ++at) {
+        int digit = -1;
+        if (*at >= '0' && *at <= '9') digit = *at - '0';
+        if (base == 16 && *at >= 'a' && *at <= 'f') digit = *at - 'a' + 10;
+        if (digit < 0) break;
+        value = value * base + digit;
+        any = true;
+        // A mask has 16 hex digits; only its low 32 bits are looked at.
+        if (value > (1LL << 40)) value &= 0xFFFFFFFFLL;
+    }
+    return any ? value : -1;
+}
+
+bool WholeJobStops(int signal) {
+    // The program's parents in its own process group (a script, an editor's shell escape)
+    // stop with it only where they neither catch nor ignore the stop; one that does keeps
+    // the job running, its shell never sees it stopped, and nothing continues the program.
+    const pid_t group = getpgrp();
+    pid_t pid = getppid();
+    char text[2048];
+    for (int depth = 0; depth < 64 && pid > 1; ++depth) {
+        if (ReadProc(pid, "stat", text, sizeof text) == 0) return true;
+        // pid (name) state ppid pgrp ...: the name may hold anything, up to the last ')'.
+        const char* end = std::strrchr(text, ')');
+        if (end == nullptr) return true;
+        long long fields[2] = {-1, -1};
+        const char* at = end + 1;
+        for (int field = 0; field < 3 && *at != '\0'; ++field) {
+            while (*at == ' ') ++at;
+            if (field > 0) fields[field - 1] = NumberAfter(at, "", 10);
+            while (*at != ' ' && *at != '\0') ++at;
+        }
+        const long long parent = fields[0], parentGroup = fields[1];
+        // Beyond the job: whoever started it has job control of its own or none.
+        if (parentGroup != group) return true;
+        if (ReadProc(pid, "status", text, sizeof text) == 0) return true;
+        const long long ignored = NumberAfter(text, "SigIgn:", 16);
+        const long long caught = NumberAfter(text, "SigCgt:", 16);
+        const long long bit = 1LL << (signal - 1);
+        if (ignored < 0 || caught < 0) return true;
+        if (((ignored | caught) & bit) != 0) return false;
+        if (pid == group) return true;
+        pid = static_cast<pid_t>(parent);
+    }
+    return true;
+}
+
+void InstallStop(int signal);
+
+// Stop with the terminal given back; SIGCONT then makes the driver take it again. Where
+// nothing would continue the program (see WholeJobStops), it does not stop at all.
+void OnStopSignal(int signal) {
     const int savedErrno = errno;
+    const bool leader = getpgrp() == getpid();
+    if (!leader && !WholeJobStops(signal)) {
+        stopJob = 0;
+        errno = savedErrno;
+        return;
+    }
     stops = stops + 1;
     TTerminalState::Restore();
-    ::signal(SIGTSTP, SIG_DFL);
+    taken = 0;
+    ::signal(signal, SIG_DFL);
     sigset_t stop;
     sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
+    sigaddset(&stop, signal);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    if (stopJob != 0) {
+    // The stop key stops the whole job, and so does a stop from elsewhere where the program
+    // is not the job's head: its shell sees the job stopped only once every process of it is.
+    if (stopJob != 0 || !leader) {
         stopJob = 0;
-        kill(0, SIGTSTP);
+        kill(0, signal);
     } else {
-        raise(SIGTSTP);
+        raise(signal);
     }
     // A process group with no shell above it is not stopped at all and runs on here, so the
     // terminal is taken again whether or not a continue comes.
     Notify(TTerminalState::continued);
-    InstallStop();
+    InstallStop(signal);
     errno = savedErrno;
 }
 
-void InstallStop() {
+void InstallStop(int signal) {
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTSTP, &action, nullptr);
+    sigaction(signal, &action, nullptr);
 }
 
 void CleanupForFatalExit() {
@@ -258,10 +356,13 @@ bool TTerminalState::Acquire(int inFd, int outFd, const std::string& bytes, std:
     for (std::size_t i = 0; i < std::size(wakeSignals); ++i) {
         sigaction(wakeSignals[i], &action, &oldWake[i]);
     }
-    sigaction(SIGTSTP, nullptr, &oldStop);
-    // With the stop ignored, as a shell without job control leaves it, Ctrl-Z stops nothing.
-    stopIgnored = Ignored(SIGTSTP);
-    if (!stopIgnored) InstallStop();
+    for (std::size_t i = 0; i < std::size(stopSignals); ++i) {
+        sigaction(stopSignals[i], nullptr, &oldStop[i]);
+        // With the stop ignored, as a shell without job control leaves it, Ctrl-Z stops
+        // nothing (and the lock ignores every stop).
+        stopIgnored[i] = Ignored(stopSignals[i]);
+        if (!stopIgnored[i]) InstallStop(stopSignals[i]);
+    }
     return true;
 }
 
@@ -277,6 +378,8 @@ bool TTerminalState::SetRestore(const std::string& bytes) {
 
 bool TTerminalState::EnterRaw(bool keep) {
     if (active == 0) return false;
+    // From the first change on, an end must put the terminal back.
+    taken = 1;
     termios wanted = saved;
     cfmakeraw(&wanted);
     wanted.c_cc[VMIN] = 1;
@@ -301,18 +404,34 @@ bool TTerminalState::RawModesKept() {
 }
 
 void TTerminalState::Restore() noexcept {
-    if (active == 0) return;
+    // Given back for a stop already: the terminal is the shell's now, as it should be.
+    if (active == 0 || taken == 0) return;
+    // From a background job (stopped by SIGSTOP, which gives nothing back, and then ended)
+    // any of this would raise SIGTTOU and stop the process again on its way out; held off,
+    // the system lets it through.
+    sigset_t background, before;
+    sigemptyset(&background);
+    sigaddset(&background, SIGTTOU);
+    sigaddset(&background, SIGTTIN);
+    sigprocmask(SIG_BLOCK, &background, &before);
+    // The modes and the input belong to the foreground job, a shell's by then: only the bytes
+    // that end the program's screen and its reports go to the terminal from the background.
+    const pid_t foreground = tcgetpgrp(inputFd);
+    const bool inForeground = foreground < 0 || foreground == getpgrp();
     // Frames the terminal has not taken yet are of no use now; on a terminal that takes no
     // output they would keep the restore out, and an ending signal from ending the process.
     // What follows ends whatever sequence the discard cut.
-    tcflush(outputFd, TCOFLUSH);
+    if (inForeground) tcflush(outputFd, TCOFLUSH);
     const TRestore& restore = restores[restoreInUse];
     WriteSoon(outputFd, restore.Bytes, restore.Length, restoreWaitMs);
-    // The input is flushed apart rather than with TCSAFLUSH, which waits until the output
-    // has gone, for ever on a line held by flow control.
-    tcflush(inputFd, TCIFLUSH);
-    if (outputApart) tcsetattr(outputFd, TCSANOW, &savedOutput);
-    tcsetattr(inputFd, TCSANOW, &saved);
+    if (inForeground) {
+        // The input is flushed apart rather than with TCSAFLUSH, which waits until the
+        // output has gone, for ever on a line held by flow control.
+        tcflush(inputFd, TCIFLUSH);
+        if (outputApart) tcsetattr(outputFd, TCSANOW, &savedOutput);
+        tcsetattr(inputFd, TCSANOW, &saved);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void TTerminalState::Release() {
@@ -326,8 +445,11 @@ void TTerminalState::Release() {
     for (std::size_t i = 0; i < std::size(wakeSignals); ++i) {
         sigaction(wakeSignals[i], &oldWake[i], nullptr);
     }
-    if (!stopIgnored) sigaction(SIGTSTP, &oldStop, nullptr);
+    for (std::size_t i = 0; i < std::size(stopSignals); ++i) {
+        if (!stopIgnored[i]) sigaction(stopSignals[i], &oldStop[i], nullptr);
+    }
     active = 0;
+    taken = 0;
     close(pipeFds[0]);
     close(pipeFds[1]);
     pipeFds[0] = pipeFds[1] = -1;

@@ -99,6 +99,32 @@ class TSignalTest(reliability_case.TReliabilityCase):
         self.AssertTakenAgainAndRedrawn(run, stamp)
         self.ExitWithAltX(run)
 
+    def testTitlePushesAndPopsBalance(self):
+        # xterm's description pushes the window's title with the alternate screen and pops it
+        # on leaving. A stop the program never saw leaves the title pushed: taking the
+        # terminal again must not push it once more; a stop it gave the terminal back for
+        # popped it, and taking it again pushes it again.
+        run = self.StartMainScreen()
+        for _ in range(5):
+            run.Kill(signal.SIGSTOP)
+            self.assertEqual(run.WaitStatus("stopped").Number, signal.SIGSTOP)
+            termios.tcsetattr(run.Slave, termios.TCSANOW, run.StartTermios)
+            stamp = run.Screen.Mark()
+            run.Kill(signal.SIGCONT)
+            run.WaitStatus("running")
+            self.AssertTakenAgainAndRedrawn(run, stamp)
+        for _ in range(5):
+            run.Send(b"\x1a")
+            self.assertEqual(run.WaitStatus("stopped").Number, signal.SIGTSTP)
+            stamp = run.Screen.Mark()
+            run.Foreground()
+            run.WaitStatus("running")
+            self.AssertTakenAgainAndRedrawn(run, stamp)
+        self.ExitWithAltX(run)
+        output = bytes(run.Output)
+        pushes, pops = output.count(b"\x1b[22;0;0t"), output.count(b"\x1b[23;0;0t")
+        self.assertEqual((pushes, pops), (6, 6), "the title's pushes and pops do not balance")
+
     def WaitNoSaver(self, run, seconds, why):
         end = time.monotonic() + seconds
         while time.monotonic() < end:

@@ -48,6 +48,14 @@ TTerminalInfo OwnStrings() {
     return info;
 }
 
+// xterm's own description, whose alternate screen pushes the window's title and pops it.
+TTerminalInfo TitlePushing() {
+    TTerminalInfo info = Xterm();
+    info.EnterCa = "\x1b[?1049h\x1b[22;0;0t";
+    info.ExitCa = "\x1b[?1049l\x1b[23;0;0t";
+    return info;
+}
+
 constexpr TTakenModes noModes{};
 constexpr TTakenModes allModes{true, true, true, true};
 
@@ -69,6 +77,12 @@ TEST(TerminalOutputTest, TakingAndGivingBack) {
          [] { return SetupSequence(Xterm(), allModes, false); },
          "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?2004h\x1b[?1000h\x1b[?1003h\x1b[?1006h"
          "\x1b[?1036;1039h"},
+        {"xterm that pushes its title: the push when taken",
+         [] { return SetupSequence(TitlePushing(), noModes); },
+         "\x1b[?1049h\x1b[22;0;0t\x1b[?7l\x1b[?25l"},
+        {"and not again when taken back after a stop it never saw, as one pop ends it",
+         [] { return SetupSequence(TitlePushing(), noModes, false); },
+         "\x1b[?1049h\x1b[?7l\x1b[?25l"},
         {"own strings: no bracketed paste, an ESC [ mode it would show as text",
          [] {
              TTakenModes modes;
@@ -98,6 +112,25 @@ TEST(TerminalOutputTest, TakingAndGivingBack) {
     for (const TOutputCase& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(Readable(c.Compose()), Readable(c.Bytes));
+    }
+}
+
+TEST(TerminalOutputTest, TitlePushLeftOut) {
+    const struct {
+        const char* Name;
+        std::string EnterCa, Kept;
+    } cases[] = {
+        {"xterm's push of both titles", "\x1b[?1049h\x1b[22;0;0t", "\x1b[?1049h"},
+        {"the push before the screen", "\x1b[22;0t\x1b[?1049h", "\x1b[?1049h"},
+        {"the bare push", "\x1b[22t\x1b[?1049h", "\x1b[?1049h"},
+        {"no push", "\x1b[?1049h", "\x1b[?1049h"},
+        {"another window operation", "\x1b[220t\x1b[23;0;0t", "\x1b[220t\x1b[23;0;0t"},
+        {"a push cut short", "\x1b[?1049h\x1b[22;0", "\x1b[?1049h\x1b[22;0"},
+        {"own strings", "<ca>", "<ca>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Readable(WithoutTitlePush(c.EnterCa)), Readable(c.Kept));
     }
 }
 
