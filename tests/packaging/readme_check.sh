@@ -24,15 +24,25 @@ source="$(cd "$1" && pwd -P)" work="$2"
 scratch="$work/readme"
 
 if [ "${SAVER_README_INSIDE:-}" != 1 ]; then
-  [ "$(id -u)" -eq 0 ] ||
-    fail "needs root: the README's root steps run for real, in a copy-on-write view of this system"
+  if [ "$(id -u)" -ne 0 ]; then
+    # A developer who may use sudo without a password (as tools/deps does) runs it so; what
+    # it leaves in the scratch folder is then given back to them.
+    sudo -n true 2>/dev/null ||
+      fail "needs root (or sudo without a password): the README's root steps run for real, in a copy-on-write view of this system"
+    exec sudo -n --preserve-env=CMAKE_BUILD_PARALLEL_LEVEL "$0" "$@"
+  fi
   for tool in unshare chroot useradd mount; do
     command -v "$tool" >/dev/null || fail "$tool is missing"
   done
   rm -rf "$scratch"
   mkdir -p "$scratch"
   # A mount namespace of its own: the overlay and the bind mounts go when it ends.
-  SAVER_README_INSIDE=1 exec unshare --mount --propagation private "$0" "$@"
+  status=0
+  SAVER_README_INSIDE=1 unshare --mount --propagation private "$0" "$@" || status=$?
+  if [ -n "${SUDO_UID:-}" ]; then
+    chown -R "$SUDO_UID:${SUDO_GID:-$SUDO_UID}" "$scratch"
+  fi
+  exit "$status"
 fi
 
 upper="$scratch/upper" layer_work="$scratch/layer-work" root="$scratch/root"
