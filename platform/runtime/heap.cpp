@@ -58,13 +58,27 @@ void* MapFromSystem(std::size_t bytes) {
     return memory == MAP_FAILED ? nullptr : memory;
 }
 
-// bytes (a power of two, a multiple of the page) at an address that is a multiple of it: twice
-// as much is mapped, and what lies outside the aligned part given back.
+std::size_t Misalignment(const void* memory, std::size_t bytes) {
+    return reinterpret_cast<std::uintptr_t>(memory) % bytes;
+}
+
+// bytes (a power of two, a multiple of the page) at an address that is a multiple of it. The
+// system places a mapping below the last one, so where the first try is not aligned, the
+// aligned place just below it is most often free, and asked for; only where that fails too is
+// twice as much mapped and what lies outside the aligned part given back. A process near an
+// address-space limit thus needs no more room than the mapping.
 void* MapAligned(std::size_t bytes) {
-    auto* memory = static_cast<char*>(MapFromSystem(2 * bytes));
+    auto* memory = static_cast<char*>(MapFromSystem(bytes));
+    if (memory == nullptr || Misalignment(memory, bytes) == 0) return memory;
+    munmap(memory, bytes);
+    void* below = memory - Misalignment(memory, bytes);
+    memory = static_cast<char*>(
+        mmap(below, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    if (memory != MAP_FAILED && Misalignment(memory, bytes) == 0) return memory;
+    if (memory != MAP_FAILED) munmap(memory, bytes);
+    memory = static_cast<char*>(MapFromSystem(2 * bytes));
     if (memory == nullptr) return nullptr;
-    const auto address = reinterpret_cast<std::uintptr_t>(memory);
-    const std::size_t head = (bytes - address % bytes) % bytes;
+    const std::size_t head = (bytes - Misalignment(memory, bytes)) % bytes;
     if (head > 0) munmap(memory, head);
     munmap(memory + head + bytes, bytes - head);
     return memory + head;
