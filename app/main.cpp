@@ -13,6 +13,7 @@
 #include "auth/pam/account_password.h"
 #include "auth/pam/pam_authenticator.h"
 #include "command_line/command_line.h"
+#include "platform/runtime/memory.h"
 
 namespace {
 
@@ -76,6 +77,9 @@ int main(int argc, char* argv[]) {
     // First of all, as this run may be the lock: from here on no process of the user's can
     // attach to it or read its memory, and no core file is left.
     const bool closed = CloseToOtherProcesses();
+    // Then the memory reserve and the handler that ends the program cleanly (203) when an
+    // allocation fails, before the command line, PAM or anything else allocates.
+    InitMemory();
     const TCommandLine line = TCommandLine::Parse(argc, argv);
     const bool lock = line.Action == TCommandLine::TAction::Run && (line.Lock || line.AllConsoles);
     if (!lock) OpenToOtherProcessesAgain();

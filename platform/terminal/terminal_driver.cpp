@@ -66,6 +66,10 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
         error = "TERM is \"dumb\": this terminal cannot show a full-screen program";
         return nullptr;
     }
+    if (!TTerminalInfo::RoomToLoad()) {
+        error = "not enough memory to read the terminal's description";
+        return nullptr;
+    }
     TTerminalInfo info = TTerminalInfo::Load(term, outFd);
     if (info.CursorAddress.empty()) {
         // Every frame places the cursor; without that there is no screen to draw.

@@ -42,8 +42,11 @@ struct TTerminalInfo {
     int Lines = 0, Columns = 0;      // the size the description gives; 0 where it gives none
 
     // The description of term, looked up with the terminal on fd; a name the database does
-    // not know gets BuiltIn(term).
+    // not know gets BuiltIn(term). Called only once RoomToLoad has said yes.
     static TTerminalInfo Load(const std::string& term, int fd);
+    // Whether the process has the memory that Load takes: the terminfo library does not look
+    // at every allocation it makes, and a process that runs out in it crashes there.
+    static bool RoomToLoad();
     // An xterm-compatible description (256 colours when the name says so, else 8).
     static TTerminalInfo BuiltIn(const std::string& term);
 };

@@ -49,17 +49,20 @@ def _SetSize(fd, cols, rows):
 
 class TPtyRun:
     def __init__(self, argv, cols=80, rows=25, env=None, stdin="tty", stdout="tty",
-                 job_control=True, window=None, nonblocking=False, alt_screen=True):
+                 job_control=True, window=None, nonblocking=False, alt_screen=True,
+                 address_space_kb=None):
         """stdin: "tty", "null" or "pipe"; stdout: "tty", "pipe" or "other-tty" (a second
         pseudo-terminal, whose output the Screen follows; the first one's output goes to
         InputTtyOutput). Without job_control the program is the session leader itself, so its
         process group has no shell above it. window: the (cols, rows) the terminal reports,
         where it differs from its screen. nonblocking: the terminal's file description is left
         O_NONBLOCK, as a crashed program can leave it. alt_screen: False for a terminal that
-        takes the alternate screen's modes and ignores them (TVtScreen)."""
+        takes the alternate screen's modes and ignores them (TVtScreen). address_space_kb:
+        the program runs under that address-space limit (ulimit -v)."""
         self.Argv = list(argv)
         self.Env = env if env is not None else RunEnv()
         self.JobControl = job_control
+        self.AddressSpaceKb = address_space_kb
         locale = self.Env.get("LC_ALL") or self.Env.get("LC_CTYPE") or self.Env.get("LANG", "")
         self.Screen = TVtScreen(cols, rows, utf8=locale.lower().replace("-", "").endswith("utf8"),
                                 alt_screen=alt_screen)
@@ -151,6 +154,9 @@ class TPtyRun:
             signal.signal(sig, signal.SIG_DFL)
         signal.pthread_sigmask(signal.SIG_SETMASK, [])
         resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # SIGQUIT, SIGSEGV, SIGABRT dump none
+        if self.AddressSpaceKb is not None:
+            limit = self.AddressSpaceKb * 1024
+            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
         os.execve(self.Argv[0], self.Argv, self.Env)
 
     def _Session(self, stdio, status_w, cmd_r):
@@ -228,6 +234,8 @@ class TPtyRun:
         if not data:
             if kind not in ("tty", "input-tty"):
                 del self.Readers[fd]
+                if kind != "wake":  # the wake-up pipe is closed with its other end
+                    os.close(fd)
             return
         if kind == "input-tty":
             self.InputTtyOutput += data
