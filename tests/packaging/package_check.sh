@@ -306,6 +306,11 @@ $line"
       sort -u || true)"
     [ -z "$found" ] || fail "the run set brings in test packages: $found"
     echo "run set: $(echo $run_set); $(echo "$closure" | wc -l) packages with dependencies"
+    # The README's own line for building, as root, names the run set, Ninja aside (its steps
+    # build with make).
+    readme_set="$(sed -n '/^## Install$/,/^## /s/^apt-get install //p' "$source/README.md" | head -1)"
+    [ "$(echo $readme_set | tr ' ' '\n' | sort)" = "$(echo "$run_set" | grep -vx ninja-build | sort)" ] ||
+      fail "the README installs '$readme_set' to build, tools/deps run: $(echo $run_set)"
     # The test set, what tools/test installs, brings no toolchain that only the fuzzers, the
     # source checks or the benchmarks use: no clang, clang-format, clang-tidy or Google
     # Benchmark.
