@@ -16,7 +16,8 @@ int Lightness(int colour) {
 
 }  // namespace
 
-TCellEncoding::TCellEncoding(const TTerminalInfo& info, bool utf8, int videoMode) {
+TCellEncoding::TCellEncoding(const TTerminalInfo& info, bool utf8, int videoMode,
+                             const TConsoleFont* font) {
     if (!info.EnterAcs.empty()) {
         const std::string& pairs = info.AcsChars;
         for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
@@ -26,7 +27,7 @@ TCellEncoding::TCellEncoding(const TTerminalInfo& info, bool utf8, int videoMode
     }
     for (int i = 0; i < 256; ++i) {
         const auto ch = static_cast<uint8_t>(i);
-        glyphs_[ch] = GlyphOf(ch, utf8);
+        glyphs_[ch] = GlyphOf(ch, utf8, font);
         styles_[ch] = StyleOf(ch, videoMode, info.Colors);
         blank_[ch] = !glyphs_[ch].Acs && glyphs_[ch].Length == 1 && glyphs_[ch].Bytes[0] == ' ';
     }
@@ -59,10 +60,10 @@ TCellStyle TCellEncoding::StyleOf(uint8_t attr, int videoMode, int colors) const
     return style;
 }
 
-TCellGlyph TCellEncoding::GlyphOf(uint8_t ch, bool utf8) const {
+TCellGlyph TCellEncoding::GlyphOf(uint8_t ch, bool utf8, const TConsoleFont* font) const {
     TCellGlyph glyph;
     if (utf8) {
-        char32_t cp = Cp437ToUnicode(ch);
+        char32_t cp = font != nullptr ? font->Shown(ch) : Cp437ToUnicode(ch);
         if (cp < 0x20 || cp == 0x7F) cp = ' ';
         glyph.Length = static_cast<uint8_t>(EncodeUtf8(cp, glyph.Bytes.data()));
         return glyph;

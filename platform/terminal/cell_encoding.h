@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/terminal/console_font.h"
 #include "platform/terminal/terminal_info.h"
 
 // The look of an attribute on the terminal.
@@ -28,8 +29,11 @@ class TCellEncoding {
   public:
     // videoMode: smCO80 draws colours (16 with 16 colours or more, else 8 with bold for the
     // bright ones); smBW80 and smMono draw with bold, underline and reverse. utf8: characters
-    // as their Unicode equivalents, otherwise line drawing or ASCII.
-    TCellEncoding(const TTerminalInfo& info, bool utf8, int videoMode);
+    // as their Unicode equivalents, otherwise line drawing or ASCII. font: the console's,
+    // whose missing characters are drawn as the nearest it has (nullptr: any terminal's,
+    // which shows them all).
+    TCellEncoding(const TTerminalInfo& info, bool utf8, int videoMode,
+                  const TConsoleFont* font = nullptr);
 
     const TCellStyle& Style(uint8_t attr) const { return styles_[attr]; }
     const TCellGlyph& Glyph(uint8_t ch) const { return glyphs_[ch]; }
@@ -41,7 +45,7 @@ class TCellEncoding {
 
   private:
     TCellStyle StyleOf(uint8_t attr, int videoMode, int colors) const;
-    TCellGlyph GlyphOf(uint8_t ch, bool utf8) const;
+    TCellGlyph GlyphOf(uint8_t ch, bool utf8, const TConsoleFont* font) const;
 
     std::array<char, 128> acsMap_{};  // VT100 line-drawing character -> terminal's
     std::array<TCellGlyph, 256> glyphs_{};

@@ -8,6 +8,8 @@
 TScreenWriter::TScreenWriter(const TTerminalInfo& info, bool utf8, int videoMode, int width,
                              int height)
     : info_(info),
+      utf8_(utf8),
+      videoMode_(videoMode),
       cells_(info, utf8, videoMode),
       lastCellSafe_(!info.AutoMargin || info.LateWrap || !info.ExitAm.empty()),
       enterAcs_(info.EnterAcs),
@@ -30,6 +32,13 @@ void TScreenWriter::Invalidate() {
     inAcs_ = false;
     cursorShown_ = true;
     cursorShapeShown_ = -1;
+}
+
+void TScreenWriter::SetFont(const std::optional<TConsoleFont>& font) {
+    if (font == font_) return;
+    font_ = font;
+    cells_ = TCellEncoding(info_, utf8_, videoMode_, font_ ? &*font_ : nullptr);
+    Invalidate();
 }
 
 void TScreenWriter::Resize(int width, int height) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ class TScreenWriter {
     // The next frame redraws every cell and sets the attributes and cursor afresh.
     void Invalidate();
     void Resize(int width, int height);
+    // Draws what font lacks as the nearest it has, from the next frame on, which then draws
+    // every cell; nothing: the terminal shows every character (as at the start).
+    void SetFont(const std::optional<TConsoleFont>& font);
     // True once a frame has set the cursor's shape, which is then the program's to put back.
     bool CursorShapeSet() const { return cursorShapeSet_; }
 
@@ -83,6 +87,9 @@ class TScreenWriter {
     static int CursorShape(const TScreen& screen) { return screen.CursorBlock ? 1 : 3; }
 
     TTerminalInfo info_;
+    bool utf8_;
+    int videoMode_;
+    std::optional<TConsoleFont> font_;
     TCellEncoding cells_;
     bool lastCellSafe_;  // the bottom-right cell can be written without scrolling
                          // (no auto margins, late wrap, or auto margins that go off)

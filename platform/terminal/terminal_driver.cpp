@@ -10,11 +10,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "platform/core/attributes.h"
 #include "platform/core/screen.h"
 #include "platform/runtime/write_all.h"
+#include "platform/terminal/console_font.h"
 #include "platform/terminal/terminal_output.h"
 #include "platform/terminal/terminal_size.h"
 #include "platform/terminal/terminal_state.h"
@@ -129,6 +131,9 @@ TTerminalDriver::TTerminalDriver(int inFd, int outFd, TRuntimeServices& clock, T
       sizeByName_(sizeByName),
       backlog_(outFd) {
     decoder_.AddKeys(info_.Keys);
+    std::optional<TConsoleFont> font = ReadConsoleFont(outFd_);
+    console_ = font.has_value();
+    writer_.SetFont(font);
     // A frame's text is a piece at most, and a cell's bytes beyond: its room is taken once.
     frame_.reserve(TScreenWriter::pieceBytes + 512);
     stopsTaken_ = TTerminalState::Stops();
@@ -167,6 +172,14 @@ void TTerminalDriver::Flush() {
     // waiting is out of date when the next comes: while it is behind, the changes wait and go
     // in one frame against what was sent.
     behind_ = false;
+    if (fontSettlesMs_ >= 0) {
+        // A new font changes what every cell needs: the writer then draws them all.
+        if (clock_.MonotonicMs() <= fontSettlesMs_) {
+            ReadFont();
+        } else {
+            fontSettlesMs_ = -1;
+        }
+    }
     if (writer_.Shows(screen_)) return;
     behind_ = backlog_.Behind();
     if (behind_) return;
@@ -216,7 +229,13 @@ void TTerminalDriver::Flush() {
     Send(frame_);
 }
 
+void TTerminalDriver::ReadFont() {
+    if (console_) writer_.SetFont(ReadConsoleFont(outFd_));
+}
+
 void TTerminalDriver::Repaint() {
+    // Ctrl-L, or a new size: a font loaded since may show other characters.
+    ReadFont();
     writer_.Invalidate();
     replaceAll_ = true;
 }
@@ -384,6 +403,7 @@ bool TTerminalDriver::ConsumeSignals(bool held) {
         TTerminalState::EnterRaw(TTerminalState::keepInput);
         stopsTaken_ = TTerminalState::Stops();
         SendSetup(givenBack ? setup_ : retake_);
+        ReadFont();
         writer_.Invalidate();
         NoteResumed();
         resize = true;
@@ -399,6 +419,9 @@ void TTerminalDriver::CheckSize() {
     if (size == screen_.Size()) return;
     screen_.Resize(size.X, size.Y);
     writer_.Resize(size.X, size.Y);
+    // A font of another height is what resizes the console's screen.
+    ReadFont();
+    if (console_) fontSettlesMs_ = clock_.MonotonicMs() + fontSettleMs;
     NoteResize();
 }
 

@@ -103,6 +103,13 @@ class TTerminalDriver : public TDriver, public TWaitServer {
     // A signal came that the self-pipe still holds.
     bool SignalsWaiting() const;
     void CheckSize();
+    // On the Linux console, reads which characters its font shows, for the writer to draw the
+    // nearest of those it lacks; a font loaded meanwhile (setfont) changes them. Elsewhere the
+    // terminal is taken to show them all.
+    void ReadFont();
+    // For a while after a new size, each frame reads the font again: setfont loads the font,
+    // which resizes the console, before its Unicode map.
+    static constexpr int64_t fontSettleMs = 2000;
     // Expires what is due at nowMs, adds a due repeat and moves the decoded events to the
     // stream.
     void Collect(int64_t nowMs);
@@ -133,7 +140,9 @@ class TTerminalDriver : public TDriver, public TWaitServer {
     // the screen still marks them changed, and the waits are cut short to send it.
     bool behind_ = false;
     TTerminalBacklog backlog_;
-    bool replaceAll_ = false;  // a repaint was asked for
+    bool replaceAll_ = false;     // a repaint was asked for
+    bool console_ = false;        // the terminal is a virtual console, whose font is read
+    int64_t fontSettlesMs_ = -1;  // until when each frame reads the font again
     TFramePacer pacer_;
     TWaitServer* outerWaitServer_ = nullptr;
 };

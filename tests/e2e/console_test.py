@@ -35,12 +35,22 @@ def FontProblems(grab, font):
         for x in range(grab.Width):
             ch = grab.Cells[y][x].Char
             code = ord(ch)
-            if code == 0xFFFD or code not in font.Has:
+            glyph = grab.Glyphs[y][x]
+            if font.Count > 256:
+                # The VGA takes the ninth bit of a glyph's number from the attribute's bit 3.
+                glyph |= (grab.Attrs[y][x] & 0x08) << 5
+            if code == 0xFFFD or (code >= 0x80 and code not in font.Has):
                 problems.append(f"({x}, {y}) {ch!r} U+{code:04X}: not in the font")
-            elif grab.Glyphs[y][x] != font.GlyphOf[code]:
-                problems.append(f"({x}, {y}) {ch!r} U+{code:04X}: glyph {grab.Glyphs[y][x]}, "
+            elif code in font.GlyphOf and glyph != font.GlyphOf[code]:
+                problems.append(f"({x}, {y}) {ch!r} U+{code:04X}: glyph {glyph}, "
                                 f"not {font.GlyphOf[code]}")
     return problems
+
+
+def Shadow(grab):
+    """The characters of the dialog's button shadows: the row under the Ok button."""
+    x, y = grab.Find(" Ok ")
+    return grab.Row(y + 1)[x - 1:x + 8]
 
 
 class TConsoleCase(TProgramCase):
@@ -279,6 +289,49 @@ class TConsoleTest(TConsoleCase):
         after = self.WaitMainScreen("the main screen after a Cyrillic letter")
         self.assertEqual(RestoredParts(after), RestoredParts(before))
         self.vm.Check("loadkeys -C /dev/tty1 /usr/share/keymaps/us.kmap")
+        self.vm.Key("alt", "x")
+        self.assertEqual(self.WaitExit(), 0)
+
+    def testDialogWithoutTheHalfBlocks(self):
+        # Debian's default console font for a Latin codeset has no half blocks: the shadows
+        # are whole blocks, and nothing on the screen is the font's replacement glyph.
+        font = self.vm.Image.Fonts["Lat15-Fixed16"]
+        self.SetFont("Lat15-Fixed16")
+        self.Start()
+        grab = self.OpenDialog()
+        self.assertEqual(FontProblems(grab, font), [], grab.Dump())
+        self.assertEqual(Shadow(grab), "█" * 9, grab.Dump())
+        self.vm.Key("alt", "c")
+        self.WaitMainScreen("the main screen after Alt-C")
+        self.vm.Key("alt", "x")
+        self.assertEqual(self.WaitExit(), 0)
+
+    def testFontsLoadedWhileRunning(self):
+        self.Start()
+        grab = self.OpenDialog()
+        self.assertEqual(Shadow(grab), "▀" * 9, "the VGA's own font has the half blocks")
+        # Of the same height, the new font changes no size: the screen keeps the glyphs of the
+        # old one, the half blocks the replacement glyph, until Ctrl-L draws it again.
+        lat15 = self.vm.Image.Fonts["Lat15-Fixed16"]
+        self.SetFont("Lat15-Fixed16")
+        self.assertNotEqual(FontProblems(self.vm.Grab(), lat15), [])
+        self.vm.Key("ctrl", "l")
+        grab = self.WaitFor(lambda g: not FontProblems(g, lat15), "the font's own glyphs")
+        self.assertEqual(Shadow(grab), "█" * 9, grab.Dump())
+        # Eight lines, with the half blocks: a new size, and the half blocks drawn again (setfont
+        # loads the map after the font, so perhaps a frame after the new size).
+        uni2 = self.vm.Image.Fonts["Uni2-VGA8"]
+        self.SetFont("Uni2-VGA8")
+        grab = self.WaitFor(lambda g: g.Height == 50 and g.Find(DIALOG_TITLE) is not None
+                            and Shadow(g) == "▀" * 9, "the dialog at 80 x 50, half blocks")
+        self.assertEqual(FontProblems(grab, uni2), [], grab.Dump())
+        # Sixteen lines without them: a new size, and whole blocks again.
+        self.SetFont("Lat15-Fixed16")
+        grab = self.WaitFor(lambda g: g.Height == 25 and g.Find(DIALOG_TITLE) is not None
+                            and not FontProblems(g, lat15), "the dialog at 80 x 25, no ♦")
+        self.assertEqual(Shadow(grab), "█" * 9, grab.Dump())
+        self.vm.Key("alt", "c")
+        self.WaitMainScreen("the main screen after Alt-C")
         self.vm.Key("alt", "x")
         self.assertEqual(self.WaitExit(), 0)
 

@@ -265,9 +265,10 @@ class TPsfFont:
 
     def __init__(self, data):
         self.GlyphOf = {}
+        self.Count = 256
         if data[:2] == b"\x36\x04":
             mode, size = data[2], data[3]
-            count = 512 if mode & 0x01 else 256
+            count = self.Count = 512 if mode & 0x01 else 256
             if mode & 0x02:
                 table = data[4 + count * size:]
                 glyph, i = 0, 0
@@ -285,6 +286,7 @@ class TPsfFont:
         elif data[:4] == b"\x72\xb5\x4a\x86":
             words = [int.from_bytes(data[i:i + 4], "little") for i in range(4, 32, 4)]
             _, header, flags, count, size = words[:5]
+            self.Count = count
             if flags & 0x01:
                 table = data[header + count * size:]
                 glyph = 0
@@ -533,10 +535,16 @@ class TConsoleVm:
         return out
 
     def Grab(self, console=1):
-        out = self.Check(f"base64 /dev/vcsa{console} | tr -d '\\n'; echo; "
-                         f"base64 /dev/vcsu{console} | tr -d '\\n'; echo")
-        vcsa, vcsu = (base64.b64decode(part) for part in out.split())
-        return TVcsGrab(vcsa, vcsu)
+        """The console's screen at one moment: the two files are read one after the other,
+        so the attributes are read again after the characters, until nothing changed
+        between."""
+        for _ in range(20):
+            out = self.Check(f"for f in vcsa{console} vcsu{console} vcsa{console}; do "
+                             f"base64 /dev/$f | tr -d '\\n'; echo; done")
+            vcsa, vcsu, again = (base64.b64decode(part) for part in out.split())
+            if vcsa == again:
+                return TVcsGrab(vcsa, vcsu)
+        raise AssertionError(f"the screen of tty{console} never stood still for a grab")
 
     def WaitFor(self, predicate, timeout, what, console=1):
         deadline = time.monotonic() + timeout
