@@ -524,9 +524,12 @@ class TXTerminal:
     def MoveTo(self, x, y):
         """Moves the pointer over the cell (x, y) through XTEST, as a mouse would: a warp of
         the pointer (xdotool mousemove --window) moves it too, but rxvt-unicode makes no
-        selection from a drag of warps."""
+        selection from a drag of warps. It arrives in two steps, one pixel apart, as a hand's
+        movement does: kitty learns where the pointer is from a movement inside its window,
+        not from its entering it, and took a click on entering for one on the first cell."""
         px, py = self.CellCentre(x, y)
-        self.Xdotool("mousemove", str(self._origin[0] + px), str(self._origin[1] + py))
+        px, py = self._origin[0] + px, self._origin[1] + py
+        self.Xdotool("mousemove", str(px - 1), str(py), "mousemove", str(px), str(py))
 
     def Click(self, x, y):
         """A press and release of the left button on the cell (x, y)."""
