@@ -374,7 +374,7 @@ class TConsoleVm:
 
     def __init__(self, program):
         self.Dir = tempfile.mkdtemp(prefix="saver-console-")
-        self._process = None
+        self._process = self._watchdog = None
         self._qmp = self._serial = None
         self._buffer = b""
         try:
@@ -413,6 +413,12 @@ class TConsoleVm:
         self._process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log,
                                          stderr=subprocess.STDOUT, start_new_session=True)
         log.close()
+        # Ends the machine when this process ends, however it ends (a timeout kills it): the
+        # watchdog waits for the end of a pipe only this process holds.
+        self._watchdog = subprocess.Popen(
+            ["/bin/sh", "-c", 'cat >/dev/null; kill -9 "-$0"; rm -rf "$1"',
+             str(self._process.pid), self.Dir], stdin=subprocess.PIPE,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         self._qmp = self._Accept(qmp_server, "QMP")
         self._serial = self._Accept(serial_server, "the serial shell")
         self._qmpFile = self._qmp.makefile("rwb")
@@ -454,6 +460,10 @@ class TConsoleVm:
                 pass
             self._process.wait()
             self._process = None
+        if self._watchdog is not None:
+            self._watchdog.stdin.close()
+            self._watchdog.wait(timeout=10)
+            self._watchdog = None
         shutil.rmtree(self.Dir, ignore_errors=True)
 
     # QMP.
