@@ -182,12 +182,14 @@ class TOutputTest(reliability_case.TReliabilityCase):
     # A slow line: the reader takes a set number of bytes a second.
     def StartOnASlowLine(self, rate, **options):
         """The first whole main screen, taken at rate; returns the run, the rows of its
-        desktop and status line (the figures that change left out) and the bytes it took."""
+        desktop and status line (the figures that change left out) and the bytes it took.
+        Those are counted from all the output, not from what the slow line took: on a busy
+        machine the start's wait for the job may already have read the whole screen."""
         run = self.Start(**options)
-        taken, whole = run.PumpAtRate(rate, lambda: run.Screen.Find("Available Heap block:")
-                                      is not None and run.Screen.AltActive, 120)
+        _, whole = run.PumpAtRate(rate, lambda: run.Screen.Find("Available Heap block:")
+                                  is not None and run.Screen.AltActive, 120)
         self.assertTrue(whole, "no main screen")
-        return run, self.Settled(run), taken
+        return run, self.Settled(run), len(run.Output)
 
     @staticmethod
     def Type(run, data):
