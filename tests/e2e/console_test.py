@@ -54,9 +54,13 @@ def Shadow(grab):
 
 
 class TConsoleCase(TProgramCase):
+    # Who is logged in on how many consoles, tty1 first; the cases type at tty1.
+    LOGIN = TEST_USER
+    CONSOLES = 2
+
     def setUp(self):
         super().setUp()
-        self.vm = TConsoleVm(self.Program)
+        self.vm = TConsoleVm(self.Program, self.LOGIN, self.CONSOLES)
         self.addCleanup(self.vm.Kill)
         self.pictures = 0
 

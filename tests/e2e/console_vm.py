@@ -151,9 +151,9 @@ hostname console
 # close.
 exec 3<>/dev/ttyS1
 stty 115200 raw -echo <&3
-# The user's two consoles, each a login shell with the console as its controlling terminal.
-for n in 1 2; do
-  setsid -c sh -c "exec login -f TEST_USER" </dev/tty$n >/dev/tty$n 2>&1 &
+# The user's consoles, each a login shell with the console as its controlling terminal.
+for n in $(seq CONSOLES); do
+  setsid -c sh -c "exec login -f LOGIN" </dev/tty$n >/dev/tty$n 2>&1 &
 done
 echo "SAVER-CONSOLE-READY" >&3
 # The shell reads the line itself; its output goes through a pipe, so it is not interactive
@@ -184,9 +184,10 @@ account required                    pam_unix.so
 
 
 class TConsoleImage:
-    """The initramfs for one program, written into folder."""
+    """The initramfs for one program, written into folder; login (TEST_USER or root, whose
+    password is TEST_PASSWORD too) is logged in on the first consoles consoles."""
 
-    def __init__(self, program, folder):
+    def __init__(self, program, folder, login=TEST_USER, consoles=2):
         self.Program = program
         self.Path = os.path.join(folder, "initrd.cpio")
         self.Fonts = {}
@@ -219,7 +220,8 @@ class TConsoleImage:
                 a.File(name, f.read(), 0o755)
         with open(chkpwd, "rb") as f:
             a.File("usr/sbin/unix_chkpwd", f.read(), 0o2755, gid=42)
-        a.File("init", INIT.replace("TEST_USER", TEST_USER).encode(), 0o755)
+        init = INIT.replace("LOGIN", login).replace("CONSOLES", str(consoles))
+        a.File("init", init.encode(), 0o755)
         a.File("usr/local/bin/r", RUN_SCRIPT.encode(), 0o755)
 
         # Accounts, PAM, terminfo, locale.
@@ -227,7 +229,7 @@ class TConsoleImage:
                               f"{TEST_USER}:x:1000:1000:Tester:/home/{TEST_USER}:/bin/sh\n"
                               ).encode())
         a.File("etc/group", f"root:x:0:\nshadow:x:42:\n{TEST_USER}:x:1000:\n".encode())
-        a.File("etc/shadow", (f"root:*:19000:0:99999:7:::\n"
+        a.File("etc/shadow", (f"root:{TEST_PASSWORD_HASH}:19000:0:99999:7:::\n"
                               f"{TEST_USER}:{TEST_PASSWORD_HASH}:19000:0:99999:7:::\n"
                               ).encode(), 0o640, gid=42)
         a.File("etc/nsswitch.conf", b"passwd: files\ngroup: files\nshadow: files\n")
@@ -370,15 +372,16 @@ class TVcsGrab(TScreenGrab):
 
 
 class TConsoleVm:
-    """One virtual machine with the program's image, its QMP and its serial shell."""
+    """One virtual machine with the program's image, its QMP and its serial shell; login and
+    consoles as TConsoleImage takes them."""
 
-    def __init__(self, program):
+    def __init__(self, program, login=TEST_USER, consoles=2):
         self.Dir = tempfile.mkdtemp(prefix="saver-console-")
         self._process = self._watchdog = None
         self._qmp = self._serial = None
         self._buffer = b""
         try:
-            self.Image = TConsoleImage(program, self.Dir)
+            self.Image = TConsoleImage(program, self.Dir, login, consoles)
             self._Boot()
         except BaseException:
             self.Kill()
