@@ -2,6 +2,7 @@
 // application until it quits, or until the user's password ends the lock.
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -30,10 +31,9 @@ bool IgnoreTerminalSignals() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    for (const int signal : terminalSignals) {
-        if (sigaction(signal, &ignore, nullptr) != 0) return false;
-    }
-    return true;
+    return std::ranges::all_of(terminalSignals, [&ignore](int signal) {
+        return sigaction(signal, &ignore, nullptr) == 0;
+    });
 }
 
 // Whatever would keep the lock from ever opening is found out before the terminal is taken.

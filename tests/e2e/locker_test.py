@@ -5,6 +5,7 @@
 import os
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -116,6 +117,46 @@ class TLockerTest(reliability_case.TReliabilityCase):
         pane.Literal("echo back")
         pane.Keys("Enter")
         run.WaitFor(lambda: run.Screen.Row(1).startswith("back"), 10, "the shell answering")
+
+    def testTmuxLockSurvivesTheTerminalsInterrupt(self):
+        # xterm's "Send INT Signal" (and its QUIT, and the stop) signal the process group of
+        # the program xterm runs; with tmux as that program, the lock is in the client's
+        # group, and had the lock ended, tmux would have handed the session back. Sent here
+        # to the client's process group, as the menu sends it.
+        pam = TPamMatrix(LOCK_PASSWORD)
+        self.addCleanup(pam.Remove)
+        pane = TTmuxPane(80, 25)
+        self.addCleanup(pane.Kill)
+        variables = " ".join(f"{k}={shlex.quote(v)}" for k, v in pam.Env().items())
+        pane.Tmux("set", "-g", "lock-command",
+                  f"env {variables} {shlex.quote(self.Program)} --lock")
+        run = self.Start([shutil.which("tmux"), "-u", "-L", pane.Socket, "attach-session"],
+                         env=RunEnv(TMUX_TMPDIR=pane.Dir))
+        run.WaitFor(lambda: run.Screen.Row(0).startswith(PROMPT), 10, "the attached client")
+        pane.Tmux("lock-client", "-t", os.ttyname(run.Slave))
+        run.WaitFor(lambda: run.SaverShows() and run.Screen.Find("·") is not None, 15,
+                    "the saver's dots on the client's screen")
+        pids = self.SaverPids([run.Child])
+        self.assertEqual(len(pids), 1, f"not one saver process: {pids}")
+        group = os.getpgid(run.Pid)
+        self.assertEqual(os.getpgid(pids[0]), group, "the lock is not in the client's group")
+        run.Send(b"x")
+        run.WaitFor(lambda: run.Screen.Find("Password for") is not None, 10, "the lock's box")
+        for sig in (signal.SIGINT, signal.SIGQUIT, signal.SIGTSTP):
+            with self.subTest(signal=sig.name):
+                os.killpg(group, sig)
+                # A try answered after the signal: the lock took the signal before the keys,
+                # and runs on with the terminal.
+                run.Send(b"\x15wrong\r")
+                run.WaitFor(lambda: run.Screen.Find("Checking...") is not None, 10,
+                            f"the lock checking a password after {sig.name}")
+                run.WaitFor(lambda: run.Screen.Find("Wrong password.") is not None, 10,
+                            f"the refusal after {sig.name}")
+                self.assertTrue(os.path.exists(f"/proc/{pids[0]}"), f"{sig.name} ended it")
+                self.assertIsNone(run.Screen.Find(PROMPT), "the shell showed through the lock")
+        run.Send(b"\x15" + LOCK_PASSWORD.encode() + b"\r")
+        run.WaitFor(lambda: run.Screen.Row(0).startswith(PROMPT), 10,
+                    "the shell's prompt back on the client's screen")
 
     def StartScreenSession(self, blanker, **more_env):
         """A GNU screen session in a client of its own, blankerprg set to blanker and more_env

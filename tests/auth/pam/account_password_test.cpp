@@ -44,26 +44,26 @@ TEST(AccountPasswordTest, WhatTheEntriesTell) {
     } cases[] = {
         {"a hash in the shadow file", "x", &hash, TState::Usable, ""},
         {"no password", "x", &star, TState::Unusable,
-         "the account \"alice\" has no password (\"*\"): none opens the lock"},
+         R"x(the account "alice" has no password ("*"): none opens the lock)x"},
         {"locked by passwd -l", "x", &locked, TState::Unusable,
-         "the account \"alice\" has its password locked (\"!\"): none opens the lock"},
+         R"x(the account "alice" has its password locked ("!"): none opens the lock)x"},
         {"never given one", "x", &bang, TState::Unusable,
-         "the account \"alice\" has its password locked (\"!\"): none opens the lock"},
+         R"x(the account "alice" has its password locked ("!"): none opens the lock)x"},
         {"empty", "x", &empty, TState::Unusable,
-         "the account \"alice\" has no password, so no lock can hold it"},
+         R"x(the account "alice" has no password, so no lock can hold it)x"},
         {"expired today", "x", &expired, TState::Unusable,
-         "the account \"alice\" has expired, so no password opens the lock"},
+         R"x(the account "alice" has expired, so no password opens the lock)x"},
         {"expiring tomorrow", "x", &expiresTomorrow, TState::Usable, ""},
         {"a password expired beyond its days of grace", "x", &longExpired, TState::Unusable,
-         "the account \"alice\" is locked for a password expired too long, so none opens the "
+         R"x(the account "alice" is locked for a password expired too long, so none opens the )x"
          "lock"},
         {"within its days of grace", "x", &inGrace, TState::Usable, ""},
         {"a shadow entry that cannot be read", "x", nullptr, TState::Unknown, ""},
         {"the hash in the passwd entry", "$1$salt$hash", nullptr, TState::Usable, ""},
         {"no password in the passwd entry", "*", nullptr, TState::Unusable,
-         "the account \"alice\" has no password (\"*\"): none opens the lock"},
+         R"x(the account "alice" has no password ("*"): none opens the lock)x"},
         {"an empty passwd field", "", nullptr, TState::Unusable,
-         "the account \"alice\" has no password, so no lock can hold it"},
+         R"x(the account "alice" has no password, so no lock can hold it)x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

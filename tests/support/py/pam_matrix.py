@@ -58,7 +58,7 @@ class TPamMatrix:
         return {"LD_PRELOAD": f"{WRAPPER}:{NSS_WRAPPER}", "PAM_WRAPPER": "1",
                 "NSS_WRAPPER_SHADOW": self.Shadow,
                 "PAM_WRAPPER_SERVICE_DIR": self.Services, "PAM_WRAPPER_DISABLE_DEEPBIND": "1",
-                "UID_WRAPPER_DISABLE_DEEPBIND": "1",
+                "UID_WRAPPER_DISABLE_DEEPBIND": "1", "NSS_WRAPPER_DISABLE_DEEPBIND": "1",
                 "ASAN_OPTIONS": (options + ":" if options else "") + "verify_asan_link_order=0"}
 
     def Remove(self):
