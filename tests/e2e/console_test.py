@@ -22,6 +22,12 @@ CONSOLE_ATTR = 0x07
 # Every character of the program's screens but plain ASCII: none of them may stay on the
 # console after the program.
 PROGRAM_CHARS = set(DESKTOP_CHAR + DOT_CHAR + "┌─┐│└┘╔═╗║╚╝■▄▀")
+# The idle time of the cases that end the saver and then quit from the main screen: the key
+# that quits must come before the saver comes again, after a few reads of the screen.
+SAVER_IDLE = "4"
+# The cases that take their time without a key for the program (fonts loaded from the root
+# shell, keys typed on another console) keep the saver away.
+NO_SAVER = ("--idle", "900")
 # Generous: TCG emulates every instruction, on a machine that may be running other tests.
 TIMEOUT = 30
 
@@ -219,7 +225,7 @@ class TConsoleTest(TConsoleCase):
         self.assertEqual(self.WaitExit(), 0)
 
     def testSaverComesAndAKeyEndsIt(self):
-        before = self.Start("--idle", "2")
+        before = self.Start("--idle", SAVER_IDLE)
         self.WaitSaver()
         self.WaitFor(lambda g: IsSaverScreen(g) and DotCount(g) > 3, "more dots")
         self.vm.Key("a")
@@ -231,7 +237,7 @@ class TConsoleTest(TConsoleCase):
         self.assertEqual(self.WaitExit(), 0)
 
     def testEightLineFontAndBack(self):
-        self.Start()
+        self.Start(*NO_SAVER)
         # An eight-line font gives the VGA text mode 50 rows; the program fills them.
         self.SetFont("Uni2-VGA8")
         grab = self.WaitFor(lambda g: g.Height == 50 and IsMainScreen(g),
@@ -247,7 +253,7 @@ class TConsoleTest(TConsoleCase):
         self.assertEqual(self.WaitExit(), 0)
 
     def testOtherConsoleAndBack(self):
-        before = self.Start()
+        before = self.Start(*NO_SAVER)
         self.vm.Key("alt", "f2")
         self.WaitFor(lambda g: self.vm.ActiveConsole() == "tty2", "tty2 in front")
         self.vm.Type("echo two\n")
@@ -285,7 +291,7 @@ class TConsoleTest(TConsoleCase):
         self.assertEqual(self.WaitExit(), 0)
 
     def testRuKeymapCyrillicEndsTheSaver(self):
-        before = self.Start("--idle", "2")
+        before = self.Start("--idle", SAVER_IDLE)
         self.vm.Check("loadkeys -C /dev/tty1 /usr/share/keymaps/ru.kmap")
         self.WaitSaver()
         # The key of A types ф in this keymap: two bytes of UTF-8 for the program.
@@ -301,7 +307,7 @@ class TConsoleTest(TConsoleCase):
         # are whole blocks, and nothing on the screen is the font's replacement glyph.
         font = self.vm.Image.Fonts["Lat15-Fixed16"]
         self.SetFont("Lat15-Fixed16")
-        self.Start()
+        self.Start(*NO_SAVER)
         grab = self.OpenDialog()
         self.assertEqual(FontProblems(grab, font), [], grab.Dump())
         self.assertEqual(Shadow(grab), "█" * 9, grab.Dump())
@@ -311,7 +317,7 @@ class TConsoleTest(TConsoleCase):
         self.assertEqual(self.WaitExit(), 0)
 
     def testFontsLoadedWhileRunning(self):
-        self.Start()
+        self.Start(*NO_SAVER)
         grab = self.OpenDialog()
         self.assertEqual(Shadow(grab), "▀" * 9, "the VGA's own font has the half blocks")
         # Of the same height, the new font changes no size: the screen keeps the glyphs of the
