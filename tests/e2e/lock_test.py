@@ -219,10 +219,17 @@ class TLockTest(reliability_case.TReliabilityCase):
             ("no user entry for the real user id", {}, 54321,
              "saver: no user entry for user id 54321"),
         ]
+        # A copy that the other user id may run: the build may lie in a folder only its
+        # owner enters (a clone in /root).
+        folder = tempfile.mkdtemp(prefix="saver-uid-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        os.chmod(folder, 0o755)
+        program = shutil.copy(self.Program, folder)
+        os.chmod(program, 0o755)
         for name, env, uid, said in cases:
             with self.subTest(case=name):
                 result = subprocess.run(
-                    [self.Program, "--lock"], stdin=subprocess.DEVNULL, capture_output=True,
+                    [program, "--lock"], stdin=subprocess.DEVNULL, capture_output=True,
                     timeout=20, env=RunEnv(**env),
                     preexec_fn=(lambda: os.setuid(uid)) if uid is not None else None)
                 self.assertEqual(result.returncode, 1)
