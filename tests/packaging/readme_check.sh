@@ -55,6 +55,11 @@ mount -t proc proc "$root/proc"
 rm -f "$root/usr/bin/sudo" "$root/bin/sudo"
 ! chroot "$root" sh -c 'command -v sudo' >/dev/null || fail "sudo is still there"
 
+# apt-get install of what is there does nothing, unless the package lists know a newer
+# version: then it would upgrade over the network, which is the machine's business, not the
+# README's. (What is missing still fails the step: apt asks, and standard input is empty.)
+echo 'APT::Get::Upgrade "false";' >"$root/tmp/saver-readme-apt.conf"
+
 # The readers: root, one who installs for themselves, one who uses the system's install.
 installer=saver-reader
 locker=saver-locker
@@ -120,7 +125,7 @@ run_as() { # <who: root|installer|locker> <block file in the chroot>
   echo "=== as $user, umask $mask: $(tr '\n' ';' <"$root$file")" >>"$log"
   chroot --userspec="$user:$user" "$root" env -i HOME="$home" USER="$user" LOGNAME="$user" \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
-    DEBIAN_FRONTEND=noninteractive ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL="$CMAKE_BUILD_PARALLEL_LEVEL"} \
+    DEBIAN_FRONTEND=noninteractive APT_CONFIG=/tmp/saver-readme-apt.conf ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL="$CMAKE_BUILD_PARALLEL_LEVEL"} \
     bash -c 'umask "$1" && cd "$2" && exec bash -euxo pipefail "$3"' bash "$mask" "$tree" "$file" \
     </dev/null >>"$log" 2>&1 ||
     { tail -30 "$log" >&2; fail "a README block failed as $user: $(cat "$root$file")"; }
