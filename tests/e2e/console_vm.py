@@ -59,7 +59,9 @@ def _Tool(name, paths=()):
 
 def Kernel():
     """Debian's newest kernel in /boot."""
-    kernels = sorted(glob.glob("/boot/vmlinuz-*"))
+    def Version(path):
+        return [int(n) if n.isdigit() else n for n in re.split(r"(\d+)", path)]
+    kernels = sorted(glob.glob("/boot/vmlinuz-*"), key=Version)
     if not kernels:
         raise AssertionError("no kernel in /boot: the console tests need linux-image-amd64 "
                              "(tools/deps test)")
