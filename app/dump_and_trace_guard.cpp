@@ -11,10 +11,14 @@ namespace {
 
 rlimit coreAtStart{};
 bool coreAtStartKnown = false;
+// As the system started the program: not dumpable already where it was installed set-user-ID
+// or set-group-ID, which must stay so.
+int dumpableAtStart = 0;
 
 }  // namespace
 
 bool CloseToOtherProcesses() {
+    dumpableAtStart = prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
     const bool undumpable = prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0;
     coreAtStartKnown = getrlimit(RLIMIT_CORE, &coreAtStart) == 0;
     rlimit none = coreAtStart;
@@ -24,7 +28,7 @@ bool CloseToOtherProcesses() {
 
 void OpenToOtherProcessesAgain() {
     if (coreAtStartKnown) setrlimit(RLIMIT_CORE, &coreAtStart);
-    prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
+    if (dumpableAtStart == 1) prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
 }
 
 bool ForbidCoreDumpsAndTracing() {

@@ -5,8 +5,9 @@
 // user's other processes (the process is no longer dumpable), before the command line is
 // even read, since the run may be the lock. False when the system refused either.
 bool CloseToOtherProcesses();
-// For a run that holds no password: dumpable again, with the core size it was started with,
-// so that a crash of the desktop or the saver leaves the core the user asked for.
+// For a run that holds no password: dumpable again where it was at the start, with the core
+// size it was started with, so that a crash of the desktop or the saver leaves the core the
+// user asked for.
 void OpenToOtherProcessesAgain();
 // For the lock, once it is known to be the lock: no core file, and no raising of the limit
 // (the hard limit goes to 0 too). False when the system refused.
