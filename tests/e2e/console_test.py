@@ -10,6 +10,7 @@ import sys
 from console_vm import PROMPT, TEST_PASSWORD, TEST_USER, TConsoleVm
 from saver_screens import (DESKTOP_CHAR, DOT_CHAR, DotCount, IsMainScreen, IsSaverScreen,
                            MainScreenProblems, RestoredParts, SaverProblems, SELECTED)
+from x11_image import Rgb
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
                                 "py"))
@@ -51,6 +52,14 @@ def FontProblems(grab, font):
                 problems.append(f"({x}, {y}) {ch!r} U+{code:04X}: glyph {glyph}, "
                                 f"not {font.GlyphOf[code]}")
     return problems
+
+
+def ShadowPixels(image, grab):
+    """The colours of the pixels of the shadow under the Ok button, as the VGA shows them."""
+    x, y = grab.Find(" Ok ")
+    width, height = image.Width // grab.Width, image.Height // grab.Height
+    return {p for row in image.Pixels[(y + 1) * height:(y + 2) * height]
+            for p in row[(x - 1) * width:(x + 8) * width]}
 
 
 def Shadow(grab):
@@ -311,6 +320,11 @@ class TConsoleTest(TConsoleCase):
         grab = self.OpenDialog()
         self.assertEqual(FontProblems(grab, font), [], grab.Dump())
         self.assertEqual(Shadow(grab), "█" * 9, grab.Dump())
+        # On the screen, the shadow is one dark colour through and through, its cells' ninth
+        # columns too, as a blank in its colour would be.
+        colours = ShadowPixels(self.vm.ScreenImage(), grab)
+        self.assertEqual(len(colours), 1, [f"{c:06x}" for c in colours])
+        self.assertLess(sum(Rgb(colours.pop())), 3 * 0x40, "the shadow is not dark")
         self.vm.Key("alt", "c")
         self.WaitMainScreen("the main screen after Alt-C")
         self.vm.Key("alt", "x")
@@ -320,6 +334,8 @@ class TConsoleTest(TConsoleCase):
         self.Start(*NO_SAVER)
         grab = self.OpenDialog()
         self.assertEqual(Shadow(grab), "▀" * 9, "the VGA's own font has the half blocks")
+        self.assertEqual(len(ShadowPixels(self.vm.ScreenImage(), grab)), 2,
+                         "half blocks show two colours")
         # Of the same height, the new font changes no size: the screen keeps the glyphs of the
         # old one, the half blocks the replacement glyph, until Ctrl-L draws it again.
         lat15 = self.vm.Image.Fonts["Lat15-Fixed16"]

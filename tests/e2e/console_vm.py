@@ -502,14 +502,18 @@ class TConsoleVm:
         for keys in KeysOf(text):
             self.Key(*keys)
 
-    def ScreenDump(self, png):
-        """Writes the VGA screen as QEMU shows it to png."""
+    def ScreenImage(self):
+        """The VGA screen as QEMU shows it, as a TImage."""
         ppm = os.path.join(self.Dir, "screen.ppm")
         self.Qmp("screendump", filename=ppm)
         with open(ppm, "rb") as f:
             data = f.read()
         os.unlink(ppm)
-        WritePng(ReadPpm(data), png)
+        return ReadPpm(data)
+
+    def ScreenDump(self, png):
+        """Writes the VGA screen as QEMU shows it to png."""
+        WritePng(self.ScreenImage(), png)
 
     # The serial shell.
     def _ReadUntil(self, marker, timeout, what):
