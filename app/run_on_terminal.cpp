@@ -31,9 +31,14 @@ TTerminalEnvironment ProcessEnvironment() {
     const char* current = std::setlocale(LC_CTYPE, nullptr);
     const std::string keep = current != nullptr ? current : "C";
     environment.Utf8 = false;
+    // A locale that cannot be set leaves the C locale, which names no character set either.
+    environment.CharsetUnnamed = true;
     if (std::setlocale(LC_CTYPE, "") != nullptr) {
         const std::string_view codeset = nl_langinfo(CODESET);
         environment.Utf8 = codeset == "UTF-8" || codeset == "utf8" || codeset == "UTF8";
+        // The C and POSIX locales' set is ASCII, under one name or another.
+        environment.CharsetUnnamed =
+            codeset == "ANSI_X3.4-1968" || codeset == "ASCII" || codeset == "US-ASCII";
     }
     std::setlocale(LC_CTYPE, keep.c_str());
     return environment;

@@ -27,7 +27,7 @@ bool ReadNumber(std::string_view text, std::size_t& i, int& value) {
 
 }  // namespace
 
-TInputDecoder::TInputDecoder(bool utf8) : utf8_(utf8) {
+TInputDecoder::TInputDecoder(TInputText text) : text_(text) {
     for (const TKeySequence& key : BuiltInKeySequences()) trie_.Add(key);
 }
 
@@ -119,14 +119,20 @@ void TInputDecoder::ClearPending() {
 // Time is up for the unfinished bytes, which are one unit: ESC alone is the Esc key, ESC and a
 // character is Alt with it (ESC [ and ESC O included), anything longer is dropped.
 void TInputDecoder::ExpirePending() {
-    if (Pending().size() == 1 && Pending()[0] == esc) {
+    const bool escFirst = !Pending().empty() && Pending()[0] == esc;
+    if (Pending().size() == 1 && escFirst) {
         PushKey(kbEsc);
-    } else if (Pending().size() >= 2 && Pending()[0] == esc) {
+    } else if (Pending().size() >= 2 && escFirst) {
         std::size_t used = 0;
         TEvent key;
         if (DecodeChar(Pending().substr(1), used, key) && used + 1 == Pending().size()) {
             PushAlt(key);
+        } else if (used == 0 && text_ == TInputText::Utf8OrLatin1) {
+            PushLatin1(Pending().substr(1), true);
         }
+    } else if (text_ == TInputText::Utf8OrLatin1) {
+        // The start of a UTF-8 character that the rest never followed.
+        PushLatin1(Pending(), false);
     }
     ClearPending();
     pendingSince_ = -1;

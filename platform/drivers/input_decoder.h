@@ -24,6 +24,14 @@
 #include "platform/core/event.h"
 #include "platform/drivers/key_trie.h"
 
+// What the bytes from 0x80 up are. The locale says it where it names a character set: UTF-8,
+// or Latin-1 for any other of one byte a character (whose 0x80 to 0x9F are controls, and no
+// characters). Where it names none (C, POSIX, no locale at all, as over an ssh that forwards
+// none) the terminal most likely sends UTF-8 all the same: bytes that form a UTF-8 character
+// are that character, and any other byte is Latin-1. Either way a key carries the bytes it
+// came as, so that a password is what was typed whatever the locale.
+enum class TInputText { Utf8, Latin1, Utf8OrLatin1 };
+
 class TInputDecoder {
   public:
     // How long a lone ESC waits for the rest of a sequence before it is the Esc key.
@@ -35,8 +43,10 @@ class TInputDecoder {
     // Two presses of one button on one cell within this time make a double click.
     static constexpr int64_t doubleClickMs = 400;
 
+    explicit TInputDecoder(TInputText text = TInputText::Utf8);
     // utf8: the terminal sends UTF-8; otherwise bytes from 0x80 up are Latin-1.
-    explicit TInputDecoder(bool utf8 = true);
+    explicit TInputDecoder(bool utf8)
+        : TInputDecoder(utf8 ? TInputText::Utf8 : TInputText::Latin1) {}
 
     // Adds the terminal's own key strings (from terminfo); they win over the built-in ones.
     // Returns how many were taken.
@@ -79,6 +89,9 @@ class TInputDecoder {
     void PushKey(TKeyCode code, uint16_t shift = 0, bool pasted = false);
     // The key that Alt held with key gives, where the PC has one.
     void PushAlt(const TEvent& key);
+    // Bytes left of a character that never came whole, where the locale names no character
+    // set: each a Latin-1 character, the first with Alt where an ESC came before it.
+    void PushLatin1(std::string_view bytes, bool alt);
     // A key of xterm's modifyOtherKeys form: the character it gives and its modifiers as
     // xterm numbers them (1 + Shift 1, Alt 2, Ctrl 4, Meta 8).
     void PushModifiedKey(int character, int modifier);
@@ -86,7 +99,7 @@ class TInputDecoder {
     void Mouse(int code, int x, int y, bool sgr, bool release, int64_t nowMs);
 
     TKeyTrie trie_;
-    bool utf8_;
+    TInputText text_;
     std::string pending_;        // from start_ on: the bytes not decoded yet
     std::size_t start_ = 0;      // kept, so that taking a byte never moves the rest
     int64_t pendingSince_ = -1;  // when the unfinished bytes in pending_ arrived

@@ -76,6 +76,16 @@ TEvent CharKey(TKeyCode code, std::string_view text) {
     return event;
 }
 
+// The key of a character from 0xA0 up that came as these bytes; false for the C1 controls,
+// which are no characters, and which no terminal sends for a key.
+bool HighCharKey(char32_t cp, std::string_view bytes, TEvent& event) {
+    if (cp < 0xA0) return false;
+    uint8_t ch = 0;
+    const TKeyCode code = UnicodeToCp437(cp, ch) ? KeyOfChar(ch) : kbNoCharCode;
+    event = CharKey(code, bytes);
+    return true;
+}
+
 }  // namespace
 
 bool TInputDecoder::DecodeChar(std::string_view bytes, std::size_t& used, TEvent& event) const {
@@ -93,22 +103,33 @@ bool TInputDecoder::DecodeChar(std::string_view bytes, std::size_t& used, TEvent
         return true;
     }
     char32_t cp = b;
-    if (!utf8_) {
-        used = 1;
-    } else {
-        // Incomplete: the rest has not come yet (used 0). Ill-formed: what came is dropped and
-        // what follows it decoded anew.
+    used = 1;
+    if (text_ != TInputText::Latin1) {
+        // Incomplete: the rest has not come yet (used 0). Ill-formed: in UTF-8 what came is
+        // dropped and what follows it decoded anew; where the locale names no character set
+        // the byte is Latin-1.
         const TUtf8Char read = DecodeUtf8(bytes);
-        used = read.Length;
-        if (read.Kind != TUtf8Char::TKind::Whole) return false;
-        cp = read.Code;
+        if (read.Kind == TUtf8Char::TKind::Whole) {
+            used = read.Length;
+            cp = read.Code;
+        } else if (text_ == TInputText::Utf8 || read.Kind == TUtf8Char::TKind::Incomplete) {
+            used = read.Length;
+            return false;
+        }
     }
-    // The C1 controls are no characters, and no terminal sends them for a key.
-    if (cp < 0xA0) return false;
-    uint8_t ch = 0;
-    const TKeyCode code = UnicodeToCp437(cp, ch) ? KeyOfChar(ch) : kbNoCharCode;
-    event = CharKey(code, bytes.substr(0, used));
-    return true;
+    return HighCharKey(cp, bytes.substr(0, used), event);
+}
+
+void TInputDecoder::PushLatin1(std::string_view bytes, bool alt) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        TEvent key;
+        if (!HighCharKey(static_cast<uint8_t>(bytes[i]), bytes.substr(i, 1), key)) continue;
+        if (alt && i == 0) {
+            PushAlt(key);
+        } else {
+            events_.push_back(key);
+        }
+    }
 }
 
 void TInputDecoder::PushModifiedKey(int character, int modifier) {
@@ -133,7 +154,7 @@ void TInputDecoder::PushModifiedKey(int character, int modifier) {
         const auto cp = static_cast<char32_t>(character);
         char bytes[4];
         std::size_t length = 0;
-        if (!utf8_ || cp < 0x80) {
+        if (text_ == TInputText::Latin1 || cp < 0x80) {
             if (cp > 0xFF) return;  // no character a Latin-1 terminal has
             bytes[length++] = static_cast<char>(cp);
         } else {

@@ -109,13 +109,14 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
     const TPoint byName{NamedSide(environment.Columns), NamedSide(environment.Lines)};
     const TPoint window = WindowSize(outFd, info, byName);
     const TPoint size = TScreen::Fitted(window.X, window.Y);
-    return std::unique_ptr<TTerminalDriver>(new TTerminalDriver(
-        inFd, outFd, clock, std::move(info), environment.Utf8, videoMode, modes, size, byName));
+    return std::unique_ptr<TTerminalDriver>(
+        new TTerminalDriver(inFd, outFd, clock, std::move(info), environment.Utf8,
+                            environment.Input(), videoMode, modes, size, byName));
 }
 
 TTerminalDriver::TTerminalDriver(int inFd, int outFd, TRuntimeServices& clock, TTerminalInfo info,
-                                 bool utf8, int videoMode, TTakenModes modes, TPoint size,
-                                 TPoint sizeByName)
+                                 bool utf8, TInputText input, int videoMode, TTakenModes modes,
+                                 TPoint size, TPoint sizeByName)
     : inFd_(inFd),
       outFd_(outFd),
       clock_(clock),
@@ -127,7 +128,7 @@ TTerminalDriver::TTerminalDriver(int inFd, int outFd, TRuntimeServices& clock, T
       retake_(SetupSequence(info_, modes, false)),
       screen_(size.X, size.Y),
       writer_(info_, utf8, videoMode, size.X, size.Y),
-      decoder_(utf8),
+      decoder_(input),
       sizeByName_(sizeByName),
       backlog_(outFd) {
     decoder_.AddKeys(info_.Keys);

@@ -44,8 +44,17 @@ struct TTerminalEnvironment {
     std::string NoColor;
     // The window's size where the terminal reports none.
     std::string Lines, Columns;
-    // The locale's character set is UTF-8; otherwise bytes from 0x80 up are Latin-1.
+    // The locale's character set is UTF-8; otherwise the screen is drawn in ASCII.
     bool Utf8 = true;
+    // The locale names no character set (C, POSIX, none set): what is typed is read as UTF-8
+    // where it forms it (TInputText::Utf8OrLatin1). In any other locale but UTF-8 the bytes
+    // from 0x80 up are Latin-1.
+    bool CharsetUnnamed = false;
+
+    TInputText Input() const {
+        if (Utf8) return TInputText::Utf8;
+        return CharsetUnnamed ? TInputText::Utf8OrLatin1 : TInputText::Latin1;
+    }
 };
 
 class TTerminalDriver : public TDriver, public TWaitServer {
@@ -89,7 +98,8 @@ class TTerminalDriver : public TDriver, public TWaitServer {
 
   private:
     TTerminalDriver(int inFd, int outFd, TRuntimeServices& clock, TTerminalInfo info, bool utf8,
-                    int videoMode, TTakenModes modes, TPoint size, TPoint sizeByName);
+                    TInputText input, int videoMode, TTakenModes modes, TPoint size,
+                    TPoint sizeByName);
 
     // Waits up to timeoutMs (negative: no limit) for the terminal or a signal, then takes in
     // what came; true unless the time ran out.

@@ -89,8 +89,8 @@ void THeadlessDriver::Type(std::string_view text) {
     for (char ch : text) Key(KeyOfChar(static_cast<uint8_t>(ch)));
 }
 
-void THeadlessDriver::Bytes(std::string_view bytes, bool utf8) {
-    TInputDecoder decoder(utf8);
+void THeadlessDriver::Bytes(std::string_view bytes, TInputText text) {
+    TInputDecoder decoder(text);
     decoder.Feed(bytes, 0);
     decoder.Expire(TInputDecoder::openIdleMs);
     std::vector<TEvent> events;

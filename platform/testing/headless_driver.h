@@ -15,6 +15,7 @@
 #include "platform/drivers/driver.h"
 #include "platform/drivers/event_stream.h"
 #include "platform/drivers/frame_pacer.h"
+#include "platform/drivers/input_decoder.h"
 #include "platform/runtime/wait_server.h"
 #include "platform/testing/fake_services.h"
 
@@ -65,7 +66,10 @@ class THeadlessDriver : public TDriver, public TWaitServer {
     // Bytes as a terminal sends them in one read (UTF-8 text, a bracketed paste, a key's
     // sequence), turned into events by the real input decoder; utf8 false reads them as
     // Latin-1. A lone ESC at the end is settled as the Esc key.
-    void Bytes(std::string_view bytes, bool utf8 = true);
+    void Bytes(std::string_view bytes, bool utf8 = true) {
+        Bytes(bytes, utf8 ? TInputText::Utf8 : TInputText::Latin1);
+    }
+    void Bytes(std::string_view bytes, TInputText text);
     // A key or mouse event whole, as the terminal's input decoder makes it.
     void Input(const TEvent& event);
     // Key and mouse events that arrive together, as one read of a terminal brings them.

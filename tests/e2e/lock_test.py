@@ -109,6 +109,19 @@ class TLockTest(reliability_case.TReliabilityCase):
         self.OpenBox(run)
         self.AssertUnlocks(run)
 
+    def testUtf8PasswordsWhereTheLocaleNamesNoCharset(self):
+        # As over an ssh login that forwards no locale, the terminal sending UTF-8: each
+        # password is taken as typed.
+        cases = [("Stra\u00dfe-Zq7", {"LANG": "C"}), ("\u20acuro-Zq7", {"LANG": "POSIX"}),
+                 ("\u043f\u0430\u0440\u043e\u043b\u044c-Zq7", {"LANG": None}),
+                 ("\u0141\u00f3d\u017a-Zq7", {"LANG": "C.UTF-8", "LC_ALL": "C"})]
+        for password, env in cases:
+            with self.subTest(password=password, env=env):
+                run = self.StartLock(password, **env)
+                self.assertFalse(run.Screen.Utf8)
+                self.OpenBox(run)
+                self.AssertUnlocks(run)
+
     def testWrongEmptyAndOneLetterLongerDoNot(self):
         run = self.StartLock()
         self.OpenBox(run)

@@ -54,9 +54,11 @@ std::vector<TEvent> Drain(TInputDecoder& decoder) {
 }
 
 // Building the key trie costs more than most inputs; each run starts from a copy.
-TInputDecoder Fresh(bool utf8, const std::vector<TKeySequence>& own) {
-    static const TInputDecoder prototypes[2] = {TInputDecoder(false), TInputDecoder(true)};
-    TInputDecoder decoder = prototypes[utf8 ? 1 : 0];
+TInputDecoder Fresh(TInputText text, const std::vector<TKeySequence>& own) {
+    static const TInputDecoder prototypes[3] = {TInputDecoder(TInputText::Utf8),
+                                                TInputDecoder(TInputText::Latin1),
+                                                TInputDecoder(TInputText::Utf8OrLatin1)};
+    TInputDecoder decoder = prototypes[static_cast<int>(text)];
     decoder.AddKeys(own);
     return decoder;
 }
@@ -85,7 +87,10 @@ bool Same(const std::vector<TEvent>& a, const std::vector<TEvent>& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     TFuzzInput in(data, size);
     const uint8_t flags = in.Byte();
-    const bool utf8 = (flags & 1) != 0;
+    // UTF-8, Latin-1, or either where the locale names no character set.
+    const TInputText text = (flags & 1) != 0   ? TInputText::Utf8
+                            : (flags & 8) != 0 ? TInputText::Utf8OrLatin1
+                                               : TInputText::Latin1;
     // A terminal's own key strings come from its terminfo entry, which can hold anything.
     std::vector<TKeySequence> own;
     for (int i = (flags >> 1) & 3; i > 0; --i) {
@@ -117,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
 
     // As the bytes would come: each piece after its pause.
-    TInputDecoder timed = Fresh(utf8, own);
+    TInputDecoder timed = Fresh(text, own);
     int64_t now = 1000;
     for (const TPiece& piece : pieces) {
         now += piece.PauseMs;
@@ -138,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string all;
     for (const TPiece& piece : pieces) all += piece.Bytes;
     if (all.size() >= wholeLimit) return 0;
-    TInputDecoder whole = Fresh(utf8, own), cut = Fresh(utf8, own);
+    TInputDecoder whole = Fresh(text, own), cut = Fresh(text, own);
     whole.Feed(all, 0);
     std::vector<TEvent> wholeEvents = Drain(whole);
     std::vector<TEvent> cutEvents;

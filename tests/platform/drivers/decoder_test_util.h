@@ -15,9 +15,12 @@ inline std::vector<TEvent> TakeAll(TInputDecoder& decoder) {
 }
 
 // Everything the bytes give, with time enough afterwards for any lone ESC to settle.
-inline std::vector<TEvent> Decode(std::string_view bytes, bool utf8 = true) {
-    TInputDecoder decoder(utf8);
+inline std::vector<TEvent> Decode(std::string_view bytes, TInputText text = TInputText::Utf8) {
+    TInputDecoder decoder(text);
     decoder.Feed(bytes, 0);
     decoder.Expire(1000);
     return TakeAll(decoder);
+}
+inline std::vector<TEvent> Decode(std::string_view bytes, bool utf8) {
+    return Decode(bytes, utf8 ? TInputText::Utf8 : TInputText::Latin1);
 }
