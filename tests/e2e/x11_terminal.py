@@ -393,6 +393,10 @@ class TXTerminal:
             raise AssertionError("Xvfb did not start: " + self._Log("xvfb.log"))
         self.Display = ":" + number.strip().decode()
         self._MapKeys()
+        # No key repeats by themselves: on a busy machine the release of a key xdotool
+        # pressed can come later than the server's repeat delay, and a held key then typed
+        # itself again ("6*7" came out as "6*888887").
+        subprocess.run([_Tool("xset"), "r", "off"], env=self._Env(), timeout=10, check=True)
 
     # Keys the tests type that the server's keyboard has none for. xdotool would lend each
     # one a spare key for the moment of the press and take it back at once; an emulator that
