@@ -56,11 +56,14 @@ class TLockTest(reliability_case.TReliabilityCase):
         return ["/bin/sh", "-c", f'ulimit -v {limitKb} && exec "$0" "$@"', *argv]
 
     def StartLock(self, password=PASSWORD, *more, cols=80, rows=25, limitKb=None, pam=None,
-                  **env):
+                  preload=None, **env):
         self.pam = TPamMatrix(password, **(pam or {}))
         self.addCleanup(self.pam.Remove)
+        variables = self.pam.Env()
+        if preload:
+            variables["LD_PRELOAD"] += ":" + preload
         run = self.Start(self.Limited([self.Program, "--lock", *more], limitKb), cols=cols,
-                         rows=rows, env=RunEnv(**self.pam.Env(), **env))
+                         rows=rows, env=RunEnv(**variables, **env))
         run.WaitFor(lambda: run.Screen.AltActive and run.SaverShows() and
                     run.Screen.Find("·") is not None, 20, "the saver's dots")
         return run
@@ -363,6 +366,24 @@ class TLockTest(reliability_case.TReliabilityCase):
             self.assertNotIn("/proc/self/status", call)
         self.assertTrue(any(re.search(r"RLIMIT_CORE, \{rlim_cur=0", call)
                             for call in calls[first:first + 3]), "core files still allowed")
+
+    def testClosedBeforeTheTerminalIsTouched(self):
+        # Not traced, as a user runs it: at the first look at the terminal, and at every one,
+        # the process is no longer dumpable and leaves no core.
+        probe = os.environ.get("SAVER_TERMINAL_PROBE")
+        self.assertTrue(probe and os.path.exists(probe), "SAVER_TERMINAL_PROBE names no probe")
+        folder = tempfile.mkdtemp(prefix="saver-probe-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        log = os.path.join(folder, "log")
+        run = self.StartLock(preload=probe, SAVER_PROBE_LOG=log)
+        self.OpenBox(run)
+        self.AssertUnlocks(run)
+        with open(log) as f:
+            looks = f.read().splitlines()
+        self.assertTrue(any(look.startswith("isatty 0 ") for look in looks), looks)
+        self.assertTrue(any(look.startswith("tcgetattr ") for look in looks), looks)
+        for look in looks:
+            self.assertTrue(look.endswith(" dumpable=0 core=0"), f"open at {look!r}: {looks}")
 
     def testAnEndingSignalRestoresAndEnds(self):
         run = self.StartLock()
