@@ -554,16 +554,26 @@ class TConsoleVm:
         return out
 
     def Grab(self, console=1):
-        """The console's screen at one moment: the two files are read one after the other,
-        so the attributes are read again after the characters, until nothing changed
-        between."""
-        for _ in range(20):
-            out = self.Check(f"for f in vcsa{console} vcsu{console} vcsa{console}; do "
-                             f"base64 /dev/$f | tr -d '\\n'; echo; done")
-            vcsa, vcsu, again = (base64.b64decode(part) for part in out.split())
+        """The console's screen at one moment, as near as can be: the two files are read one
+        after the other by one process, the attributes again after the characters, until
+        nothing changed between (a screen that never stands still, as the saver's, is taken
+        as the last read found it; the waits look again)."""
+        last = None
+        for _ in range(5):
+            out = self.Check(f"cat /dev/vcsa{console} /dev/vcsu{console} /dev/vcsa{console} "
+                             f">/tmp/grab && base64 /tmp/grab | tr -d '\\n'; echo")
+            data = base64.b64decode(out.strip())
+            cells = data[0] * data[1] if data else 0
+            size = 4 + 2 * cells
+            if len(data) != 2 * size + 4 * cells:
+                continue  # a new size between the reads
+            vcsa, vcsu, again = data[:size], data[size:size + 4 * cells], data[-size:]
+            last = (vcsa, vcsu)
             if vcsa == again:
-                return TVcsGrab(vcsa, vcsu)
-        raise AssertionError(f"the screen of tty{console} never stood still for a grab")
+                break
+        if last is None:
+            raise AssertionError(f"the size of tty{console} changed at every read")
+        return TVcsGrab(*last)
 
     def WaitFor(self, predicate, timeout, what, console=1):
         deadline = time.monotonic() + timeout
