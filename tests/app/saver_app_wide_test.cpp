@@ -81,11 +81,11 @@ const THugeCase hugeCases[] = {
     {"JustTheBound", {4000, 1000}, {4000, 1000}},      {"JustBeyond", {4001, 1000}, {4001, 999}},
 };
 
-class SaverAppHugeWindowTest : public ::testing::TestWithParam<THugeCase> {};
+class SaverAppHugeTest : public ::testing::TestWithParam<THugeCase> {};
 
 // The menu bar on the first row, the status line on the last drawn one, the desktop between;
 // and the program still answers: Alt-X ends it.
-TEST_P(SaverAppHugeWindowTest, TheDesktopTakesTheTopRows) {
+TEST_P(SaverAppHugeTest, DesktopTakesTopRows) {
     const THugeCase& c = GetParam();
     THarness h;
     h.Services.SetFreeHeap(654321);
@@ -110,7 +110,7 @@ TEST_P(SaverAppHugeWindowTest, TheDesktopTakesTheTopRows) {
 }
 
 // The saver alone, resized while it runs: its dots land in the part drawn, and a key ends it.
-TEST_P(SaverAppHugeWindowTest, TheSaverAloneGoesOn) {
+TEST_P(SaverAppHugeTest, TheSaverAloneGoesOn) {
     const THugeCase& c = GetParam();
     THarness h;
     TSaverApp app(h.Driver);
@@ -132,7 +132,7 @@ TEST_P(SaverAppHugeWindowTest, TheSaverAloneGoesOn) {
     EXPECT_EQ(h.ChecksRun(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(, SaverAppHugeWindowTest, ::testing::ValuesIn(hugeCases),
+INSTANTIATE_TEST_SUITE_P(, SaverAppHugeTest, ::testing::ValuesIn(hugeCases),
                          [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace

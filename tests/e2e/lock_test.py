@@ -112,7 +112,7 @@ class TLockTest(reliability_case.TReliabilityCase):
         self.OpenBox(run)
         self.AssertUnlocks(run)
 
-    def testUtf8PasswordsWhereTheLocaleNamesNoCharset(self):
+    def testUtf8PasswordsWithNoCharset(self):
         # As over an ssh login that forwards no locale, the terminal sending UTF-8: each
         # password is taken as typed.
         cases = [("Stra\u00dfe-Zq7", {"LANG": "C"}), ("\u20acuro-Zq7", {"LANG": "POSIX"}),
