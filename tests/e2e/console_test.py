@@ -316,7 +316,14 @@ class TConsoleTest(TConsoleCase):
         # are whole blocks, and nothing on the screen is the font's replacement glyph.
         font = self.vm.Image.Fonts["Lat15-Fixed16"]
         self.SetFont("Lat15-Fixed16")
-        self.Start(*NO_SAVER)
+        grab = self.Start(*NO_SAVER)
+        self.assertEqual(FontProblems(grab, font), [], grab.Dump())
+        self.vm.Key("alt", "f")
+        grab, _ = self.WaitMenu()
+        self.assertEqual(FontProblems(grab, font), [], grab.Dump())
+        self.vm.Key("esc")
+        self.vm.Key("esc")
+        self.WaitPlainMainScreen("the menu to close")
         grab = self.OpenDialog()
         self.assertEqual(FontProblems(grab, font), [], grab.Dump())
         self.assertEqual(Shadow(grab), "█" * 9, grab.Dump())
