@@ -126,6 +126,27 @@ def ParseCapture(text, width, height):
     return TScreenGrab(rows)
 
 
+# The script around the program under test: its exit code and whether the terminal's settings
+# (stty) came back as they were, as 'EXIT:<code> TTY:same|changed'.
+RUN_SCRIPT = ('s0=$(stty -g)\n"$@"\ne=$?\n'
+              'if [ "$(stty -g)" = "$s0" ]; then t=same; else t=changed; fi\n'
+              'echo "EXIT:$e TTY:$t"\n')
+
+
+def WaitForGrab(grab, predicate, timeout, what, pause):
+    """Calls grab() every pause seconds until predicate holds of what it returns, and returns
+    that; after timeout seconds fails with what(last), which names what was waited for and shows
+    the last screen."""
+    deadline = time.monotonic() + timeout
+    while True:
+        last = grab()
+        if predicate(last):
+            return last
+        if time.monotonic() > deadline:
+            raise AssertionError(what(last))
+        time.sleep(pause)
+
+
 class TTmuxPane:
     """A detached tmux session of its own server (a unique socket), one pane of width x
     height running an interactive /bin/sh whose prompt is PROMPT."""
@@ -209,14 +230,9 @@ class TTmuxPane:
     def WaitFor(self, predicate, timeout, what):
         """Polls the screen until predicate(grab) holds; returns that grab, or fails naming
         what it waited for and showing the last screen."""
-        deadline = time.monotonic() + timeout
-        while True:
-            grab = self.Grab()
-            if predicate(grab):
-                return grab
-            if time.monotonic() > deadline:
-                raise AssertionError(f"waited {timeout} s for {what}; the screen:\n{grab.Dump()}")
-            time.sleep(0.05)
+        return WaitForGrab(self.Grab, predicate, timeout,
+                           lambda g: f"waited {timeout} s for {what}; the screen:\n{g.Dump()}",
+                           0.05)
 
     def Run(self, binary, *args):
         """Types a command line that runs binary with args and then prints its exit code and
@@ -224,9 +240,7 @@ class TTmuxPane:
         'EXIT:<code> TTY:same|changed'."""
         script = os.path.join(self.Dir, "run")
         with open(script, "w") as f:
-            f.write('s0=$(stty -g)\n"$@"\ne=$?\n'
-                    'if [ "$(stty -g)" = "$s0" ]; then t=same; else t=changed; fi\n'
-                    'echo "EXIT:$e TTY:$t"\n')
+            f.write(RUN_SCRIPT)
         self.Literal(" ".join(["sh", script] + [shlex.quote(a) for a in (binary,) + args]))
         self.Keys("Enter")
 

@@ -18,7 +18,7 @@ import sys
 import tempfile
 import time
 
-from tmux_pane import ANSI_TO_PC, TCell, TScreenGrab
+from tmux_pane import ANSI_TO_PC, RUN_SCRIPT, TCell, TScreenGrab, WaitForGrab
 from x11_image import ReadXwd, Rgb, WritePng
 
 # Each emulator as Debian installs it, started with its defaults but for the font: no
@@ -607,26 +607,18 @@ class TXTerminal:
     def WaitFor(self, predicate, timeout, what):
         """Polls the window until predicate(grab) holds; returns that grab, or fails naming
         what it waited for and showing the last screen as read."""
-        deadline = time.monotonic() + timeout
-        while True:
-            grab = self.Grab()
-            if predicate(grab):
-                return grab
-            if time.monotonic() > deadline:
-                raise AssertionError(f"{self.Emulator}: waited {timeout} s for {what}; the "
-                                     f"window as read (font {self.Font}, cells "
-                                     f"{self.Cal.CellW} x {self.Cal.CellH} pixels):\n"
-                                     f"{grab.Dump()}")
-            time.sleep(0.1)
+        return WaitForGrab(self.Grab, predicate, timeout,
+                           lambda g: (f"{self.Emulator}: waited {timeout} s for {what}; the "
+                                      f"window as read (font {self.Font}, cells "
+                                      f"{self.Cal.CellW} x {self.Cal.CellH} pixels):\n"
+                                      f"{g.Dump()}"), 0.1)
 
     def Run(self, binary, *args):
         """Types a command line that runs binary with args and then prints its exit code and
         whether the terminal's settings (stty) came back as they were:
         'EXIT:<code> TTY:same|changed'."""
         with open(os.path.join(self.Dir, "run"), "w") as f:
-            f.write('s0=$(stty -g)\n"$@"\ne=$?\n'
-                    'if [ "$(stty -g)" = "$s0" ]; then t=same; else t=changed; fi\n'
-                    'echo "EXIT:$e TTY:$t"\n')
+            f.write(RUN_SCRIPT)
         with open(os.path.join(self.Dir, "program"), "w") as f:
             f.write("#!/bin/sh\nexec " + " ".join(_Quote(a) for a in (binary,) + args) + "\n")
         os.chmod(os.path.join(self.Dir, "program"), 0o755)
