@@ -21,6 +21,7 @@
 #include "saver/screen_saver.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/fuzz/fuzz_steps.h"
 
 namespace {
 
@@ -71,7 +72,6 @@ constexpr std::string_view pieces[] = {
     "\x1b[200~",
 };
 constexpr std::string_view pasteStart = "\x1b[200~", pasteEnd = "\x1b[201~";
-constexpr uint16_t mouseKinds[] = {evMouseDown, evMouseUp, evMouseMove, evMouseAuto};
 constexpr int videoModes[] = {smCO80, smBW80, smMono};
 
 // The simulated time of one input; the saver's loop runs a pass every 2 ms of it.
@@ -86,19 +86,6 @@ constexpr int minWide = 1025, maxWide = 65535, maxWideHeight = 8;
 int Width(uint16_t raw) {
     if (raw < 0xF000) return raw % 300 + 1;
     return std::min(minWide + (raw & 0x0FFF) * 16, maxWide);
-}
-
-// A place around the screen as it will be when the script gets there.
-TPoint Around(TFuzzInput& in, TPoint screen) {
-    const int x = in.Range(-3, screen.X + 2);
-    return {x, in.Range(-3, screen.Y + 2)};
-}
-
-// What the terminal's decoder makes of a turn of the wheel.
-TEvent WheelTurn(TPoint where, bool down) {
-    TEvent event = TEvent::MouseAt(evMouseMove, where, 0);
-    event.Mouse.Wheel = down ? 1 : -1;
-    return event;
 }
 
 // The innermost view with the focus.
@@ -147,11 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     TRuntimeServices* previous = SetRuntime(&services);
     auto app = std::make_unique<TSaverApp>(driver);
 
-    int64_t runMs = 0;
+    TFuzzSteps steps(in, driver, services, maxRunMs);
     // Pastes watched before they came, and those after which the program still ran.
     int pastesWatched = 0, pastesSurvived = 0;
     const auto saverUp = [&app] { return dynamic_cast<TScreenSaver*>(app->First()) != nullptr; };
-    TPoint scripted{width, height};
     for (int step = 0; step < maxSteps && !in.Empty(); ++step) {
         const uint8_t op = in.Byte();
         // Bytes below 240 pick one of the first sixteen, the rest wide screens, the wheel and
@@ -162,39 +148,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             case 2:
                 driver.Key(keys[in.Range(0, std::size(keys) - 1)]);
                 break;
-            case 3: {
-                const TKeyCode code = in.Word();
-                driver.Key(code, static_cast<uint16_t>(in.Byte() & 0x0F));
+            case 3:
+                steps.AnyKey();
                 break;
-            }
             case 4:
                 driver.Type(in.Slice(in.Range(1, 8)));
                 break;
             case 5:
-            case 6: {
-                const TPoint where = Around(in, scripted);
-                const uint16_t kind = mouseKinds[in.Range(0, 3)];
-                const auto buttons = static_cast<uint8_t>(in.Byte() & 7);
-                driver.Mouse(kind, where, buttons, in.Bit());
+            case 6:
+                steps.Mouse();
                 break;
-            }
             case 7:
                 driver.Click({in.Range(0, 300), in.Range(0, 100)});
                 break;
-            case 8: {
-                const int w = in.Range(1, 300);
-                scripted = {w, in.Range(1, 100)};
-                driver.ResizeTo(scripted.X, scripted.Y);
+            case 8:
+                steps.Resize();
                 break;
-            }
             case 9:
-            case 10: {
-                const int64_t ms = in.Range(1, 8000);
-                if (runMs + ms > maxRunMs) break;
-                runMs += ms;
-                driver.Advance(ms);
+            case 10:
+                steps.Advance(in.Range(1, 8000));
                 break;
-            }
             case 11: {
                 // Back or forward by up to two days, to the second or to the millisecond.
                 const int64_t sign = in.Bit() ? -1 : 1;
@@ -204,11 +177,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 driver.Then([&services, jump] { services.JumpTimeOfDay(jump); });
                 break;
             }
-            case 12: {
-                const bool low = in.Bit();
-                driver.Then([&services, low] { services.SetLowMemory(low); });
+            case 12:
+                steps.LowMemory();
                 break;
-            }
             case 13: {
                 const uint32_t low = in.Word();
                 const auto heap = static_cast<int32_t>(low | uint32_t{in.Word()} << 16);
@@ -222,24 +193,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 break;
             case 15:
                 // Long enough for the saver to come up.
-                if (runMs + 7000 > maxRunMs) break;
-                runMs += 7000;
-                driver.Advance(7000);
+                steps.Advance(7000);
                 break;
             case 16: {
                 const int w = in.Range(minWide, maxWide);
-                scripted = {w, in.Range(1, maxWideHeight)};
-                driver.ResizeTo(scripted.X, scripted.Y);
+                steps.ResizeTo({w, in.Range(1, maxWideHeight)});
                 break;
             }
             case 17: {
-                const TPoint where = Around(in, scripted);
-                driver.Input(WheelTurn(where, in.Bit()));
+                const TPoint where = steps.Around();
+                driver.Input(TFuzzSteps::WheelTurn(where, in.Bit()));
                 break;
             }
             case 18: {
                 // A press whose release is lost, then a key.
-                const TPoint where = Around(in, scripted);
+                const TPoint where = steps.Around();
                 driver.Mouse(evMouseDown, where, mbLeftButton);
                 driver.Key(keys[in.Range(0, std::size(keys) - 1)]);
                 break;
@@ -261,8 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                     // A button shows a press in a wait that plays the script on: the paste is
                     // watched from after any press before it was shown, up to after any it
                     // would have made.
-                    driver.Advance(pressShownMs);
-                    runMs += pressShownMs;
+                    steps.Pass(pressShownMs);
                     driver.Then([&, watch] {
                         ++pastesWatched;
                         *watch = {OpenViews(*app), dynamic_cast<TDialog*>(app->First()),
@@ -271,8 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 }
                 driver.Bytes(bytes, in.Range(0, 7) != 0);
                 if (text) {
-                    driver.Advance(pressShownMs);
-                    runMs += pressShownMs;
+                    steps.Pass(pressShownMs);
                     driver.Then([&, watch] {
                         ++pastesSurvived;
                         if (watch->Saver || saverUp()) return;
@@ -289,11 +255,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             }
             case 19: {
                 // A burst at one place of presses without releases or of turns of the wheel.
-                const TPoint where = Around(in, scripted);
+                const TPoint where = steps.Around();
                 const bool wheel = in.Bit();
                 for (int n = in.Range(1, 256); n > 0; --n) {
                     if (wheel)
-                        driver.Input(WheelTurn(where, true));
+                        driver.Input(TFuzzSteps::WheelTurn(where, true));
                     else
                         driver.Mouse(evMouseDown, where, mbLeftButton);
                 }

@@ -16,6 +16,7 @@
 #include "saver/lock_dialog.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/fuzz/fuzz_steps.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ constexpr TKeyCode keys[] = {kbCtrlC, kbCtrlZ, 0x2B1C,  kbCtrlD, kbEsc,       kb
                              kbEnter, kbAltF4, kbDel,   kbLeft,  kbCtrlEnter, kbAltEnter};
 constexpr uint16_t commands[] = {cmOK,      cmCancel,   cmClose, cmQuit,  cmYes,           cmNo,
                                  cmDefault, cmUnlocked, cmMenu,  cmValid, cmLockBoxTimeout};
-constexpr uint16_t mouseKinds[] = {evMouseDown, evMouseUp, evMouseMove, evMouseAuto};
 constexpr int videoModes[] = {smCO80, smBW80, smMono};
 constexpr TAuthResult::TKind answers[] = {TAuthResult::TKind::Refused, TAuthResult::TKind::Error};
 
@@ -79,8 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     bool unlocked = false;
     {
         TSaverApp app(driver);
-        int64_t runMs = 0;
-        TPoint scripted{width, height};
+        TFuzzSteps steps(in, driver, services, maxRunMs);
         for (int step = 0; step < maxSteps && !in.Empty(); ++step) {
             switch (in.Byte() % 16) {
                 case 0:
@@ -97,11 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 case 4:
                     driver.Key(keys[in.Range(0, std::size(keys) - 1)]);
                     break;
-                case 5: {
-                    const TKeyCode code = in.Word();
-                    driver.Key(code, static_cast<uint16_t>(in.Byte() & 0x0F));
+                case 5:
+                    steps.AnyKey();
                     break;
-                }
                 case 6: {
                     // A long paste of one character, to fill the field past its bound.
                     TEvent character = Character(in);
@@ -109,31 +106,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                     for (int n = in.Range(1, maxPaste); n > 0; --n) driver.Input(character);
                     break;
                 }
-                case 7: {
-                    const TPoint where{in.Range(-3, scripted.X + 2), in.Range(-3, scripted.Y + 2)};
-                    const uint16_t kind = mouseKinds[in.Range(0, 3)];
-                    const auto buttons = static_cast<uint8_t>(in.Byte() & 7);
-                    driver.Mouse(kind, where, buttons, in.Bit());
+                case 7:
+                    steps.Mouse();
                     break;
-                }
-                case 8: {
-                    const int w = in.Range(1, 300);
-                    scripted = {w, in.Range(1, 100)};
-                    driver.ResizeTo(scripted.X, scripted.Y);
+                case 8:
+                    steps.Resize();
                     break;
-                }
-                case 9: {
-                    const int64_t ms = in.Range(1, 3000);
-                    if (runMs + ms > maxRunMs) break;
-                    runMs += ms;
-                    driver.Advance(ms);
+                case 9:
+                    steps.Advance(in.Range(1, 3000));
                     break;
-                }
                 case 10:
                     // Past the box's timeout.
-                    if (runMs + TLockDialog::boxTimeoutMs + 1000 > maxRunMs) break;
-                    runMs += TLockDialog::boxTimeoutMs + 1000;
-                    driver.Advance(TLockDialog::boxTimeoutMs + 1000);
+                    steps.Advance(TLockDialog::boxTimeoutMs + 1000);
                     break;
                 case 11:
                     driver.Resume();
@@ -152,17 +136,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                     break;
                 }
                 case 14: {
-                    TEvent turn = TEvent::MouseAt(
-                        evMouseMove, {in.Range(0, scripted.X), in.Range(0, scripted.Y)}, 0);
-                    turn.Mouse.Wheel = in.Bit() ? 1 : -1;
-                    driver.Input(turn);
+                    const int x = in.Range(0, steps.Scripted.X);
+                    const TPoint where{x, in.Range(0, steps.Scripted.Y)};
+                    driver.Input(TFuzzSteps::WheelTurn(where, in.Bit()));
                     break;
                 }
-                default: {
-                    const bool low = in.Bit();
-                    driver.Then([&services, low] { services.SetLowMemory(low); });
+                default:
+                    steps.LowMemory();
                     break;
-                }
             }
         }
         driver.CloseInput();
