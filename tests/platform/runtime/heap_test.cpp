@@ -16,12 +16,17 @@
 
 namespace {
 
-class HeapTest : public ::testing::Test {
+// A heap of the case's own, given back to the system after it; Base is the suite's kind of
+// GoogleTest fixture, plain or parameterised.
+template <class TBase>
+class TOwnHeap : public TBase {
   protected:
     void TearDown() override { heap.Unmap(); }
 
     THeap heap;
 };
+
+class HeapTest : public TOwnHeap<::testing::Test> {};
 
 struct TSizeCase {
     const char* Name;
@@ -35,12 +40,7 @@ const TSizeCase sizes[] = {
     {"AHundredKB", 100000}, {"JustBelowMappedApart", THeap::mapApartBytes - 1},
 };
 
-class HeapSizeTest : public ::testing::TestWithParam<TSizeCase> {
-  protected:
-    void TearDown() override { heap.Unmap(); }
-
-    THeap heap;
-};
+class HeapSizeTest : public TOwnHeap<::testing::TestWithParam<TSizeCase>> {};
 
 // Freed between two blocks still in use, so that it joins neither; and freed again at the
 // end, between free ones, so that it joins both.
