@@ -53,7 +53,7 @@ void TButton::DrawState(bool down) {
         colors = colDefault;
     const uint16_t attrs = GetColor(colors);
     const uint8_t faceAttr = static_cast<uint8_t>(attrs & 0xFF);
-    const uint8_t shadowAttr = static_cast<uint8_t>(GetColor(colShadow));
+    const uint8_t shadowColor = static_cast<uint8_t>(GetColor(colShadow));
 
     const int width = Size.X;
     if (width < 2 || Size.Y < 2) return;
@@ -69,13 +69,13 @@ void TButton::DrawState(bool down) {
         TDrawBuffer face;
         face.MoveChar(0, ' ', faceAttr, faceWidth);
         if (y == titleRow) face.MoveCStr(titleX, Title, attrs);
-        buf.MoveChar(0, ' ', shadowAttr, width);
+        buf.MoveChar(0, ' ', shadowColor, width);
         // Only the face's own cells are copied, so a long title stops short of the shadow.
         buf.MoveBuf(faceX, face.Data(faceWidth), faceWidth);
         if (!down) buf.PutChar(width - 1, y == 0 ? shadowRight : shadowRightFull);
         WriteLine(0, y, width, 1, buf);
     }
-    buf.MoveChar(0, ' ', shadowAttr, width);
+    buf.MoveChar(0, ' ', shadowColor, width);
     if (!down) buf.MoveChar(1, shadowBottom, 0, width - 1);
     WriteLine(0, Size.Y - 1, width, 1, buf);
 }

@@ -24,9 +24,9 @@ constexpr std::array<uint8_t, 128> MakeScanTable() {
     // The three letter rows with the punctuation keys at their ends; a blank marks a key
     // position that gives no character.
     struct TRow {
-        uint8_t first;
-        const char* plain;
-        const char* shifted;
+        uint8_t First;
+        const char* Plain;
+        const char* Shifted;
     };
     constexpr TRow rows[] = {
         {0x10, "qwertyuiop[]", "QWERTYUIOP{}"},
@@ -34,10 +34,10 @@ constexpr std::array<uint8_t, 128> MakeScanTable() {
         {0x2B, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
     };
     for (const TRow& row : rows) {
-        for (int i = 0; row.plain[i] != '\0'; ++i) {
-            const auto scan = static_cast<uint8_t>(row.first + i);
-            t[static_cast<unsigned char>(row.plain[i])] = scan;
-            t[static_cast<unsigned char>(row.shifted[i])] = scan;
+        for (int i = 0; row.Plain[i] != '\0'; ++i) {
+            const auto scan = static_cast<uint8_t>(row.First + i);
+            t[static_cast<unsigned char>(row.Plain[i])] = scan;
+            t[static_cast<unsigned char>(row.Shifted[i])] = scan;
         }
     }
     return t;

@@ -35,27 +35,25 @@ constexpr std::array<TSpecialCodes, 22> specialCodes{{
     {kbF12, kbShiftF12, kbCtrlF12, kbAltF12},
 }};
 
-using K = TSpecialKey;
-
 // Keys whose xterm sequence ends in a letter: CSI <letter> or SS3 <letter>, and with
 // modifiers CSI 1 ; <m> <letter> (and the older SS3 <m> <letter>).
 struct TLetterKey {
     char Final;
-    K Key;
+    TSpecialKey Key;
     bool Csi;  // also sent as CSI <letter> without modifiers
 };
 constexpr std::array<TLetterKey, 10> letterKeys{{
-    {'A', K::Up, true},
-    {'B', K::Down, true},
-    {'C', K::Right, true},
-    {'D', K::Left, true},
-    {'H', K::Home, true},
-    {'F', K::End, true},
+    {'A', TSpecialKey::Up, true},
+    {'B', TSpecialKey::Down, true},
+    {'C', TSpecialKey::Right, true},
+    {'D', TSpecialKey::Left, true},
+    {'H', TSpecialKey::Home, true},
+    {'F', TSpecialKey::End, true},
     // CSI P .. S unmodified are no keys (the SS3 form is what xterm sends).
-    {'P', K::F1, false},
-    {'Q', K::F2, false},
-    {'R', K::F3, false},
-    {'S', K::F4, false},
+    {'P', TSpecialKey::F1, false},
+    {'Q', TSpecialKey::F2, false},
+    {'R', TSpecialKey::F3, false},
+    {'S', TSpecialKey::F4, false},
 }};
 
 // Keys of the VT220 form CSI <n> ~; xterm adds ; <m> for modifiers, rxvt ends in $ for Shift,
@@ -63,12 +61,14 @@ constexpr std::array<TLetterKey, 10> letterKeys{{
 // rxvt's.
 struct TTildeKey {
     int Number;
-    K Key;
+    TSpecialKey Key;
 };
 constexpr std::array<TTildeKey, 20> tildeKeys{{
-    {1, K::Home}, {2, K::Ins}, {3, K::Del}, {4, K::End},  {5, K::PgUp}, {6, K::PgDn}, {7, K::Home},
-    {8, K::End},  {11, K::F1}, {12, K::F2}, {13, K::F3},  {14, K::F4},  {15, K::F5},  {17, K::F6},
-    {18, K::F7},  {19, K::F8}, {20, K::F9}, {21, K::F10}, {23, K::F11}, {24, K::F12},
+    {1, TSpecialKey::Home}, {2, TSpecialKey::Ins},  {3, TSpecialKey::Del},  {4, TSpecialKey::End},
+    {5, TSpecialKey::PgUp}, {6, TSpecialKey::PgDn}, {7, TSpecialKey::Home}, {8, TSpecialKey::End},
+    {11, TSpecialKey::F1},  {12, TSpecialKey::F2},  {13, TSpecialKey::F3},  {14, TSpecialKey::F4},
+    {15, TSpecialKey::F5},  {17, TSpecialKey::F6},  {18, TSpecialKey::F7},  {19, TSpecialKey::F8},
+    {20, TSpecialKey::F9},  {21, TSpecialKey::F10}, {23, TSpecialKey::F11}, {24, TSpecialKey::F12},
 }};
 
 // Sequences that follow no pattern.
@@ -100,7 +100,7 @@ constexpr std::array<TOddKey, 15> oddKeys{{
 
 std::vector<TKeySequence> BuildTable() {
     std::vector<TKeySequence> table;
-    auto add = [&table](std::string bytes, K key, uint16_t shift) {
+    auto add = [&table](std::string bytes, TSpecialKey key, uint16_t shift) {
         table.push_back({std::move(bytes), SpecialKeyCode(key, shift), shift});
     };
     for (const TLetterKey& k : letterKeys) {

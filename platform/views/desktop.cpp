@@ -4,7 +4,7 @@ TDeskTop* DeskTop = nullptr;
 
 TDeskTop::TDeskTop(const TRect& bounds) : TGroup(bounds) {
     GrowMode = gfGrowHiX | gfGrowHiY;
-    Background = new TBackground(GetExtent(), DefaultPattern);
+    Background = new TBackground(GetExtent(), defaultPattern);
     Insert(Background);
 }
 

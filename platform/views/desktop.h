@@ -7,12 +7,12 @@
 
 class TDeskTop : public TGroup {
   public:
-    static constexpr uint8_t DefaultPattern = 0xB0;  // light shade
+    static constexpr uint8_t defaultPattern = 0xB0;  // light shade
 
     explicit TDeskTop(const TRect& bounds);
     void HandleEvent(TEvent& event) override;
 
-    // Covers the whole extent in DefaultPattern from the start.
+    // Covers the whole extent in defaultPattern from the start.
     TBackground* Background = nullptr;
 };
 

@@ -148,7 +148,7 @@ namespace {
 // What a view takes of its owner's area: its bounds and, when it casts one, its shadow.
 TRect ShownArea(const TView& view) {
     TRect r = view.GetBounds();
-    if (view.GetState(sfShadow)) r.B += TView::ShadowSize;
+    if (view.GetState(sfShadow)) r.B += TView::shadowSize;
     return r;
 }
 
@@ -183,7 +183,7 @@ void TView::SetState(uint16_t state, bool enable) {
     }
     if ((state & sfShadow) != 0 && GetState(sfVisible)) {
         TRect r = GetBounds();
-        r.B += ShadowSize;
+        r.B += shadowSize;
         Owner->DrawUnder(r, this);
     }
     if ((state & (sfCursorVis | sfCursorIns)) != 0) ResetCursor();

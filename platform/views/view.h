@@ -132,9 +132,9 @@ class TView {
     // Set when the enabled commands change; the program's idle work reports and resets it.
     static bool CommandSetChanged;
 
-    // A view with sfShadow darkens, to ShadowAttr, what lies this far right of and below it.
-    static constexpr TPoint ShadowSize{2, 1};
-    static constexpr uint8_t ShadowAttr = 0x08;
+    // A view with sfShadow darkens, to shadowAttr, what lies this far right of and below it.
+    static constexpr TPoint shadowSize{2, 1};
+    static constexpr uint8_t shadowAttr = 0x08;
 
     TGroup* Owner = nullptr;
     TPoint Origin;

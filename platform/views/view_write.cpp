@@ -45,7 +45,7 @@ class TRowClipper {
     void Cover(const TView& front, int y) {
         const TRect r = front.GetBounds();
         if (y >= r.A.Y && y < r.B.Y) Cut(r.A.X, r.B.X, TMode::Drop);
-        constexpr TPoint shadow = TView::ShadowSize;
+        constexpr TPoint shadow = TView::shadowSize;
         if (front.GetState(sfShadow) && y >= r.A.Y + shadow.Y && y < r.B.Y + shadow.Y)
             Cut(r.A.X + shadow.X, r.B.X + shadow.X, TMode::Shadow);
     }
@@ -162,7 +162,7 @@ void TView::WriteCells(int x, int y, int w, int h, const TScreenCell* cells, int
             line.resize(static_cast<std::size_t>(count));
             for (int i = 0; i < count; ++i) {
                 TScreenCell cell = source[static_cast<std::ptrdiff_t>(first + i) * colStep];
-                if (s.Shadowed) cell.Attr = ShadowAttr;
+                if (s.Shadowed) cell.Attr = shadowAttr;
                 line[static_cast<std::size_t>(i)] = cell;
             }
             screen->Put(s.X1, row + offset.Y, line.data(), count);

@@ -45,16 +45,16 @@ int Play(TFakeHandle& handle, const std::vector<TFakePamMessage>& batch, std::st
     return PAM_SUCCESS;
 }
 
-int FakeStart(const char* service_name, const char* user, const pam_conv* pam_conversation,
+int FakeStart(const char* serviceName, const char* user, const pam_conv* conversation,
               pam_handle_t** pamh) {
     ++FakePam.Starts;
-    FakePam.Service = service_name;
+    FakePam.Service = serviceName;
     FakePam.User = user != nullptr ? user : "";
     if (FakePam.StartStatus != PAM_SUCCESS) {
         *pamh = nullptr;
         return FakePam.StartStatus;
     }
-    *pamh = reinterpret_cast<pam_handle_t*>(new TFakeHandle{*pam_conversation});
+    *pamh = reinterpret_cast<pam_handle_t*>(new TFakeHandle{*conversation});
     return PAM_SUCCESS;
 }
 
@@ -64,9 +64,9 @@ int FakeEnd(pam_handle_t* pamh, int /*pam_status*/) {
     return PAM_SUCCESS;
 }
 
-int FakeSetItem(pam_handle_t* pamh, int item_type, const void* item) {
-    if (item_type == PAM_TTY) FakePam.Tty = static_cast<const char*>(item);
-    if (item_type == PAM_FAIL_DELAY) {
+int FakeSetItem(pam_handle_t* pamh, int itemType, const void* item) {
+    if (itemType == PAM_TTY) FakePam.Tty = static_cast<const char*>(item);
+    if (itemType == PAM_FAIL_DELAY) {
         FakePam.DelayFunctionSet = item != nullptr;
         HandleOf(pamh)->Delay =
             reinterpret_cast<void (*)(int, unsigned, void*)>(const_cast<void*>(item));

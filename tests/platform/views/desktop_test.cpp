@@ -28,7 +28,7 @@ TEST(DeskTopTest, BackgroundFillsItWithThePattern) {
     EXPECT_EQ(root.Row(0), std::string(20, '.'));
     for (int y = 1; y < 5; ++y) {
         SCOPED_TRACE(y);
-        EXPECT_EQ(root.Row(y), std::string(20, static_cast<char>(TDeskTop::DefaultPattern)));
+        EXPECT_EQ(root.Row(y), std::string(20, static_cast<char>(TDeskTop::defaultPattern)));
         EXPECT_EQ(root.Attrs(y).substr(0, 4), "7171");
     }
     EXPECT_EQ(root.Row(5), std::string(20, '.'));

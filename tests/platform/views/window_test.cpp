@@ -21,7 +21,7 @@ class TTrackedWindow : public TWindow {
 
 std::string Desktop(int count) {
     return std::string(static_cast<std::size_t>(count),
-                       static_cast<char>(TDeskTop::DefaultPattern));
+                       static_cast<char>(TDeskTop::defaultPattern));
 }
 
 void Click(TTestRoot& root, TPoint where) {
