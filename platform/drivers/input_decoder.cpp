@@ -244,21 +244,8 @@ TInputDecoder::TStep TInputDecoder::DecodeCsi(int64_t nowMs) {
     if (plain && p.substr(0, i + 1) == pasteStart) {
         open_ = TOpen::Paste;
         pasteCr_ = false;
-    } else if (plain && (final == '~' || final == 'u')) {
-        // xterm's modifyOtherKeys: a key with modifiers that has no sequence of its own comes
-        // as CSI 27 ; <m> ; <character> ~, or as CSI <character> ; <m> u (formatOtherKeys).
-        std::size_t j = 0;
-        int first = 0, second = 1, third = 0;
-        const bool read =
-            ReadNumber(params, j, first) &&
-            (j == params.size() || (params[j++] == ';' && ReadNumber(params, j, second))) &&
-            (j == params.size() || (params[j++] == ';' && ReadNumber(params, j, third))) &&
-            j == params.size();
-        if (read && final == '~' && first == 27 && third > 0) {
-            PushModifiedKey(third, second);
-        } else if (read && final == 'u' && third == 0) {
-            PushModifiedKey(first, second);
-        }
+    } else if (plain && !params.empty() && params[0] >= '0' && params[0] <= ';') {
+        KeyReport(params, static_cast<char>(final));
     } else if (plain && (final == 'M' || final == 'm') && !params.empty() && params[0] == '<') {
         // SGR mouse: < code ; x ; y, M for a press or motion, m for a release.
         std::size_t j = 1;

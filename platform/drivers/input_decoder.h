@@ -95,6 +95,15 @@ class TInputDecoder {
     // A key of xterm's modifyOtherKeys form: the character it gives and its modifiers as
     // xterm numbers them (1 + Shift 1, Alt 2, Ctrl 4, Meta 8).
     void PushModifiedKey(int character, int modifier);
+    // A CSI with numbers that no key's sequence matched as it stands: xterm's
+    // modifyOtherKeys forms, and kitty's keyboard reports (CSI u, and the xterm forms with
+    // sub-fields after colons), which a terminal may send though the program never asks
+    // for them. A release, or a modifier or lock key alone, is no key.
+    void KeyReport(std::string_view params, char final);
+    // A key of kitty's private-use numbers (keypad, F13 and up, media, modifiers).
+    void PushFunctionalKey(int key, int modifier);
+    // The key a legacy sequence of this number, modifier and final character gives.
+    void PushLegacyKey(int number, int modifier, char final);
     // A mouse report: its button code, 0-based position; sgr tells the form.
     void Mouse(int code, int x, int y, bool sgr, bool release, int64_t nowMs);
 

@@ -2,6 +2,9 @@
 // keys, and the character of a byte or a UTF-8 sequence.
 #include "platform/drivers/input_decoder.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/core/cp437.h"
 
 namespace {
@@ -66,6 +69,62 @@ TEvent AltOf(const TEvent& key) {
     const uint8_t scan = ScanCodeOf(c);
     if (scan == 0) return noAltCode;
     return TEvent::Key(static_cast<TKeyCode>(scan << 8), shift);
+}
+
+// The numbers of a key report's parameters: fields split by ';', each of sub-fields split by
+// ':', any of them empty; a field's first sub-field is its value. Kitty's form is key code
+// (: shifted key : base key) ; modifiers (: event type) ; text as code points (: ...).
+struct TReportFields {
+    static constexpr int maxFields = 3, maxSubFields = 8;
+    int Values[maxFields][maxSubFields] = {};
+    bool Given[maxFields][maxSubFields] = {};
+    int Fields = 0;
+
+    int Value(int field, int sub, int missing) const {
+        return field < Fields && Given[field][sub] ? Values[field][sub] : missing;
+    }
+    // The modifiers as xterm numbers them, without kitty's Caps Lock and Num Lock bits.
+    int Modifier() const {
+        const int bits = std::max(Value(1, 0, 1), 1) - 1;
+        return (bits & ~(64 | 128)) + 1;
+    }
+    // Kitty's event types: 1 a press, 2 a repeat, 3 a release.
+    bool Release() const { return Value(1, 1, 1) == 3; }
+};
+
+bool ReadFields(std::string_view params, TReportFields& fields) {
+    int field = 0, sub = 0;
+    for (const char c : params) {
+        if (c == ';') {
+            if (++field >= TReportFields::maxFields) return false;
+            sub = 0;
+        } else if (c == ':') {
+            if (++sub >= TReportFields::maxSubFields) return false;
+        } else if (c >= '0' && c <= '9') {
+            int& value = fields.Values[field][sub];
+            if (value < 10'000'000) value = value * 10 + (c - '0');
+            fields.Given[field][sub] = true;
+        } else {
+            return false;
+        }
+    }
+    fields.Fields = field + 1;
+    return true;
+}
+
+// Kitty's numbers for keys that are modifiers or locks: pressed alone they are no key.
+bool ModifierOrLock(int key) {
+    return (key >= 57358 && key <= 57360) || (key >= 57441 && key <= 57454);
+}
+
+// The shift state of xterm's modifier number.
+uint16_t ShiftState(int modifier) {
+    const int bits = modifier > 0 ? modifier - 1 : 0;
+    uint16_t state = 0;
+    if ((bits & 1) != 0) state |= kbShift;
+    if ((bits & 4) != 0) state |= kbCtrlShift;
+    if ((bits & (2 | 8)) != 0) state |= kbAltShift;
+    return state;
 }
 
 // The key event of a character: its key code and the bytes it came as (at most four).
@@ -168,6 +227,97 @@ void TInputDecoder::PushModifiedKey(int character, int modifier) {
         PushAlt(key);
     } else {
         events_.push_back(key);
+    }
+}
+
+void TInputDecoder::KeyReport(std::string_view params, char final) {
+    TReportFields fields;
+    if (!ReadFields(params, fields) || fields.Release()) return;
+    const int key = fields.Value(0, 0, 0);
+    const int modifier = fields.Modifier();
+    if (final == '~' && key == 27 && fields.Fields == 3) {
+        // xterm's modifyOtherKeys: CSI 27 ; <m> ; <character> ~.
+        if (fields.Value(2, 0, 0) > 0) PushModifiedKey(fields.Value(2, 0, 0), modifier);
+        return;
+    }
+    if (final != 'u') {
+        // A key of its own sequence with kitty's sub-fields or lock bits, which the table
+        // does not hold: read without them. Never a cursor position report (CSI row ; column
+        // R), which a column from 65 on would look like.
+        if (final == 'R') return;
+        if (params.find(':') != std::string_view::npos ||
+            fields.Modifier() != std::max(fields.Value(1, 0, 1), 1)) {
+            PushLegacyKey(key, modifier, final);
+        }
+        return;
+    }
+    // CSI <key> ; <m> u: xterm's formatOtherKeys (the character as it is typed) and kitty's
+    // form (the key's own, unshifted code, what Shift makes of it after a colon, and the text
+    // it typed as a third field).
+    if (key == 0 || ModifierOrLock(key)) return;
+    if (key >= 57344 && key <= 63743) {
+        PushFunctionalKey(key, modifier);
+        return;
+    }
+    const bool shift = ((modifier - 1) & 1) != 0;
+    if (fields.Fields == 3 && fields.Given[2][0]) {
+        bool text = true;
+        for (int i = 0; i < TReportFields::maxSubFields && fields.Given[2][i]; ++i) {
+            const int cp = fields.Values[2][i];
+            text = text && cp >= 0x20 && cp != 0x7F;
+        }
+        if (text) {
+            for (int i = 0; i < TReportFields::maxSubFields && fields.Given[2][i]; ++i) {
+                PushModifiedKey(fields.Values[2][i], modifier);
+            }
+            return;
+        }
+    }
+    int character = key;
+    if (shift && fields.Value(0, 1, 0) > 0) {
+        character = fields.Value(0, 1, 0);
+    } else if (shift && key >= 'a' && key <= 'z') {
+        character = key - 'a' + 'A';
+    }
+    PushModifiedKey(character, modifier);
+}
+
+void TInputDecoder::PushFunctionalKey(int key, int modifier) {
+    // The keypad's keys, as the main keyboard's.
+    static constexpr char keypadText[] = "0123456789./*-+\r=,";
+    if (key >= 57399 && key <= 57416) {
+        PushModifiedKey(keypadText[key - 57399], modifier);
+        return;
+    }
+    struct TLegacy {
+        int Number;
+        char Final;
+    };
+    // Left, right, up, down, page up, page down, home, end, insert, delete.
+    static constexpr TLegacy keypadMoves[] = {{1, 'D'}, {1, 'C'}, {1, 'A'}, {1, 'B'}, {5, '~'},
+                                              {6, '~'}, {1, 'H'}, {1, 'F'}, {2, '~'}, {3, '~'}};
+    if (key >= 57417 && key <= 57426) {
+        const TLegacy& legacy = keypadMoves[key - 57417];
+        PushLegacyKey(legacy.Number, modifier, legacy.Final);
+        return;
+    }
+    // F13 and beyond, Print Screen, Pause, Menu, the media keys, the keypad's 5: keys the PC
+    // has no code for, which still are key presses.
+    PushKey(kbNoCharCode, ShiftState(modifier));
+}
+
+void TInputDecoder::PushLegacyKey(int number, int modifier, char final) {
+    std::string sequence = "\x1b[";
+    const bool letter = final != '~';
+    if (modifier > 1) {
+        sequence += std::to_string(number) + ";" + std::to_string(modifier);
+    } else if (!letter || number != 1) {
+        sequence += std::to_string(number);
+    }
+    sequence += final;
+    const TKeyTrie::TResult match = trie_.Match(sequence);
+    if (match.Match == TKeyTrie::TMatch::Full && match.Length == sequence.size()) {
+        PushKey(match.Code, match.Shift);
     }
 }
 

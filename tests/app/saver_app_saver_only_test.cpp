@@ -92,6 +92,53 @@ TEST(SaverAppSaverOnlyCasesTest, TheFirstKeyOrMouseEventEndsIt) {
     }
 }
 
+// kitty's keyboard reports, left on by a program before this one: a modifier or lock key
+// pressed or let go alone, or any key let go, is no key and ends neither the saver alone nor
+// the desktop's; the next real key does.
+TEST(SaverAppSaverOnlyCasesTest, KittyModifiersAloneDoNotEndIt) {
+    const struct {
+        const char* Name;
+        std::string_view Bytes;
+    } reports[] = {
+        {"left shift pressed", "\x1b[57441;2u"},
+        {"left shift let go", "\x1b[57441;1:3u"},
+        {"right control pressed", "\x1b[57448;5u"},
+        {"left alt held", "\x1b[57443;3:2u"},
+        {"caps lock", "\x1b[57358;65u"},
+        {"a let go", "\x1b[97;1:3u"},
+        {"up let go", "\x1b[1;1:3A"},
+    };
+    for (const auto& report : reports) {
+        for (const bool alone : {true, false}) {
+            SCOPED_TRACE(std::string(report.Name) +
+                         (alone ? " at the saver alone" : " at the desktop's"));
+            THarness run;
+            TSaverApp saverApp(run.Driver);
+            bool upAfter = false, endedAfterKey = false;
+            run.Driver.Advance(alone ? 1000 : 7000);
+            run.Driver.Bytes(report.Bytes);
+            run.Driver.Advance(1000);
+            run.Driver.Then(
+                [&] { upAfter = dynamic_cast<TScreenSaver*>(saverApp.First()) != nullptr; });
+            run.Driver.Bytes("\x1b[97;1u");  // the a key pressed
+            run.Driver.Advance(100);
+            run.Driver.Then(
+                [&] { endedAfterKey = dynamic_cast<TScreenSaver*>(saverApp.First()) == nullptr; });
+            if (alone) {
+                // It returns at the key: the check after it never runs.
+                EXPECT_TRUE(saverApp.RunScreenSaver());
+                EXPECT_FALSE(endedAfterKey);
+                endedAfterKey = !run.Driver.ScriptDone();
+            } else {
+                run.Driver.Key(kbAltX);
+                saverApp.Run();
+            }
+            EXPECT_TRUE(upAfter);
+            EXPECT_TRUE(endedAfterKey);
+        }
+    }
+}
+
 TEST(SaverAppSaverOnlyWithoutMouseTest, OnlyAKeyEndsIt) {
     THarness run(80, 25, smCO80, false);
     TSaverApp saverApp(run.Driver);
