@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -130,7 +131,17 @@ int TLinuxConsole::UnlockSwitch() noexcept {
 }
 
 int TLinuxConsole::Disallocate(int console) {
-    return Errno(ioctl(consoleFd_, VT_DISALLOCATE, console));
+    // The kernel lets go of a terminal closed for the last time a moment later, from a work
+    // queue: until then the console is still busy. A short while is given for it.
+    constexpr int tries = 50;
+    constexpr timespec pause{0, 10'000'000};
+    int failure = 0;
+    for (int i = 0; i < tries; ++i) {
+        failure = Errno(ioctl(consoleFd_, VT_DISALLOCATE, console));
+        if (failure != EBUSY) break;
+        nanosleep(&pause, nullptr);
+    }
+    return failure;
 }
 
 int TLinuxConsole::ReadSysRq(int& value) {

@@ -377,7 +377,10 @@ class TConsoleVm:
     """One virtual machine with the program's image, its QMP and its serial shell; login and
     consoles as TConsoleImage takes them."""
 
-    def __init__(self, program, login=TEST_USER, consoles=2):
+    def __init__(self, program, login=TEST_USER, consoles=2, console_messages=False):
+        # With console_messages the kernel prints its messages on the console in front too
+        # (console=tty0), so that a case can see one kept off it.
+        self.ConsoleMessages = console_messages
         self.Dir = tempfile.mkdtemp(prefix="saver-console-")
         self._process = self._watchdog = None
         self._qmp = self._serial = None
@@ -407,7 +410,8 @@ class TConsoleVm:
             "-m", "512", "-smp", "1", "-vga", "std", "-display", "none", "-no-reboot",
             "-kernel", Kernel(), "-initrd", self.Image.Path,
             # ttyS0 takes the kernel's messages, ttyS1 is the harness's shell.
-            "-append", "console=ttyS0 rdinit=/init quiet loglevel=3 panic=-1",
+            "-append", ("console=tty0 " if self.ConsoleMessages else "") +
+            "console=ttyS0 rdinit=/init quiet loglevel=3 panic=-1",
             "-chardev", f"file,id=log,path={os.path.join(self.Dir, 'kernel.log')}",
             "-serial", "chardev:log",
             "-chardev", f"socket,id=shell,path={serial_path}", "-serial", "chardev:shell",
