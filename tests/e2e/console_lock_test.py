@@ -161,7 +161,8 @@ class TConsoleLockTest(TProgramCase):
         here, console 1 given back to root, and root's account without a password."""
         refusals = [
             ("without the privilege", f"su {TEST_USER} -c 'saver --all-consoles'", NEED),
-            ("with no one to ask", "chown root /dev/tty1 && saver --all-consoles",
+            ("with no one to ask", "chown root /dev/tty1 && "
+             "sed -i 's/^root:[^:]*:/root:*:/' /etc/shadow && saver --all-consoles",
              'saver: the account "root" has no password ("*"): none opens the lock'),
         ]
         for what, command, problem in refusals:
@@ -176,6 +177,17 @@ class TConsoleLockTest(TProgramCase):
                 self.WaitUntil(lambda: self.Active() == 2, f"Alt-F2 to switch {what}")
                 self.vm.Key("alt", "f1")
                 self.WaitUntil(lambda: self.Active() == 1, f"Alt-F1 to switch {what}")
+
+    def testRootsPasswordWithNoOneAtTheConsole(self):
+        """No logind here, and console 1 given back to root: root's password opens it."""
+        self.MarkConsoleOne()
+        self.vm.Check("chown root /dev/tty1")
+        pid = self.StartLock()
+        self.vm.Key("spc")
+        self.WaitLockScreen(lambda g: g.Find("Password for root:") is not None, "root's box")
+        self.vm.Type(TEST_PASSWORD + "\n")
+        self.AssertGivenBack("root's password")
+        self.assertEqual(self.Status(pid), 0, self.Read("/tmp/lock.err"))
 
     def testForkReturnsOnceLocked(self):
         self.MarkConsoleOne()
