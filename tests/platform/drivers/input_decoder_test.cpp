@@ -140,8 +140,8 @@ const TKeyCase keyCases[] = {
     {"kitty num lock on with up", "\x1b[1;129A", kbUp},
     {"kitty too many sub-fields", "\x1b[97:1:2:3:4:5:6:7:8u", kbNoKey},
     {"kitty too many fields", "\x1b[97;1;97;1u", kbNoKey},
-    {"position report at column 65", "\x1b[1;65R", kbNoKey},
-    {"position report at column 193", "\x1b[1;193R", kbNoKey},
+    {"CPR at column 65", "\x1b[1;65R", kbNoKey},
+    {"CPR at column 193", "\x1b[1;193R", kbNoKey},
     // Control characters.
     {"ctrl a", "\x01", kbCtrlA, kbCtrlShift},
     {"ctrl x", "\x18", kbCtrlX, kbCtrlShift},

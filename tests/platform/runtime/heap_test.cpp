@@ -157,7 +157,7 @@ struct TBadFreeCase {
 };
 
 const TBadFreeCase badFrees[] = {
-    {"AloneBetweenBlocksInUse",
+    {"Alone",
      [](THeap& heap) {
          heap.Allocate(100);
          void* b = heap.Allocate(100);
@@ -165,7 +165,7 @@ const TBadFreeCase badFrees[] = {
          heap.Free(b);
          return b;
      }},
-    {"JoinedToTheFreeBlockBefore",
+    {"JoinedToTheOneBefore",
      [](THeap& heap) {
          void* a = heap.Allocate(100);
          void* b = heap.Allocate(100);
@@ -174,7 +174,7 @@ const TBadFreeCase badFrees[] = {
          heap.Free(b);
          return b;
      }},
-    {"JoinedToTheFreeBlockAfter",
+    {"JoinedToTheOneAfter",
      [](THeap& heap) {
          heap.Allocate(100);
          void* b = heap.Allocate(100);
@@ -195,7 +195,7 @@ const TBadFreeCase badFrees[] = {
          heap.Free(b);
          return b;
      }},
-    {"CoveredByABlockHandedOutSince",
+    {"CoveredSince",
      [](THeap& heap) {
          void* a = heap.Allocate(100);
          void* b = heap.Allocate(100);
@@ -215,7 +215,7 @@ const TBadFreeCase badFrees[] = {
      }},
     {"InsideABlockInUse",
      [](THeap& heap) { return static_cast<void*>(static_cast<char*>(heap.Allocate(100)) + 32); }},
-    {"NotOnTheBlocksAlignment",
+    {"Misaligned",
      [](THeap& heap) { return static_cast<void*>(static_cast<char*>(heap.Allocate(100)) + 1); }},
     {"NeverTheHeaps",
      [](THeap& heap) {
@@ -225,9 +225,9 @@ const TBadFreeCase badFrees[] = {
      }},
 };
 
-class HeapBadFreeDeathTest : public ::testing::TestWithParam<TBadFreeCase> {};
+class HeapFreeDeathTest : public ::testing::TestWithParam<TBadFreeCase> {};
 
-TEST_P(HeapBadFreeDeathTest, EndsTheProgram) {
+TEST_P(HeapFreeDeathTest, EndsTheProgram) {
     EXPECT_DEATH(
         {
             THeap heap;
@@ -237,7 +237,7 @@ TEST_P(HeapBadFreeDeathTest, EndsTheProgram) {
         "");
 }
 
-TEST_P(HeapBadFreeDeathTest, NotWithoutTheLastFree) {
+TEST_P(HeapFreeDeathTest, NotWithoutLastFree) {
     EXPECT_EXIT(
         {
             THeap heap;
@@ -247,7 +247,7 @@ TEST_P(HeapBadFreeDeathTest, NotWithoutTheLastFree) {
         ::testing::ExitedWithCode(0), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(, HeapBadFreeDeathTest, ::testing::ValuesIn(badFrees),
+INSTANTIATE_TEST_SUITE_P(, HeapFreeDeathTest, ::testing::ValuesIn(badFrees),
                          [](const ::testing::TestParamInfo<TBadFreeCase>& param) {
                              return std::string(param.param.Name);
                          });
