@@ -1,6 +1,7 @@
 #include "console/console_lock.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -88,6 +89,13 @@ int TConsoleLock::TakeFront(std::string& error) {
         activated_ = 1;
         int failure = system_.Activate(console_);
         if (failure == 0) failure = system_.WaitActive(console_);
+        if (failure == ETIMEDOUT) {
+            // The kernel took the switch and made none: switching is locked already (by
+            // another lock), or the console in front does not let go.
+            error = "virtual console " + std::to_string(console_) +
+                    " did not come to the front: is another lock holding the consoles?";
+            return failure;
+        }
         if (failure != 0) {
             error =
                 Failed("cannot bring virtual console " + std::to_string(console_) + " to the front",

@@ -16,7 +16,8 @@ class TConsoleSystem {
     // descriptor in fd.
     virtual int OpenConsole(int console, int& fd) = 0;
     virtual void CloseConsole(int fd) noexcept = 0;
-    // Brings the console to the front (VT_ACTIVATE), and waits until it is (VT_WAITACTIVE).
+    // Brings the console to the front (VT_ACTIVATE), and waits a few seconds at most until it
+    // is (ETIMEDOUT when it is not by then).
     virtual int Activate(int console) noexcept = 0;
     virtual int WaitActive(int console) = 0;
     // Keeps the keyboard and others from changing the console in front (VT_LOCKSWITCH), and

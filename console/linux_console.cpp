@@ -115,11 +115,17 @@ int TLinuxConsole::Activate(int console) noexcept {
 }
 
 int TLinuxConsole::WaitActive(int console) {
-    int result = 0;
-    do {
-        result = ioctl(consoleFd_, VT_WAITACTIVE, console);
-    } while (result != 0 && errno == EINTR);
-    return Errno(result);
+    // Not VT_WAITACTIVE, which waits for ever where the switch never comes: with switching
+    // locked (by another lock) the kernel takes the call to switch and makes none.
+    constexpr int tries = 500;
+    constexpr timespec pause{0, 10'000'000};
+    for (int i = 0; i < tries; ++i) {
+        int front = 0;
+        if (const int failure = ActiveConsole(front); failure != 0) return failure;
+        if (front == console) return 0;
+        nanosleep(&pause, nullptr);
+    }
+    return ETIMEDOUT;
 }
 
 int TLinuxConsole::LockSwitch() {

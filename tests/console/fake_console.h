@@ -34,7 +34,7 @@ class TFakeConsole : public TConsoleSystem {
     int SwitchAwayAfterWaits = -1;
     int SwitchAwayTimes = 0;
     int SwitchAwayTo = 1;
-    // Set by a wait for a console that will never come to the front, which would hang.
+    // Set by a wait for a console that will never come to the front, which would time out.
     bool WaitedForEver = false;
 
     int ActiveConsole(int& console) override {
@@ -72,9 +72,10 @@ class TFakeConsole : public TConsoleSystem {
     }
     int WaitActive(int console) override {
         if (const int failure = Call("WaitActive " + std::to_string(console))) return failure;
+        // As the real one: a few seconds at most, for a switch the kernel did not make.
         if (Front != console) {
             WaitedForEver = true;
-            return EINTR;
+            return ETIMEDOUT;
         }
         if (SwitchAwayAfterWaits >= 0 && waits_++ >= SwitchAwayAfterWaits && SwitchAwayTimes > 0) {
             --SwitchAwayTimes;

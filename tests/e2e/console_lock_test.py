@@ -202,6 +202,14 @@ class TConsoleLockTest(TProgramCase):
         self.lockConsole = int(active.removeprefix("tty"))
         # No wait for the dots: the lock has its terminal already, and drops no key.
         self.vm.Key("alt", "f1")
+        # A second lock cannot bring its console to the front: it says so and leaves the
+        # first one holding.
+        status, out = self.vm.Shell("saver --all-consoles")
+        self.assertEqual(status, 1, out)
+        self.assertRegex(out.strip(), r"^saver: virtual console \d+ did not come to the front: "
+                         r"is another lock holding the consoles\?$")
+        self.assertEqual(self.Active(), self.lockConsole)
+        self.assertEqual(self.Read("/proc/sys/kernel/sysrq"), "0")
         self.OpenBox()
         self.assertEqual(self.Active(), self.lockConsole, "Alt-F1 switched the console")
         self.vm.Type(TEST_PASSWORD + "\n")
