@@ -112,6 +112,17 @@ int Refuse(const std::string& problem) {
     return 1;
 }
 
+// Whether a console the kernel allocates starts in UTF-8 (vt.default_utf8, on unless the
+// kernel was told otherwise), as the lock's does.
+bool NewConsolesAreUtf8() {
+    const int fd = open("/sys/module/vt/parameters/default_utf8", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    char value = '1';
+    const ssize_t n = read(fd, &value, 1);
+    close(fd);
+    return n != 1 || (value != '0' && value != 'N');
+}
+
 // Standard input and output on the console, or on /dev/null once it is to be freed.
 bool UseAsTerminal(int fd) {
     return dup2(fd, STDIN_FILENO) == STDIN_FILENO && dup2(fd, STDOUT_FILENO) == STDOUT_FILENO;
@@ -208,8 +219,10 @@ int LockAllConsoles(const TCommandLine& line, const char* service) {
             error = std::string("cannot take virtual console ") + std::to_string(lock.Console()) +
                     ": " + std::strerror(errno);
         } else {
-            // The console's own terminal type, whatever the caller's was.
+            // The console's own terminal type and character set, whatever the caller's were
+            // (a unit has no locale at all).
             setenv("TERM", "linux", 1);
+            setenv("LC_ALL", NewConsolesAreUtf8() ? "C.UTF-8" : "C", 1);
             code = RunOnTerminal(line, authenticator.get(), RunTellingLocked);
         }
         LetGoOfTerminal();

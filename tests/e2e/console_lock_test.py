@@ -125,6 +125,8 @@ class TConsoleLockTest(TProgramCase):
         # whatever they were going to do.
         grab = self.OpenBox()
         self.assertEqual(self.Active(), self.lockConsole, "a key switched the console")
+        # Drawn in the new console's UTF-8, though root's shell here has no locale at all.
+        self.assertIsNotNone(grab.Find("═ Locked ═"), grab.Dump())
         # Both are in the kernel's log: the message, and no SysRq help (the keys are off).
         log = self.vm.Check("dmesg")
         self.assertIn("kernel-says-under-the-lock", log)
