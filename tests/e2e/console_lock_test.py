@@ -158,6 +158,21 @@ class TConsoleLockTest(TProgramCase):
             self.assertEqual(self.Status(pid), 128 + number, name)
             self.AssertGivenBack(f"SIG{name}")
 
+    def testKillAndTheWayBack(self):
+        """SIGKILL cannot be caught: switching stays locked, until --unlock-consoles from a
+        root shell frees it, as the manual page says."""
+        self.MarkConsoleOne()
+        pid = self.StartLock()
+        self.vm.Check(f"kill -KILL {pid}")
+        self.assertEqual(self.Status(pid), 128 + 9)
+        self.vm.Key("alt", "f1")
+        self.vm.Key("spc")
+        # The key reached the lock's console, which nothing reads any more.
+        self.assertEqual(self.Active(), self.lockConsole)
+        self.assertEqual(self.vm.Check("saver --unlock-consoles; echo rc=$?").strip(), "rc=0")
+        self.vm.Check(f"chvt 1; sysctl -w kernel.sysrq={self.sysrq}; dmesg -n {self.level}")
+        self.AssertGivenBack("--unlock-consoles")
+
     def testRefusalsChangeNothing(self):
         """Without the privilege; and with no one whose password could open it: no logind
         here, console 1 given back to root, and root's account without a password."""
