@@ -78,7 +78,14 @@ class TJobControlTest(reliability_case.TReliabilityCase):
         self.assertTrue(run.Screen.CursorVisible, f"{what}: the cursor hidden")
 
     def WaitGone(self, run, pid):
-        run.WaitFor(lambda: not os.path.exists(f"/proc/{pid}"), 20, f"process {pid} to end")
+        """Waits for the process to end: gone, or a zombie. The shell that is its parent
+        reaps it only when it next looks at its jobs, which may be at the next command."""
+        def Ended():
+            try:
+                return self.State(pid) == "Z"
+            except OSError:
+                return True
+        run.WaitFor(Ended, 20, f"process {pid} to end")
 
     def testUnderAParentThatKeepsRunningItRunsOn(self):
         # Stopped, the program would wait for a continue no one sends: the script goes on
