@@ -91,6 +91,29 @@ void TScreen::Put(int x, int y, const TScreenCell* cells, int count) {
     span.To = std::max(span.To, to);
 }
 
+void TScreen::Set(int x, int y, TScreenCell cell) {
+    TScreenCell& old = cells_[Index(x, y)];
+    if (old == cell) return;
+    old = cell;
+    const std::size_t b = BitIndex(x, y);
+    uint64_t& word = changed_[b / 64];
+    const uint64_t bit = uint64_t{1} << (b % 64);
+    if ((word & bit) == 0) {
+        word |= bit;
+        ++changedCount_;
+    }
+    TSpan& span = touched_[static_cast<std::size_t>(y)];
+    const auto from = static_cast<uint16_t>(x);
+    const auto to = static_cast<uint16_t>(x + 1);
+    if (span.Empty()) {
+        touchedRows_.push_back(y);
+        span = {from, to};
+        return;
+    }
+    span.From = std::min(span.From, from);
+    span.To = std::max(span.To, to);
+}
+
 int TScreen::NextChanged(int x, int y, int to) const {
     // A word of bits at a time: a row of unchanged cells costs a sixty-fourth of a look each.
     const std::size_t rowStart = BitIndex(0, y);

@@ -37,7 +37,8 @@ class TScreen {
     // Writes count cells at (x, y); the caller has clipped them to the screen. A cell written
     // as it was is no change.
     void Put(int x, int y, const TScreenCell* cells, int count);
-    void Set(int x, int y, TScreenCell cell) { Put(x, y, &cell, 1); }
+    // Put for one cell, the short way (the screensaver writes one at a time).
+    void Set(int x, int y, TScreenCell cell);
     const TScreenCell* Row(int y) const { return &cells_[Index(0, y)]; }
 
     // The columns from From up to (not including) To of a row that changed since ConsumeChanges;

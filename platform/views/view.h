@@ -149,6 +149,12 @@ class TView {
   private:
     // Leaves in the clipper the parts of row y (cells x1 to x2) that reach the screen.
     bool ClipRow(const TScreen& screen, int y, int x1, int x2) const;
+    // ClipRow for the one cell (x, y) of the view, which is inside it: whether it reaches the
+    // screen, and whether a shadow falls on it there. The short way of a single cell, which
+    // the screensaver writes a few hundred times a second.
+    bool CellShown(const TScreen& screen, int x, int y, bool& shadowed) const;
+    // Writes one cell of the view the short way.
+    void WriteCell(int x, int y, TScreenCell cell);
     // Cell (c, r) of the block comes from cells[r * rowStep + c * colStep].
     void WriteCells(int x, int y, int w, int h, const TScreenCell* cells, int rowStep, int colStep);
 

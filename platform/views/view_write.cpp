@@ -139,15 +139,58 @@ bool TView::ClipRow(const TScreen& screen, int y, int x1, int x2) const {
     return !clip.Empty();
 }
 
-void TView::WriteCells(int x, int y, int w, int h, const TScreenCell* cells, int rowStep,
-                       int colStep) {
+bool TView::CellShown(const TScreen& screen, int x, int y, bool& shadowed) const {
+    shadowed = false;
+    const TView* v = this;
+    while (v->Owner != nullptr) {
+        const TGroup& owner = *v->Owner;
+        x += v->Origin.X;
+        y += v->Origin.Y;
+        const TRect& c = owner.clip_;
+        if (y < std::max(0, c.A.Y) || y >= std::min(owner.Size.Y, c.B.Y) ||
+            x < std::max(0, c.A.X) || x >= std::min(owner.Size.X, c.B.X)) {
+            return false;
+        }
+        const auto& views = owner.views_;
+        for (auto it = views.rbegin(); it != views.rend() && *it != v; ++it) {
+            const TView& front = **it;
+            if (!front.GetState(sfVisible)) continue;
+            TRect r = front.GetBounds();
+            if (r.Contains({x, y})) return false;
+            if (front.GetState(sfShadow) && r.Move(shadowSize.X, shadowSize.Y).Contains({x, y}))
+                shadowed = true;
+        }
+        v = &owner;
+    }
+    return y >= 0 && y < screen.Height() && x >= 0 && x < screen.Width();
+}
+
+void TView::WriteCell(int x, int y, TScreenCell cell) {
+    if (x < 0 || x >= Size.X || y < 0 || y >= Size.Y) return;
     TPoint offset;
     TScreen* screen = ScreenOf(*this, offset);
-    if (screen == nullptr || cells == nullptr) return;
+    bool shadowed = false;
+    if (screen == nullptr || !CellShown(*screen, x, y, shadowed)) return;
+    if (shadowed) cell.Attr = shadowAttr;
+    screen->Set(x + offset.X, y + offset.Y, cell);
+}
+
+void TView::WriteCells(int x, int y, int w, int h, const TScreenCell* cells, int rowStep,
+                       int colStep) {
+    if (cells == nullptr) return;
     int x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     ClampRange(x, w, Size.X, x1, x2);
     ClampRange(y, h, Size.Y, y1, y2);
     if (x1 >= x2) return;
+    if (x2 - x1 == 1 && y2 - y1 == 1) {
+        WriteCell(x1, y1,
+                  cells[static_cast<std::ptrdiff_t>(y1 - y) * rowStep +
+                        static_cast<std::ptrdiff_t>(x1 - x) * colStep]);
+        return;
+    }
+    TPoint offset;
+    TScreen* screen = ScreenOf(*this, offset);
+    if (screen == nullptr) return;
     std::vector<TScreenCell>& line = SpanCells();
     for (int row = y1; row < y2; ++row) {
         if (!ClipRow(*screen, row, x1, x2)) continue;
@@ -180,6 +223,10 @@ void TView::WriteLine(int x, int y, int w, int h, const TScreenCell* cells) {
 
 void TView::WriteChar(int x, int y, uint8_t ch, uint8_t color, int count) {
     const TScreenCell cell{ch, MapColor(color)};
+    if (count == 1) {
+        WriteCell(x, y, cell);
+        return;
+    }
     WriteCells(x, y, count, 1, &cell, 0, 0);
 }
 

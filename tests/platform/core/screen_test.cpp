@@ -75,4 +75,38 @@ TEST(ScreenTest, AHugeWindowKeepsTheRowsThatFit) {
     }
 }
 
+// Set is Put's short way for one cell: the same cells, the same marks of what changed, the
+// same spans and rows, for cells written new, written back and written as they were.
+TEST(ScreenTest, SetMarksWhatPutMarks) {
+    TScreen set(70, 4), put(70, 4);
+    uint32_t random = 12345;
+    for (int i = 0; i < 600; ++i) {
+        random = random * 1103515245u + 12345u;
+        const int x = static_cast<int>(random >> 8) % 70;
+        const int y = static_cast<int>(random >> 20) % 4;
+        const TScreenCell cell{(random >> 28) % 2 == 0 ? uint8_t{' '} : uint8_t{'*'},
+                               static_cast<uint8_t>((random >> 30) % 2 + 7)};
+        set.Set(x, y, cell);
+        put.Put(x, y, &cell, 1);
+        if (i % 150 == 149) {
+            SCOPED_TRACE("write " + std::to_string(i));
+            ASSERT_EQ(set.ChangedCount(), put.ChangedCount());
+            ASSERT_EQ(set.TouchedRows(), put.TouchedRows());
+            for (int r = 0; r < 4; ++r) {
+                ASSERT_EQ(set.Touched(r).From, put.Touched(r).From);
+                ASSERT_EQ(set.Touched(r).To, put.Touched(r).To);
+                for (int c = 0; c < 70; ++c) {
+                    ASSERT_EQ(set.At(c, r), put.At(c, r));
+                    ASSERT_EQ(set.Changed(c, r), put.Changed(c, r));
+                }
+            }
+            if (i == 299) {
+                set.ConsumeChanges();
+                put.ConsumeChanges();
+            }
+        }
+    }
+    EXPECT_GT(set.ChangedCount(), 0u);
+}
+
 }  // namespace

@@ -198,4 +198,40 @@ TEST_F(WriteTest, AShadowStaysInsideItsOwner) {
     EXPECT_EQ(root.Attrs(2).substr(0, 14), "1E1E1E0808081E");
 }
 
+// A single cell takes a short way through the clipping (the saver writes one at a time); it
+// must land as the same cell of a longer write does: behind views in front, in their shadows,
+// inside each owner, at every level.
+TEST(WriteCellTest, OneCellLandsAsInARow) {
+    struct TTree {
+        TTestRoot Root{20, 6};
+        TLetterView* Target = nullptr;
+    };
+    auto build = [](TTree& t) {
+        auto* group = new TGroup(TRect(1, 1, 19, 6));
+        t.Root.Insert(group);
+        t.Target = new TLetterView(TRect(-1, -1, 17, 5), 't', 0x1E);
+        group->Insert(t.Target);
+        auto* box = new TLetterView(TRect(2, 1, 6, 3), 'S', 0x70);
+        box->State |= sfShadow;
+        group->Insert(box);
+        group->Insert(new TLetterView(TRect(9, 0, 11, 2), 'F', 0x2F));
+        auto* outer = new TLetterView(TRect(14, 3, 17, 4), 'O', 0x4F);
+        outer->State |= sfShadow;
+        t.Root.Insert(outer);
+    };
+    TTree rows, cells;
+    build(rows);
+    build(cells);
+    for (int y = -1; y <= 6; ++y) {
+        rows.Target->WriteChar(-1, y, '#', 1, 20);
+        for (int x = -1; x <= 18; ++x) cells.Target->WriteChar(x, y, '#', 1, 1);
+    }
+    for (int y = 0; y < 6; ++y) {
+        SCOPED_TRACE("row " + std::to_string(y));
+        EXPECT_EQ(cells.Root.Row(y), rows.Root.Row(y));
+        EXPECT_EQ(cells.Root.Attrs(y), rows.Root.Attrs(y));
+    }
+    EXPECT_NE(rows.Root.Row(2).find('#'), std::string::npos);
+}
+
 }  // namespace
