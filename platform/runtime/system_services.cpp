@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstddef>
 #include <ctime>
-#include <random>
 
 #include "platform/runtime/heap.h"
 #include "platform/runtime/memory.h"
@@ -28,11 +27,34 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 namespace {
 
+// A permuted congruential generator (PCG32, O'Neill's XSH RR): a 64-bit state stepped by one
+// multiply and add, its high bits shifted and rotated into 32 well-mixed ones. A draw is a few
+// instructions, where a Mersenne twister refills 624 words every 624 draws; the screensaver
+// draws three to five numbers a pass, some hundreds of passes a second.
+class TPcg32 {
+  public:
+    void Seed(uint64_t seed) {
+        state_ = 0;
+        Next();
+        state_ += seed;
+        Next();
+    }
+    uint32_t Next() {
+        const uint64_t old = state_;
+        state_ = old * multiplier + increment;
+        const auto shifted = static_cast<uint32_t>(((old >> 18) ^ old) >> 27);
+        const auto rotation = static_cast<unsigned>(old >> 59);
+        return shifted >> rotation | shifted << ((0u - rotation) & 31u);
+    }
+
+  private:
+    static constexpr uint64_t multiplier = 6364136223846793005u;
+    static constexpr uint64_t increment = 1442695040888963407u;
+    uint64_t state_ = 0x853C49E6748FEA9Bu;
+};
+
 // Process-wide like the PC's one random source; the services object itself stays stateless.
-std::mt19937& Generator() {
-    static std::mt19937 generator;
-    return generator;
-}
+TPcg32 generator;
 
 TWaitServer* waitServer = nullptr;
 
@@ -86,7 +108,7 @@ void TSystemServices::Randomize(const TTimeOfDay& seed) {
     const uint32_t value = static_cast<uint32_t>(seed.Hour) << 24 ^
                            static_cast<uint32_t>(seed.Minute) << 16 ^
                            static_cast<uint32_t>(seed.Second) << 8 ^ seed.Hundredths;
-    Generator().seed(value);
+    generator.Seed(value);
 }
 
 uint32_t TSystemServices::Random(uint32_t below) {
@@ -94,11 +116,11 @@ uint32_t TSystemServices::Random(uint32_t below) {
     // The high half of a 32-bit draw times the bound, the draws that would favour some values
     // thrown away: even, and without the division of the library's distribution on every draw,
     // which the screensaver makes three times a pass.
-    uint64_t product = uint64_t{Generator()()} * below;
+    uint64_t product = uint64_t{generator.Next()} * below;
     if (static_cast<uint32_t>(product) < below) {
         const uint32_t threshold = (0u - below) % below;
         while (static_cast<uint32_t>(product) < threshold) {
-            product = uint64_t{Generator()()} * below;
+            product = uint64_t{generator.Next()} * below;
         }
     }
     return static_cast<uint32_t>(product >> 32);
