@@ -182,7 +182,7 @@ void TTerminalDriver::Flush() {
         }
     }
     if (writer_.Shows(screen_)) return;
-    behind_ = backlog_.Behind();
+    behind_ = backlog_.Behind(clock_.MonotonicMs());
     if (behind_) return;
     const std::size_t cells =
         static_cast<std::size_t>(screen_.Width()) * static_cast<std::size_t>(screen_.Height());

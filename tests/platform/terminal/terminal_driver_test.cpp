@@ -348,13 +348,16 @@ class TerminalBacklogTest : public TerminalDriverTest {
 };
 
 // While the terminal takes nothing more, a frame is left out rather than block the loop, and
-// the wait is cut short so that its cells follow once the terminal takes output again.
+// the wait is cut short so that its cells follow once the terminal takes output again. The
+// driver asks once a small queue's worth was sent since the terminal last had room, or a second
+// after it last asked: here another writer filled it, and the driver sent next to nothing.
 TEST_F(TerminalBacklogTest, AFrameWaitsWhileTheTerminalIsFull) {
     auto driver = Open();
     ASSERT_NE(driver, nullptr);
     driver->Flush();
     Output();
     FillOutputBuffer();
+    Clock.Advance(1000);
     driver->Screen().Set(3, 2, {'Q', 0x1E});
     alarm(20);  // a write that blocks, or a wait that is not cut short, ends the test here
     driver->Flush();
