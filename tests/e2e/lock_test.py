@@ -62,10 +62,11 @@ class TLockTest(reliability_case.TReliabilityCase):
         variables = self.pam.Env()
         if preload:
             variables["LD_PRELOAD"] += ":" + preload
-        run = self.Start(self.Limited([self.Program, "--lock", *more], limitKb), cols=cols,
-                         rows=rows, env=RunEnv(**variables, **env))
-        run.WaitFor(lambda: run.Screen.AltActive and run.SaverShows() and
-                    run.Screen.Find("·") is not None, 20, "the saver's dots")
+        with TPamMatrix.Starting():
+            run = self.Start(self.Limited([self.Program, "--lock", *more], limitKb), cols=cols,
+                             rows=rows, env=RunEnv(**variables, **env))
+            run.WaitFor(lambda: run.Screen.AltActive and run.SaverShows() and
+                        run.Screen.Find("·") is not None, 20, "the saver's dots")
         return run
 
     def OpenBox(self, run, key=b"x"):
@@ -244,10 +245,11 @@ class TLockTest(reliability_case.TReliabilityCase):
         os.chmod(program, 0o755)
         for name, env, uid, said in cases:
             with self.subTest(case=name):
-                result = subprocess.run(
-                    [program, "--lock"], stdin=subprocess.DEVNULL, capture_output=True,
-                    timeout=20, env=RunEnv(**env),
-                    preexec_fn=(lambda: os.setuid(uid)) if uid is not None else None)
+                with TPamMatrix.Starting():
+                    result = subprocess.run(
+                        [program, "--lock"], stdin=subprocess.DEVNULL, capture_output=True,
+                        timeout=20, env=RunEnv(**env),
+                        preexec_fn=(lambda: os.setuid(uid)) if uid is not None else None)
                 self.assertEqual(result.returncode, 1)
                 self.assertEqual(result.stdout, b"")
                 lines = result.stderr.decode().splitlines()
@@ -319,8 +321,9 @@ class TLockTest(reliability_case.TReliabilityCase):
             with self.subTest(account=name):
                 pam = TPamMatrix(PASSWORD, shadow=field)
                 self.addCleanup(pam.Remove)
-                run = self.Start([self.Program, "--lock"], env=RunEnv(**pam.Env()))
-                self.assertEqual(run.WaitStatus("exited", 20).Number, 1)
+                with TPamMatrix.Starting():
+                    run = self.Start([self.Program, "--lock"], env=RunEnv(**pam.Env()))
+                    self.assertEqual(run.WaitStatus("exited", 20).Number, 1)
                 self.assertEqual(bytes(run.Output), b"", "the terminal was touched")
                 lines = run.Stderr.decode().splitlines()
                 self.assertEqual(len(lines), 1, run.Stderr)
@@ -347,9 +350,10 @@ class TLockTest(reliability_case.TReliabilityCase):
         folder = tempfile.mkdtemp(prefix="saver-strace-")
         self.addCleanup(shutil.rmtree, folder, True)
         log = os.path.join(folder, "log")
-        run = self.Start([strace, "-o", log, "-e", "trace=!rt_sigprocmask", self.Program,
-                          "--lock"], env=RunEnv(**pam.Env()))
-        self.assertEqual(run.WaitStatus("exited", 30).Number, 1)
+        with TPamMatrix.Starting():
+            run = self.Start([strace, "-o", log, "-e", "trace=!rt_sigprocmask", self.Program,
+                              "--lock"], env=RunEnv(**pam.Env()))
+            self.assertEqual(run.WaitStatus("exited", 30).Number, 1)
         self.assertEqual(bytes(run.Output), b"", "the terminal was touched")
         self.assertRegex(run.Stderr.decode(), r"saver: will not lock while process \d+ traces it")
         with open(log) as f:

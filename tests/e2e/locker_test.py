@@ -74,6 +74,14 @@ class TLockerTest(reliability_case.TReliabilityCase):
         self.assertEqual(pane.Grab().Row(0).rstrip(), PROMPT.rstrip(),
                          "the key that ended the saver reached the shell")
 
+    def Lock(self, run, lock):
+        """Has the locker start the lock (lock()) and waits for its dots, one start under
+        pam_wrapper at a time (TPamMatrix.Starting)."""
+        with TPamMatrix.Starting():
+            lock()
+            run.WaitFor(lambda: run.SaverShows() and run.Screen.Find("·") is not None, 15,
+                        "the saver's dots on the client's screen")
+
     def AssertTheLockHoldsUntilItsPassword(self, run, roots, keys):
         """The lock takes the client's screen; a command typed at it is a wrong password,
         keys then end nothing, and only the password gives the shell's screen back."""
@@ -107,7 +115,7 @@ class TLockerTest(reliability_case.TReliabilityCase):
         run = self.Start([shutil.which("tmux"), "-u", "-L", pane.Socket, "attach-session"],
                          env=RunEnv(TMUX_TMPDIR=pane.Dir))
         run.WaitFor(lambda: run.Screen.Row(0).startswith(PROMPT), 10, "the attached client")
-        pane.Tmux("lock-client", "-t", os.ttyname(run.Slave))
+        self.Lock(run, lambda: pane.Tmux("lock-client", "-t", os.ttyname(run.Slave)))
         # Ctrl-C, Ctrl-D, Ctrl-Z, Esc, and a command after them.
         self.AssertTheLockHoldsUntilItsPassword(run, [run.Child],
                                                 b"\x03\x04\x1a\x1b echo LEAKED2")
@@ -133,9 +141,7 @@ class TLockerTest(reliability_case.TReliabilityCase):
         run = self.Start([shutil.which("tmux"), "-u", "-L", pane.Socket, "attach-session"],
                          env=RunEnv(TMUX_TMPDIR=pane.Dir))
         run.WaitFor(lambda: run.Screen.Row(0).startswith(PROMPT), 10, "the attached client")
-        pane.Tmux("lock-client", "-t", os.ttyname(run.Slave))
-        run.WaitFor(lambda: run.SaverShows() and run.Screen.Find("·") is not None, 15,
-                    "the saver's dots on the client's screen")
+        self.Lock(run, lambda: pane.Tmux("lock-client", "-t", os.ttyname(run.Slave)))
         pids = self.SaverPids([run.Child])
         self.assertEqual(len(pids), 1, f"not one saver process: {pids}")
         group = os.getpgid(run.Pid)
@@ -223,8 +229,10 @@ class TLockerTest(reliability_case.TReliabilityCase):
         with open(script, "w") as f:
             f.write(f"#!/bin/sh\nexec {shlex.quote(self.Program)} --lock\n")
         os.chmod(script, 0o755)
-        run, Command = self.StartScreenSession("true", LOCKPRG=script, **pam.Env())
-        Command("lockscreen")
+        # pam_wrapper is preloaded into the whole session, screen and its shell too.
+        with TPamMatrix.Starting():
+            run, Command = self.StartScreenSession("true", LOCKPRG=script, **pam.Env())
+        self.Lock(run, lambda: Command("lockscreen"))
         # Ctrl-C, Ctrl-Z, and screen's own detach (C-a d), which the lock takes.
         self.AssertTheLockHoldsUntilItsPassword(run, [run.Child, run.Pid], b"\x03\x1a\x01d")
         self.assertEqual(run.Screen.Row(0).rstrip(), PROMPT.rstrip(),

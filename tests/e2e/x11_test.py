@@ -304,9 +304,11 @@ class TX11Case(TProgramCase):
         pam = TPamMatrix("p\u00e4ss \u0436")
         self.addCleanup(pam.Remove)
         variables = [f"{name}={value}" for name, value in pam.Env().items()]
-        self.StartProgram(main_screen=False,
-                          command=["/usr/bin/env", *variables, self.Program, "--lock"])
-        self.WaitSaver()
+        # One start under pam_wrapper at a time (see TPamMatrix.Starting).
+        with TPamMatrix.Starting():
+            self.StartProgram(main_screen=False,
+                              command=["/usr/bin/env", *variables, self.Program, "--lock"])
+            self.WaitSaver()
 
         def Box(g):
             return any("Password for " + pam.User + ":" in row for row in g.Text())

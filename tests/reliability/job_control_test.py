@@ -63,6 +63,11 @@ class TJobControlTest(reliability_case.TReliabilityCase):
         with open(f"/proc/{pid}/stat") as f:
             return f.read().rsplit(")", 1)[1].split()[0]
 
+    def WaitStopped(self, run, pid, what):
+        # The shell prompts once the job's first process stops; the program may stop an
+        # instant later.
+        run.WaitFor(lambda: self.State(pid) == "T", 10, f"the program stopped by {what}")
+
     def AssertRunsOn(self, run, pid, what):
         # A menu opened after it shows the program took everything sent before, the signal
         # included, and is not stopped.
@@ -122,7 +127,7 @@ class TJobControlTest(reliability_case.TReliabilityCase):
                 else:
                     os.kill(pid, getattr(signal, "SIG" + how.split("-")[1]))
                 self.WaitPrompt(run)
-                self.assertEqual(self.State(pid), "T")
+                self.WaitStopped(run, pid, how)
                 self.AssertGivenBack(run, how)
                 stamp = run.Screen.Mark()
                 self.Type(run, "fg")
@@ -142,7 +147,7 @@ class TJobControlTest(reliability_case.TReliabilityCase):
             with self.subTest(signal=sig.name):
                 os.kill(pid, sig)
                 self.WaitPrompt(run)
-                self.assertEqual(self.State(pid), "T")
+                self.WaitStopped(run, pid, sig.name)
                 self.AssertGivenBack(run, sig.name)
                 self.Type(run, "fg")
                 run.WaitMainScreen()

@@ -4,6 +4,8 @@
 # test. Debian's libpam-wrapper has both. The lock also reads the user's shadow entry to know
 # whether any password can open it; nss_wrapper (Debian's libnss-wrapper, also preloaded)
 # answers that from a file of its own, whose password field the test chooses.
+import contextlib
+import fcntl
 import os
 import pwd
 import shutil
@@ -12,6 +14,12 @@ import tempfile
 MODULES = "/usr/lib/x86_64-linux-gnu/pam_wrapper"
 WRAPPER = "/usr/lib/x86_64-linux-gnu/libpam_wrapper.so"
 NSS_WRAPPER = "/usr/lib/x86_64-linux-gnu/libnss_wrapper.so"
+# pam_wrapper makes a folder of its own for each process as it starts, /tmp/pam.<one letter>,
+# taking the first free letter and clearing those it finds stale; two processes starting at
+# once can take the same one, or clear each other's, and then read another test's service or
+# none. Starting() keeps the starts of the tests' wrapped programs one at a time, across every
+# test of the machine, with a lock on this file.
+START_LOCK = "/tmp/saver-pam-wrapper-start.lock"
 # A password field that some password matches, as far as the lock can tell: pam_matrix
 # checks its own file, so no real hash is needed.
 USABLE = "$6$saver-test$placeholder"
@@ -60,6 +68,18 @@ class TPamMatrix:
                 "PAM_WRAPPER_SERVICE_DIR": self.Services, "PAM_WRAPPER_DISABLE_DEEPBIND": "1",
                 "UID_WRAPPER_DISABLE_DEEPBIND": "1", "NSS_WRAPPER_DISABLE_DEEPBIND": "1",
                 "ASAN_OPTIONS": (options + ":" if options else "") + "verify_asan_link_order=0"}
+
+    @staticmethod
+    @contextlib.contextmanager
+    def Starting():
+        """Held while a program under pam_wrapper starts: from before it is started until it
+        shows that it is under way (its first screen, or its end)."""
+        with open(START_LOCK, "a") as f:
+            fcntl.flock(f, fcntl.LOCK_EX)
+            try:
+                yield
+            finally:
+                fcntl.flock(f, fcntl.LOCK_UN)
 
     def Remove(self):
         shutil.rmtree(self.Dir, ignore_errors=True)
