@@ -274,7 +274,7 @@ class TLockTest(reliability_case.TReliabilityCase):
         self.OpenBox(run)
         self.AssertUnlocks(run)
 
-    def testANewPasswordAskedAtAuthenticationOpensNothing(self):
+    def testNewPasswordAtAuthOpensNothing(self):
         # A module in front of the stack that answers "new password required" from its
         # authentication: only the account check may say that, after a right password.
         first = f"auth sufficient {StatusModule(authenticate=PAM_NEW_AUTHTOK_REQD)}\n"

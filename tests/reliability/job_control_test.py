@@ -92,7 +92,7 @@ class TJobControlTest(reliability_case.TReliabilityCase):
                 return True
         run.WaitFor(Ended, 20, f"process {pid} to end")
 
-    def testUnderAParentThatKeepsRunningItRunsOn(self):
+    def testTrappingParentRunsOn(self):
         # Stopped, the program would wait for a continue no one sends: the script goes on
         # waiting for it, so its shell never sees the job stop and never prompts again.
         # The trap's word is split in the command line, so that only the trap shows it whole.
@@ -138,7 +138,7 @@ class TJobControlTest(reliability_case.TReliabilityCase):
         run.WaitText("after", 20)
         self.WaitPrompt(run)
 
-    def testOutsideTtinAndTtouGiveTheTerminalBack(self):
+    def testTtinTtouGiveItBack(self):
         run = self.StartShell()
         self.Type(run, self.Program)
         run.WaitMainScreen()
