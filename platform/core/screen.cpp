@@ -79,16 +79,20 @@ void TScreen::Put(int x, int y, const TScreenCell* cells, int count) {
         i += n;
     }
     std::copy(cells + first, cells + last + 1, row + first);
+    Touch(y, x + first, x + last + 1);
+}
+
+void TScreen::Touch(int y, int from, int to) {
     TSpan& span = touched_[static_cast<std::size_t>(y)];
-    const auto from = static_cast<uint16_t>(x + first);
-    const auto to = static_cast<uint16_t>(x + last + 1);
+    const auto a = static_cast<uint16_t>(from);
+    const auto b = static_cast<uint16_t>(to);
     if (span.Empty()) {
         touchedRows_.push_back(y);
-        span = {from, to};
+        span = {a, b};
         return;
     }
-    span.From = std::min(span.From, from);
-    span.To = std::max(span.To, to);
+    span.From = std::min(span.From, a);
+    span.To = std::max(span.To, b);
 }
 
 void TScreen::Set(int x, int y, TScreenCell cell) {
@@ -102,16 +106,7 @@ void TScreen::Set(int x, int y, TScreenCell cell) {
         word |= bit;
         ++changedCount_;
     }
-    TSpan& span = touched_[static_cast<std::size_t>(y)];
-    const auto from = static_cast<uint16_t>(x);
-    const auto to = static_cast<uint16_t>(x + 1);
-    if (span.Empty()) {
-        touchedRows_.push_back(y);
-        span = {from, to};
-        return;
-    }
-    span.From = std::min(span.From, from);
-    span.To = std::max(span.To, to);
+    Touch(y, x, x + 1);
 }
 
 int TScreen::NextChanged(int x, int y, int to) const {

@@ -79,6 +79,8 @@ class TScreen {
         return static_cast<std::size_t>(y) * rowWords_ * 64 + static_cast<std::size_t>(x);
     }
     void TouchAll();
+    // Widens row y's span to hold the cells from up to to.
+    void Touch(int y, int from, int to);
 
     int width_ = 0;
     int height_ = 0;
