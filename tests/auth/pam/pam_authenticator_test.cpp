@@ -120,6 +120,32 @@ INSTANTIATE_TEST_SUITE_P(, PamCheckTest, testing::ValuesIn(checkCases),
                              return TestName(param.param.Name);
                          });
 
+// What a module in front of the stack may answer, PAM's own numbers and ones it has none
+// for: only success from authentication, then success or an expired password from the
+// account check, opens the lock, even to the right password.
+TEST_F(PamAuthenticatorTest, NoOtherAnswerOpensIt) {
+    std::vector<int> statuses = {-1, 32, 255, 1 << 16};
+    for (int status = PAM_SUCCESS + 1; status <= PAM_INCOMPLETE; ++status)
+        statuses.push_back(status);
+    for (const int status : statuses) {
+        for (const bool fromAccount : {false, true}) {
+            if (fromAccount && status == PAM_NEW_AUTHTOK_REQD) continue;
+            SCOPED_TRACE(std::to_string(status) +
+                         (fromAccount ? " from the account check" : " from authentication"));
+            FakePam = TFakePam{};
+            (fromAccount ? FakePam.AccountStatus : FakePam.AuthenticateStatus) = status;
+            auto authenticator = Open();
+            ASSERT_NE(authenticator, nullptr);
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                EXPECT_NE(authenticator->Check("right").Kind, TKind::Accepted);
+            }
+            if (!fromAccount) {
+                EXPECT_EQ(FakePam.AccountChecks, 0);
+            }
+        }
+    }
+}
+
 TEST_F(PamAuthenticatorTest, PromptGetsThePasswordMessagesKept) {
     FakePam.Batches = {{{PAM_TEXT_INFO, "Welcome back"},
                         {PAM_PROMPT_ECHO_OFF, "Password: "},
