@@ -74,10 +74,16 @@ class TLockTest(reliability_case.TReliabilityCase):
         run.WaitText(f"Password for {self.pam.User}:", 10)
 
     def WaitSaid(self, run, text, timeout=10):
-        """Waits for text in the box's message, whose lines the box wraps at its blanks."""
+        """Waits for text in the box's message, whose lines the box wraps at its blanks. Only
+        what lies inside the box's sides is read: a saver's dot beside the box would come
+        between two words of a wrapped line."""
         def Said():
-            rows = " ".join(run.Screen.Row(y) for y in range(run.Screen.Rows))
-            return text in " ".join(rows.replace("\u2551", " ").split())
+            inside = []
+            for y in range(run.Screen.Rows):
+                row = run.Screen.Row(y)
+                if row.count("\u2551") >= 2:
+                    inside.append(row[row.index("\u2551") + 1:row.rindex("\u2551")])
+            return text in " ".join(" ".join(inside).split())
         run.WaitFor(Said, timeout, repr(text))
 
     def AssertLocked(self, run, what):
