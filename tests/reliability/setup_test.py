@@ -123,7 +123,7 @@ class TSetupTest(reliability_case.TReliabilityCase):
         self.AltX(run)
         self.AssertRestored(run)
 
-    def testOnlyTerminalsThatTakeItAreAskedForMeta(self):
+    def testOnlyTakersAreAskedForMeta(self):
         # Those that send the eighth bit for Meta and take the modes (xterm, mlterm), and no
         # terminal that translates keys itself or knows nothing of xterm's save and restore.
         for term, asked in [("xterm", True), ("xterm-256color", True), ("mlterm", True),
