@@ -41,13 +41,13 @@ TFunction Next(const char* name) {
 // match.
 extern "C" {
 
-int isatty(int __fd) {  // NOLINT(bugprone-reserved-identifier)
+int isatty(int __fd) {  // NOLINT(bugprone-reserved-identifier,readability-identifier-naming)
     Note("isatty", __fd);
     static const auto next = Next<int (*)(int)>("isatty");
     return next(__fd);
 }
 
-// NOLINTNEXTLINE(bugprone-reserved-identifier)
+// NOLINTNEXTLINE(bugprone-reserved-identifier,readability-identifier-naming)
 int tcgetattr(int __fd, termios* __termios_p) {
     Note("tcgetattr", __fd);
     static const auto next = Next<int (*)(int, termios*)>("tcgetattr");
