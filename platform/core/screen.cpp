@@ -27,6 +27,16 @@ TPoint TScreen::Fitted(int width, int height) {
     return {width, height};
 }
 
+std::size_t TScreen::BytesFor(TPoint size) {
+    const auto width = static_cast<std::size_t>(std::max(size.X, 0));
+    const auto height = static_cast<std::size_t>(std::max(size.Y, 0));
+    // A row: its cells, its words of change bits, its span and its place in the list of
+    // touched rows (kept by the screen and by the writer that reads it).
+    const std::size_t row = width * sizeof(TScreenCell) + (width + 63) / 64 * sizeof(uint64_t) +
+                            sizeof(TSpan) + 2 * sizeof(int);
+    return row * height;
+}
+
 TScreen::TScreen(int width, int height) {
     Resize(width, height);
     TouchAll();

@@ -23,6 +23,9 @@ class TScreen {
     static constexpr std::size_t maxCells = std::size_t{2000} * 2000;
     // The part of a window of this size that a screen holds.
     static TPoint Fitted(int width, int height);
+    // About what a screen of this size takes of the heap, with its row lists and change bits:
+    // what a resize must be able to find before it asks for it.
+    static std::size_t BytesFor(TPoint size);
 
     TScreen(int width = 80, int height = 25);
 

@@ -1,5 +1,6 @@
 #include "platform/runtime/memory.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -66,4 +67,12 @@ void FatalExit(const char* message, int code) {
     WriteSoon(STDERR_FILENO, message, std::strlen(message), fatalWriteMs);
     WriteSoon(STDERR_FILENO, "\n", 1, fatalWriteMs);
     _exit(code);
+}
+
+bool RoomToMap(std::size_t bytes) {
+    void* room = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) return false;
+    munmap(room, bytes);
+    return true;
 }

@@ -17,3 +17,6 @@ bool ReserveMissing();
 void SetFatalCleanup(void (*cleanup)());
 // Runs the registered cleanup (once), prints the message on stderr and exits with code.
 [[noreturn]] void FatalExit(const char* message, int code);
+// Whether the process could map bytes more now: asked of the kernel by mapping them, never
+// touched, and giving them back. What an address-space or data limit leaves is what it tells.
+bool RoomToMap(std::size_t bytes);

@@ -15,6 +15,7 @@
 
 #include "platform/core/attributes.h"
 #include "platform/core/screen.h"
+#include "platform/runtime/memory.h"
 #include "platform/runtime/write_all.h"
 #include "platform/terminal/console_font.h"
 #include "platform/terminal/terminal_output.h"
@@ -108,7 +109,7 @@ std::unique_ptr<TTerminalDriver> TTerminalDriver::OpenOn(int inFd, int outFd,
     }
     const TPoint byName{NamedSide(environment.Columns), NamedSide(environment.Lines)};
     const TPoint window = WindowSize(outFd, info, byName);
-    const TPoint size = TScreen::Fitted(window.X, window.Y);
+    const TPoint size = DrawnSize(window, RoomToMap);
     return std::unique_ptr<TTerminalDriver>(
         new TTerminalDriver(inFd, outFd, clock, std::move(info), environment.Utf8,
                             environment.Input(), videoMode, modes, size, byName));
@@ -415,8 +416,9 @@ bool TTerminalDriver::ConsumeSignals(bool held) {
 
 void TTerminalDriver::CheckSize() {
     const TPoint window = WindowSize(outFd_, info_, sizeByName_);
-    // A window too large to draw whole keeps the part drawn, and a change beyond it is none.
-    const TPoint size = TScreen::Fitted(window.X, window.Y);
+    // A window too large to draw whole, or for the memory there is, keeps the part drawn, and
+    // a change beyond it is none.
+    const TPoint size = DrawnSize(window, RoomToMap);
     if (size == screen_.Size()) return;
     screen_.Resize(size.X, size.Y);
     writer_.Resize(size.X, size.Y);

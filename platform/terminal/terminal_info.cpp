@@ -1,9 +1,9 @@
 #include "platform/terminal/terminal_info.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstddef>
+
+#include "platform/runtime/memory.h"
 
 // term.h defines a macro for every capability name, and curses.h (for use_env) many more;
 // keep them to this file, after our headers.
@@ -127,14 +127,8 @@ TTerminalInfo TTerminalInfo::BuiltIn(const std::string& term) {
 
 bool TTerminalInfo::RoomToLoad() {
     // Reading an entry allocates some tens of kilobytes through the C library, whose heap
-    // grows by 128 KB beyond what it is asked. As much as both is mapped, never touched, and
-    // given back: what an address-space or data limit leaves is then there for the library.
-    constexpr std::size_t roomBytes = std::size_t{256} << 10;
-    void* room = mmap(nullptr, roomBytes, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (room == MAP_FAILED) return false;
-    munmap(room, roomBytes);
-    return true;
+    // grows by 128 KB beyond what it is asked: room for both leaves that to the library.
+    return RoomToMap(std::size_t{256} << 10);
 }
 
 TTerminalInfo TTerminalInfo::Load(const std::string& term, int fd) {

@@ -4,6 +4,8 @@
 
 #include <tuple>
 
+#include "platform/core/screen.h"
+
 int NamedSide(const std::string& text) {
     if (text.empty() || text.size() > 4) return 0;
     int value = 0;
@@ -28,4 +30,13 @@ TPoint WindowSize(int fd, const TTerminalInfo& info, TPoint byName) {
         }
     }
     return result;
+}
+
+TPoint DrawnSize(TPoint window, const std::function<bool(std::size_t)>& room) {
+    // Beyond what the screen needs, the heap maps its regions a megabyte at a time, and a frame
+    // of that size is made and sent.
+    constexpr std::size_t slackBytes = std::size_t{2} << 20;
+    TPoint size = TScreen::Fitted(window.X, window.Y);
+    while (size.Y > 1 && !room(TScreen::BytesFor(size) + slackBytes)) size.Y /= 2;
+    return size;
 }

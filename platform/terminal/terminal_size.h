@@ -1,6 +1,8 @@
 // The size of the terminal's window, from the kernel, the environment or terminfo.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include "platform/core/geometry.h"
@@ -21,3 +23,9 @@ int NamedSide(const std::string& text);
 // the size by name (LINES and COLUMNS, 0 where not given), then the terminal's description,
 // then 80 x 24.
 TPoint WindowSize(int fd, const TTerminalInfo& info, TPoint byName);
+
+// The part of a window the screen draws: what the screen holds of it (TScreen::Fitted), and of
+// that as many rows as memory lets the process take, halving them down to one; room says
+// whether so many bytes more can be had. A large window under a tight address-space limit then
+// costs rows, never the run, and no window size reaches the heap-overflow exit.
+TPoint DrawnSize(TPoint window, const std::function<bool(std::size_t)>& room);

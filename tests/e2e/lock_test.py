@@ -417,7 +417,8 @@ class TLockTest(reliability_case.TReliabilityCase):
             mark = len(run.Output)
             # The screen read back stays 80 x 25: what lands beyond it is only counted.
             run.Resize(65535, 65535, model=False)
-            WaitForAddress(run, mark, rb"\x1b\[27;32746H", "the box at the new size")
+            # Row 27 when every row that the screen holds is drawn; fewer where memory is short.
+            WaitForAddress(run, mark, rb"\x1b\[\d+;32746H", "the box at the new size")
             self.AssertLocked(run, "the huge window")
             self.AssertUnlocks(run, " pw")
         with self.subTest(run="the saver alone"):
@@ -438,6 +439,11 @@ class TLockTest(reliability_case.TReliabilityCase):
         # Some eight times what the lock takes at 80 x 25, and far below what every cell of
         # the window would.
         self.CheckAHugeWindow(limitKb=65536)
+
+    def testAHugeWindowInLittleMemory(self):
+        # Room for the lock at 80 x 25 and not for the rows that the screen holds of the
+        # window: fewer of them are drawn, and the lock goes on.
+        self.CheckAHugeWindow(limitKb=16384)
 
 
 if __name__ == "__main__":
