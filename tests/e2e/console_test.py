@@ -63,8 +63,12 @@ def ShadowPixels(image, grab):
 
 
 def Shadow(grab):
-    """The characters of the dialog's button shadows: the row under the Ok button."""
-    x, y = grab.Find(" Ok ")
+    """The characters of the dialog's button shadows: the row under the Ok button; None while
+    the button is not drawn (a grab in the middle of a frame after a new font)."""
+    found = grab.Find(" Ok ")
+    if found is None:
+        return None
+    x, y = found
     return grab.Row(y + 1)[x - 1:x + 8]
 
 
