@@ -101,10 +101,9 @@ class TLockerTest(reliability_case.TReliabilityCase):
         run.WaitFor(lambda: not os.path.exists(f"/proc/{pids[0]}"), 10, "the lock to end")
         self.assertNotIn(LOCK_PASSWORD.encode(), bytes(run.Output))
 
-    def testTmuxLockClientWithTheLock(self):
-        # tmux runs its lock command in the client's terminal and gives the client back when
-        # the command ends: only the password may end it, and nothing typed before reaches
-        # the shell.
+    def LockAttachedClient(self):
+        """A tmux client attached in a pseudo-terminal, locked by lock-client with the lock
+        as tmux's lock-command; returns the session's pane and the client's run."""
         pam = TPamMatrix(LOCK_PASSWORD)
         self.addCleanup(pam.Remove)
         pane = TTmuxPane(80, 25)
@@ -116,6 +115,13 @@ class TLockerTest(reliability_case.TReliabilityCase):
                          env=RunEnv(TMUX_TMPDIR=pane.Dir))
         run.WaitFor(lambda: run.Screen.Row(0).startswith(PROMPT), 10, "the attached client")
         self.Lock(run, lambda: pane.Tmux("lock-client", "-t", os.ttyname(run.Slave)))
+        return pane, run
+
+    def testTmuxLockClientWithTheLock(self):
+        # tmux runs its lock command in the client's terminal and gives the client back when
+        # the command ends: only the password may end it, and nothing typed before reaches
+        # the shell.
+        pane, run = self.LockAttachedClient()
         # Ctrl-C, Ctrl-D, Ctrl-Z, Esc, and a command after them.
         self.AssertTheLockHoldsUntilItsPassword(run, [run.Child],
                                                 b"\x03\x04\x1a\x1b echo LEAKED2")
@@ -131,17 +137,7 @@ class TLockerTest(reliability_case.TReliabilityCase):
         # the program xterm runs; with tmux as that program, the lock is in the client's
         # group, and had the lock ended, tmux would have handed the session back. Sent here
         # to the client's process group, as the menu sends it.
-        pam = TPamMatrix(LOCK_PASSWORD)
-        self.addCleanup(pam.Remove)
-        pane = TTmuxPane(80, 25)
-        self.addCleanup(pane.Kill)
-        variables = " ".join(f"{k}={shlex.quote(v)}" for k, v in pam.Env().items())
-        pane.Tmux("set", "-g", "lock-command",
-                  f"env {variables} {shlex.quote(self.Program)} --lock")
-        run = self.Start([shutil.which("tmux"), "-u", "-L", pane.Socket, "attach-session"],
-                         env=RunEnv(TMUX_TMPDIR=pane.Dir))
-        run.WaitFor(lambda: run.Screen.Row(0).startswith(PROMPT), 10, "the attached client")
-        self.Lock(run, lambda: pane.Tmux("lock-client", "-t", os.ttyname(run.Slave)))
+        pane, run = self.LockAttachedClient()
         pids = self.SaverPids([run.Child])
         self.assertEqual(len(pids), 1, f"not one saver process: {pids}")
         group = os.getpgid(run.Pid)
